@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what a Debian 12 machine lacks for building and testing Zelvora. Idempotent: when
+# everything is present it only checks, in a few seconds.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  nlohmann-json3-dev libyaml-cpp-dev libtomlplusplus-dev libcmark-dev libcurl4-openssl-dev
+  libssl-dev libbrotli-dev libsecret-1-dev libicu-dev libwebkit2gtk-4.1-dev libgtk-3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  shellcheck clang rustc rustfmt golang-go python3 python3-pycodestyle
+  chromium xvfb xauth webkit2gtk-driver dbus-x11 imagemagick
+)
+
+missing=()
+for p in "${APT_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm packages, from the committed lock files; reinstalled only when a lock file changed.
+npm_install() {
+  local dir="$1" stamp hash
+  stamp="$dir/node_modules/.zelvora-lock"
+  hash="$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)"
+  if [[ -f "$stamp" && "$(cat "$stamp")" == "$hash" ]]; then return; fi
+  echo "setup: npm ci in ${dir#"$ROOT"/}"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  echo "$hash" >"$stamp"
+}
+npm_install "$ROOT/third_party"
+npm_install "$ROOT/web"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test suite. Ends with one line
+# "N passed, N failed" adding up all runners; exits non-zero when anything failed.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$ROOT/scripts/setup.sh" || exit 1
+"$ROOT/scripts/build.sh" || exit 1
+
+# Tests never see the real home folder; toolchains that live there keep working.
+REAL_HOME="$HOME"
+export RUSTUP_HOME="${RUSTUP_HOME:-$REAL_HOME/.rustup}" CARGO_HOME="${CARGO_HOME:-$REAL_HOME/.cargo}"
+export ZEL_TEST_HOME="$(mktemp -d /tmp/zelvora-test-home.XXXXXX)"
+export HOME="$ZEL_TEST_HOME" ZEL_ROOT="$ROOT" ZEL_BUILD_DIR="${ZEL_BUILD_DIR:-$ROOT/build}"
+export ZEL_RESULTS="$(mktemp /tmp/zelvora-results.XXXXXX)"
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+trap 'rm -rf "$ZEL_TEST_HOME" "$ZEL_RESULTS"' EXIT
+
+status=0
+for suite in "$ROOT"/scripts/suites/*.sh; do
+  echo "== $(basename "$suite" .sh)"
+  bash "$suite" || status=1
+done
+
+passed=0 failed=0
+while read -r _ _ p f; do
+  passed=$((passed + p)) failed=$((failed + f))
+done < <(grep '^RESULT ' "$ZEL_RESULTS")
+((failed > 0)) && status=1
+echo "$passed passed, $failed failed"
+exit $status

@@ -1,0 +1,119 @@
+#include "zel/utf8.h"
+
+namespace zel::utf8 {
+
+namespace {
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Bounds of the second byte for each lead byte, per the table of well-formed UTF-8 sequences.
+bool second_ok(unsigned char lead, unsigned char b) {
+  switch (lead) {
+    case 0xE0: return b >= 0xA0 && b <= 0xBF;
+    case 0xED: return b >= 0x80 && b <= 0x9F;
+    case 0xF0: return b >= 0x90 && b <= 0xBF;
+    case 0xF4: return b >= 0x80 && b <= 0x8F;
+    default: return b >= 0x80 && b <= 0xBF;
+  }
+}
+}  // namespace
+
+char32_t next(std::string_view s, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  const std::size_t len = seq_len(lead);
+  if (len == 1) {
+    ++i;
+    return kReplacement;
+  }
+  char32_t cp = lead & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+  std::size_t j = i + 1;
+  for (std::size_t k = 1; k < len; ++k, ++j) {
+    if (j >= s.size()) {
+      i = j;
+      return kReplacement;
+    }
+    const auto b = static_cast<unsigned char>(s[j]);
+    const bool good = k == 1 ? second_ok(lead, b) : is_continuation(b);
+    if (!good) {
+      i = j;
+      return kReplacement;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i = j;
+  return cp;
+}
+
+void append(std::string& out, char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool is_valid(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    if (next(s, i) == kReplacement) {
+      // A literal U+FFFD in the input is valid: it is exactly EF BF BD.
+      if (!(i - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0)) return false;
+    }
+  }
+  return true;
+}
+
+std::string decode_lossy(std::string_view s) {
+  if (is_valid(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    append(out, next(s, i));
+  }
+  return out;
+}
+
+std::size_t char_count(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += !is_continuation(c);
+  return n;
+}
+
+std::size_t byte_offset_of_char(std::string_view s, std::size_t col) {
+  std::size_t i = 0;
+  while (i < s.size() && col > 0) {
+    ++i;
+    while (i < s.size() && is_continuation(static_cast<unsigned char>(s[i]))) ++i;
+    --col;
+  }
+  return i;
+}
+
+}  // namespace zel::utf8

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "zel/unicode.h"
+#include "zel/utf8.h"
+
+using zel::utf8::decode_lossy;
+
+TEST(Utf8, ReplacesMaximalInvalidSubsequences) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"abc", "abc"},
+      {"a\xE2\x82", "a" + R},                      // truncated three-byte sequence: one
+      {"\xED\xA0\x80", R + R + R},                 // a surrogate's encoding: three
+      {"\xC0\xAF", R + R},                         // overlong
+      {"\xF4\x90\x80\x80", R + R + R + R},         // past U+10FFFF
+      {"\xE2\x82x", R + "x"},
+      {"\xEF\xBF\xBD", R},                         // a real U+FFFD stays one
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_lossy(c.in), c.out);
+}
+
+TEST(Unicode, LowerAndTrim) {
+  EXPECT_EQ(zel::unicode::to_lower("README.Md"), "readme.md");
+  EXPECT_EQ(zel::unicode::to_lower("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(zel::unicode::trim("\xE3\x80\x80 E501 \t"), "E501");
+  EXPECT_EQ(zel::unicode::trim("  "), "");
+}

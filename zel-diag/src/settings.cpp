@@ -1,0 +1,107 @@
+#include "zel/diag/settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "zel/fs.h"
+#include "zel/unicode.h"
+#include "zel/utf8.h"
+
+namespace zel::diag {
+
+std::optional<std::string> settings_path() {
+  const char* home = std::getenv("HOME");
+  if (!home) home = std::getenv("USERPROFILE");
+  if (!home) return std::nullopt;
+  return (std::filesystem::path(home) / ".zelvora" / "settings.json").string();
+}
+
+namespace {
+
+std::optional<json::Value> read_settings_root(const std::string& path) {
+  auto bytes = fs::read_regular_file(path);
+  if (!bytes || !utf8::is_valid(*bytes)) return std::nullopt;
+  auto v = json::parse_text(*bytes);
+  if (!v) return std::nullopt;
+  return std::move(v).value();
+}
+
+std::vector<std::string> string_list(const json::Value& v, std::string_view key) {
+  std::vector<std::string> out;
+  const json::Value* m = v.get(key);
+  if (!m || !m->is_array()) return out;
+  for (const auto& e : m->as_array()) {
+    if (!e.is_string()) continue;
+    const auto t = unicode::trim(e.as_string());
+    if (!t.empty()) out.emplace_back(t);
+  }
+  return out;
+}
+
+}  // namespace
+
+json::Value read_lint_value() {
+  const auto path = settings_path();
+  if (!path) return json::Object{};
+  auto root = read_settings_root(*path);
+  if (!root || !root->is_object()) return json::Object{};
+  const json::Value* lint = root->get("lint");
+  if (!lint) return json::Object{};
+  return *lint;
+}
+
+LintConfig lint_config_from_value(const json::Value& v) {
+  LintConfig c;
+  if (!v.is_object()) return c;
+  if (const json::Value* n = v.get("lineLength"); n && n->is_number() && n->as_number().kind == json::Number::Kind::UInt) {
+    c.lineLength = std::min<std::uint64_t>(std::max<std::uint64_t>(n->as_number().u, 40), 500);
+  }
+  c.disabled = string_list(v, "disabled");
+  c.styleOffLangs = string_list(v, "styleOffLangs");
+  return c;
+}
+
+LintConfig load_lint_config() { return lint_config_from_value(read_lint_value()); }
+
+Status save_lint_config(const json::Value& value) {
+  const auto path = settings_path();
+  if (!path) return fail("no home directory");
+  const std::filesystem::path p(*path);
+  std::error_code ec;
+  std::filesystem::create_directories(p.parent_path(), ec);
+  if (ec) return fail(fs::os_error_text(ec.value()));
+
+  json::Value base = json::Object{};
+  auto bytes = fs::read_regular_file(*path);
+  if (bytes) {
+    // Hand-written settings that do not read back as an object are never overwritten.
+    if (!utf8::is_valid(*bytes)) return fail(*path + ": the settings file is not UTF-8 text; fix or remove it");
+    auto parsed = json::parse(*bytes);
+    if (auto* e = std::get_if<json::ParseError>(&parsed)) return fail(*path + ": " + e->text());
+    base = std::get<json::Value>(std::move(parsed));
+    if (!base.is_object()) return fail(*path + ": the settings file does not hold a JSON object");
+  } else {
+    struct stat st;
+    if (::stat(path->c_str(), &st) == 0) return fail(bytes.error());
+  }
+  base.as_object().set("lint", value);
+  return fs::write_file_replacing(*path, json::write_pretty(base, 2));
+}
+
+bool is_code_disabled(const LintConfig& config, std::string_view message) {
+  const auto colon = message.find(':');
+  const std::string_view code = message.substr(0, colon);
+  if (code.empty()) return false;
+  for (char ch : code) {
+    const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (!alnum) return false;
+  }
+  for (const auto& d : config.disabled)
+    if (code.substr(0, d.size()) == d && d.size() <= code.size()) return true;
+  return false;
+}
+
+}  // namespace zel::diag

@@ -1,0 +1,113 @@
+#pragma once
+// Records shared by the backend libraries and written to the page by the command layer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+enum class Language : std::uint8_t {
+  TypeScript = 0,
+  TypeScriptReact,
+  JavaScript,
+  JavaScriptReact,
+  Json,
+  Yaml,
+  Toml,
+  Css,
+  Scss,
+  Python,
+  CSharp,
+  Markdown,
+  Html,
+  Xml,
+  Shell,
+  Rust,
+  Go,
+  Sql,
+  Java,
+  C,
+  Cpp,
+  PlainText,
+};
+inline constexpr int kLanguageCount = 22;
+
+enum class LineEnding : std::uint8_t { LF = 0, CRLF = 1 };
+enum class TextEncoding : std::uint8_t { Utf8 = 0, Utf16Le = 1, Utf16Be = 2, Gbk = 3 };
+
+enum class TokenRole : std::uint8_t {
+  Plain = 0,
+  Keyword,
+  Type,
+  Function,
+  String,
+  Number,
+  Comment,
+  Attribute,
+  Punctuation,
+};
+
+// One coloured piece of a line in character columns, end exclusive.
+struct LineSpan {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  TokenRole role = TokenRole::Plain;
+  bool operator==(const LineSpan&) const = default;
+};
+
+struct HighlightSpan {
+  std::string text;
+  TokenRole role = TokenRole::Plain;
+  bool operator==(const HighlightSpan&) const = default;
+};
+
+struct HighlightRow {
+  std::uint64_t line = 0;
+  std::vector<HighlightSpan> spans;
+  bool operator==(const HighlightRow&) const = default;
+};
+
+struct HighlightResult {
+  std::uint64_t total_lines = 0;
+  std::vector<HighlightRow> rows;
+  bool operator==(const HighlightResult&) const = default;
+};
+
+enum class Severity : std::uint8_t { Error = 0, Warning = 1 };
+
+struct Diagnostic {
+  std::uint64_t line = 0;
+  std::uint64_t start_col = 0;
+  std::uint64_t end_col = 0;
+  Severity severity = Severity::Error;
+  std::string message;
+  bool operator==(const Diagnostic&) const = default;
+};
+
+struct Document {
+  std::string path;
+  std::string text;  // every CR LF folded to LF
+  LineEnding eol = LineEnding::LF;
+  TextEncoding encoding = TextEncoding::Utf8;
+  Language language = Language::PlainText;
+};
+
+struct FixResult {
+  std::string text;
+  std::uint64_t applied = 0;
+  std::optional<std::uint64_t> syntax_error_line;
+};
+
+struct FormatResult {
+  std::string text;
+  std::string formatter;
+  bool changed = false;
+};
+
+const char* role_name(TokenRole role);
+const char* severity_name(Severity severity);
+const char* line_ending_name(LineEnding eol);
+const char* encoding_name(TextEncoding encoding);
+
+}  // namespace zel

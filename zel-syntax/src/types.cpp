@@ -1,0 +1,32 @@
+#include "zel/syntax/types.h"
+
+namespace zel {
+
+const char* role_name(TokenRole role) {
+  switch (role) {
+    case TokenRole::Keyword: return "keyword";
+    case TokenRole::Type: return "type";
+    case TokenRole::Function: return "function";
+    case TokenRole::String: return "string";
+    case TokenRole::Number: return "number";
+    case TokenRole::Comment: return "comment";
+    case TokenRole::Attribute: return "attribute";
+    case TokenRole::Punctuation: return "punctuation";
+    default: return "plain";
+  }
+}
+
+const char* severity_name(Severity severity) { return severity == Severity::Warning ? "warning" : "error"; }
+
+const char* line_ending_name(LineEnding eol) { return eol == LineEnding::CRLF ? "CRLF" : "LF"; }
+
+const char* encoding_name(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf16Le: return "UTF-16 LE";
+    case TextEncoding::Utf16Be: return "UTF-16 BE";
+    case TextEncoding::Gbk: return "GBK";
+    default: return "UTF-8";
+  }
+}
+
+}  // namespace zel

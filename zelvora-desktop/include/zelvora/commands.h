@@ -1,0 +1,58 @@
+#pragma once
+// The bodies of the 17 commands, after their arguments were decoded. Synchronous ones run on the
+// main thread; the four asynchronous ones run inside their task and may start one blocking job.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "zel/assist/config.h"
+#include "zel/json.h"
+#include "zelvora/dispatch.h"
+
+namespace zelvora {
+
+// cmd_files.cpp
+CommandResult cmd_write_file(const std::string& path, const std::string& text, const std::string& eol);
+CommandResult cmd_list_dir(const std::string& path);
+
+// cmd_documents.cpp
+CommandResult cmd_read_file(const std::string& path);
+CommandResult cmd_core_info();
+
+// cmd_analysis.cpp
+CommandResult cmd_rehighlight(const std::string& path, const std::string& text);
+CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics);
+CommandResult cmd_analyze_drop(std::uint64_t id);
+CommandResult cmd_diagnostics(const std::string& path, const std::string& text);
+
+// cmd_format.cpp
+CommandResult cmd_convert(const std::string& op, const std::string& text);
+CommandResult cmd_format_document(const std::string& path, const std::string& text);
+
+// cmd_lint_settings.cpp
+CommandResult cmd_lint_config();
+CommandResult cmd_set_lint_config(const zel::json::Value& cfg);
+
+// cmd_lint_jobs.cpp (tasks)
+CommandResult cmd_fix_lints(const std::string& path, const std::string& text);
+CommandResult cmd_ext_diagnostics(const std::string& path, const std::string& text);
+CommandResult cmd_style_diags(const std::string& path, const std::string& text);
+
+// cmd_assist.cpp
+struct AssistRequest {
+  std::uint64_t id = 0;
+  std::string kind;
+  std::string language;
+  std::string code;
+  std::string context;
+  std::string instruction;
+  zel::AssistConfig config;
+  std::shared_ptr<Channel> on_event;
+};
+CommandResult cmd_assist(AssistRequest request);  // task
+CommandResult cmd_assist_cancel(std::uint64_t id);
+
+// The answer of a recognised command whose body is not built yet.
+CommandResult not_available(const char* name);
+
+}  // namespace zelvora

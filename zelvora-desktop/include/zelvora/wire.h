@@ -1,0 +1,50 @@
+#pragma once
+// The one writer of every reply record's compact JSON; keys in the records' declared order.
+#include <string>
+#include <vector>
+
+#include "zel/json.h"
+#include "zel/syntax/types.h"
+
+namespace zelvora::wire {
+
+struct FileContent {
+  std::string path;
+  std::string text;
+  std::string language;
+  std::string eol;
+  std::string encoding;
+  zel::HighlightResult plan;
+};
+
+struct CoreInfo {
+  std::string version;
+  std::string language;
+  std::string eol;
+  std::string encoding;
+  zel::HighlightResult plan;
+};
+
+struct DirEntry {
+  std::string name;
+  std::string path;
+  bool is_dir = false;
+};
+
+void write(std::string& out, const zel::HighlightResult& plan);
+void write(std::string& out, const zel::Diagnostic& d);
+void write(std::string& out, const std::vector<zel::Diagnostic>& list);
+
+std::string to_json(const zel::HighlightResult& plan);
+std::string to_json(const std::vector<zel::Diagnostic>& list);
+std::string to_json(const FileContent& fc);
+std::string to_json(const CoreInfo& ci);
+std::string to_json(const std::vector<DirEntry>& entries);
+std::string to_json(const zel::FormatResult& fr);
+std::string to_json(const zel::FixResult& fr);
+// {"plan":...,"diagnostics":[...]}
+std::string analyze_result_json(const zel::HighlightResult& plan, const std::vector<zel::Diagnostic>& diagnostics);
+std::string string_json(const std::string& s);
+inline const char* null_json() { return "null"; }
+
+}  // namespace zelvora::wire

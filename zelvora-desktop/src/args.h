@@ -1,0 +1,25 @@
+#pragma once
+// Argument decoders: each looks its key up in the call's payload and gives the value or the shell's
+// decoding error text.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "zel/assist/config.h"
+#include "zel/json.h"
+#include "zelvora/dispatch.h"
+
+namespace zelvora::args {
+
+zel::Result<std::string> text(const Call& call, std::string_view key);
+zel::Result<std::uint64_t> uint(const Call& call, std::string_view key);
+zel::Result<bool> flag(const Call& call, std::string_view key);
+zel::Result<zel::json::Value> any(const Call& call, std::string_view key);
+zel::Result<zel::AssistConfig> assist_config(const Call& call, std::string_view key);
+zel::Result<std::shared_ptr<Channel>> channel(const Call& call, std::string_view key);
+
+// Decoding of an AssistConfig value alone (the text after "invalid args ...: ").
+zel::Result<zel::AssistConfig> decode_assist_config(const zel::json::Value& v);
+
+}  // namespace zelvora::args

@@ -1,0 +1,87 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "zel/fs.h"
+#include "zel/unicode.h"
+#include "zel/utf8.h"
+#include "zelvora/commands.h"
+#include "zelvora/wire.h"
+
+namespace zelvora {
+
+namespace {
+
+zel::Error file_error(const std::string& path, const std::string& why) { return zel::fail(path + ": " + why); }
+
+bool is_crlf_name(const std::string& eol) {
+  if (eol.size() != 4) return false;
+  static const char kWant[] = "crlf";
+  for (std::size_t i = 0; i < 4; ++i) {
+    char c = eol[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kWant[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CommandResult cmd_write_file(const std::string& path, const std::string& text, const std::string& eol) {
+  std::string bytes;
+  if (is_crlf_name(eol)) {
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+      if (c == '\n') bytes.push_back('\r');
+      bytes.push_back(c);
+    }
+  }
+  auto st = zel::fs::write_file_replacing(path, is_crlf_name(eol) ? std::string_view(bytes) : std::string_view(text));
+  if (!st) return file_error(path, st.error());
+  return std::string(wire::null_json());
+}
+
+CommandResult cmd_list_dir(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return file_error(path, zel::fs::os_error_text(errno));
+  struct Item {
+    wire::DirEntry entry;
+    std::string key;
+  };
+  std::vector<Item> items;
+  const bool has_sep = !path.empty() && path.back() == '/';
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string raw = e->d_name;
+    if (raw == "." || raw == "..") continue;
+    std::string name = zel::utf8::decode_lossy(raw);
+    if (!name.empty() && name[0] == '.') continue;
+    bool is_dir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      // Some file systems do not type their entries; ask without following links.
+      struct stat st;
+      if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      is_dir = S_ISDIR(st.st_mode);
+    }
+    Item it;
+    it.entry.path = zel::utf8::decode_lossy(has_sep ? path + raw : path + "/" + raw);
+    it.key = zel::unicode::to_lower(name);
+    it.entry.name = std::move(name);
+    it.entry.is_dir = is_dir;
+    items.push_back(std::move(it));
+  }
+  ::closedir(dir);
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.entry.is_dir != b.entry.is_dir) return a.entry.is_dir;
+    return a.key < b.key;
+  });
+  std::vector<wire::DirEntry> out;
+  out.reserve(items.size());
+  for (auto& it : items) out.push_back(std::move(it.entry));
+  return wire::to_json(out);
+}
+
+}  // namespace zelvora

@@ -1,0 +1,183 @@
+#include "zelvora/dispatch.h"
+
+#include <array>
+#include <exception>
+#include <string_view>
+
+#include "args.h"
+#include "zelvora/commands.h"
+#include "zelvora/runtime.h"
+
+namespace zelvora {
+
+namespace {
+
+// Unwraps a decoded argument or returns its error text from the enclosing function.
+#define ZEL_ARG(var, expr)                            \
+  auto var##_r = (expr);                              \
+  if (!var##_r) return zel::fail(var##_r.error());    \
+  auto var = std::move(var##_r).value()
+
+using Body = CommandResult (*)(const Call&);
+
+CommandResult read_file(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  return cmd_read_file(path);
+}
+CommandResult write_file(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  ZEL_ARG(eol, args::text(c, "eol"));
+  return cmd_write_file(path, text, eol);
+}
+CommandResult list_dir(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  return cmd_list_dir(path);
+}
+CommandResult core_info(const Call&) { return cmd_core_info(); }
+CommandResult rehighlight(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return cmd_rehighlight(path, text);
+}
+CommandResult analyze(const Call& c) {
+  ZEL_ARG(id, args::uint(c, "id"));
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  ZEL_ARG(with, args::flag(c, "withDiagnostics"));
+  return cmd_analyze(id, path, text, with);
+}
+CommandResult analyze_drop(const Call& c) {
+  ZEL_ARG(id, args::uint(c, "id"));
+  return cmd_analyze_drop(id);
+}
+CommandResult diagnostics(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return cmd_diagnostics(path, text);
+}
+CommandResult convert(const Call& c) {
+  ZEL_ARG(op, args::text(c, "op"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return cmd_convert(op, text);
+}
+CommandResult format_document(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return cmd_format_document(path, text);
+}
+CommandResult lint_config(const Call&) { return cmd_lint_config(); }
+CommandResult set_lint_config(const Call& c) {
+  ZEL_ARG(cfg, args::any(c, "cfg"));
+  return cmd_set_lint_config(cfg);
+}
+CommandResult assist_cancel(const Call& c) {
+  ZEL_ARG(id, args::uint(c, "id"));
+  return cmd_assist_cancel(id);
+}
+CommandResult assist(const Call& c) {
+  AssistRequest r;
+  ZEL_ARG(id, args::uint(c, "id"));
+  ZEL_ARG(kind, args::text(c, "kind"));
+  ZEL_ARG(language, args::text(c, "language"));
+  ZEL_ARG(code, args::text(c, "code"));
+  ZEL_ARG(context, args::text(c, "context"));
+  ZEL_ARG(instruction, args::text(c, "instruction"));
+  ZEL_ARG(config, args::assist_config(c, "config"));
+  ZEL_ARG(channel, args::channel(c, "onEvent"));
+  r.id = id;
+  r.kind = std::move(kind);
+  r.language = std::move(language);
+  r.code = std::move(code);
+  r.context = std::move(context);
+  r.instruction = std::move(instruction);
+  r.config = std::move(config);
+  r.on_event = std::move(channel);
+  return cmd_assist(std::move(r));
+}
+CommandResult fix_lints(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return cmd_fix_lints(path, text);
+}
+CommandResult ext_diagnostics(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return cmd_ext_diagnostics(path, text);
+}
+CommandResult style_diags(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return cmd_style_diags(path, text);
+}
+
+#undef ZEL_ARG
+
+struct Command {
+  std::string_view name;
+  Body body;
+  bool task;  // runs as a task on the asynchronous run time
+};
+
+// Grouped by name length, in the order names of one length are compared.
+constexpr std::array<Command, 17> kCommands{{
+    {"assist", assist, true},
+    {"analyze", analyze, false},
+    {"convert", convert, false},
+    {"list_dir", list_dir, false},
+    {"core_info", core_info, false},
+    {"read_file", read_file, false},
+    {"fix_lints", fix_lints, true},
+    {"write_file", write_file, false},
+    {"rehighlight", rehighlight, false},
+    {"diagnostics", diagnostics, false},
+    {"style_diags", style_diags, true},
+    {"lint_config", lint_config, false},
+    {"analyze_drop", analyze_drop, false},
+    {"assist_cancel", assist_cancel, false},
+    {"ext_diagnostics", ext_diagnostics, true},
+    {"set_lint_config", set_lint_config, false},
+    {"format_document", format_document, false},
+}};
+
+const Command* find_command(std::string_view name) {
+  if (name.size() < 6 || name.size() > 15) return nullptr;
+  for (const auto& c : kCommands)
+    if (c.name.size() == name.size() && c.name == name) return &c;
+  return nullptr;
+}
+
+// No exception may escape a command: it becomes the command's error text.
+CommandResult run_guarded(Body body, const Call& call) {
+  try {
+    return body(call);
+  } catch (const std::exception& e) {
+    return zel::fail(call.name + " failed: " + e.what());
+  } catch (...) {
+    return zel::fail(call.name + " failed");
+  }
+}
+
+}  // namespace
+
+bool dispatch_command(Call call) {
+  const Command* cmd = find_command(call.name);
+  if (!cmd) return false;
+  if (!cmd->task) {
+    CommandResult r = run_guarded(cmd->body, call);
+    if (call.reply) call.reply(std::move(r));
+    return true;
+  }
+  const Body body = cmd->body;
+  rt::spawn_task([body, call = std::move(call)]() mutable {
+    CommandResult r = run_guarded(body, call);
+    if (call.reply) call.reply(std::move(r));
+  });
+  return true;
+}
+
+std::string command_not_found(const std::string& name) { return "Command " + name + " not found"; }
+
+CommandResult not_available(const char* name) { return zel::fail(std::string(name) + " is not available yet"); }
+
+}  // namespace zelvora

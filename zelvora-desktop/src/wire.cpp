@@ -1,0 +1,153 @@
+#include "zelvora/wire.h"
+
+namespace zelvora::wire {
+
+using zel::json::write_string;
+
+void write(std::string& out, const zel::HighlightResult& plan) {
+  out += "{\"total_lines\":";
+  out += std::to_string(plan.total_lines);
+  out += ",\"rows\":[";
+  bool first_row = true;
+  for (const auto& row : plan.rows) {
+    if (!first_row) out.push_back(',');
+    first_row = false;
+    out += "{\"line\":";
+    out += std::to_string(row.line);
+    out += ",\"spans\":[";
+    bool first = true;
+    for (const auto& sp : row.spans) {
+      if (!first) out.push_back(',');
+      first = false;
+      out += "{\"text\":";
+      write_string(out, sp.text);
+      out += ",\"role\":\"";
+      out += zel::role_name(sp.role);
+      out += "\"}";
+    }
+    out += "]}";
+  }
+  out += "]}";
+}
+
+void write(std::string& out, const zel::Diagnostic& d) {
+  out += "{\"line\":";
+  out += std::to_string(d.line);
+  out += ",\"start_col\":";
+  out += std::to_string(d.start_col);
+  out += ",\"end_col\":";
+  out += std::to_string(d.end_col);
+  out += ",\"severity\":\"";
+  out += zel::severity_name(d.severity);
+  out += "\",\"message\":";
+  write_string(out, d.message);
+  out.push_back('}');
+}
+
+void write(std::string& out, const std::vector<zel::Diagnostic>& list) {
+  out.push_back('[');
+  bool first = true;
+  for (const auto& d : list) {
+    if (!first) out.push_back(',');
+    first = false;
+    write(out, d);
+  }
+  out.push_back(']');
+}
+
+std::string to_json(const zel::HighlightResult& plan) {
+  std::string out;
+  write(out, plan);
+  return out;
+}
+
+std::string to_json(const std::vector<zel::Diagnostic>& list) {
+  std::string out;
+  write(out, list);
+  return out;
+}
+
+std::string to_json(const FileContent& fc) {
+  std::string out = "{\"path\":";
+  write_string(out, fc.path);
+  out += ",\"text\":";
+  write_string(out, fc.text);
+  out += ",\"language\":";
+  write_string(out, fc.language);
+  out += ",\"eol\":";
+  write_string(out, fc.eol);
+  out += ",\"encoding\":";
+  write_string(out, fc.encoding);
+  out += ",\"plan\":";
+  write(out, fc.plan);
+  out.push_back('}');
+  return out;
+}
+
+std::string to_json(const CoreInfo& ci) {
+  std::string out = "{\"version\":";
+  write_string(out, ci.version);
+  out += ",\"language\":";
+  write_string(out, ci.language);
+  out += ",\"eol\":";
+  write_string(out, ci.eol);
+  out += ",\"encoding\":";
+  write_string(out, ci.encoding);
+  out += ",\"plan\":";
+  write(out, ci.plan);
+  out.push_back('}');
+  return out;
+}
+
+std::string to_json(const std::vector<DirEntry>& entries) {
+  std::string out = "[";
+  bool first = true;
+  for (const auto& e : entries) {
+    if (!first) out.push_back(',');
+    first = false;
+    out += "{\"name\":";
+    write_string(out, e.name);
+    out += ",\"path\":";
+    write_string(out, e.path);
+    out += ",\"is_dir\":";
+    out += e.is_dir ? "true" : "false";
+    out.push_back('}');
+  }
+  out.push_back(']');
+  return out;
+}
+
+std::string to_json(const zel::FormatResult& fr) {
+  std::string out = "{\"text\":";
+  write_string(out, fr.text);
+  out += ",\"formatter\":";
+  write_string(out, fr.formatter);
+  out += ",\"changed\":";
+  out += fr.changed ? "true" : "false";
+  out.push_back('}');
+  return out;
+}
+
+std::string to_json(const zel::FixResult& fr) {
+  std::string out = "{\"text\":";
+  write_string(out, fr.text);
+  out += ",\"applied\":";
+  out += std::to_string(fr.applied);
+  out += ",\"syntaxErrorLine\":";
+  out += fr.syntax_error_line ? std::to_string(*fr.syntax_error_line) : "null";
+  out.push_back('}');
+  return out;
+}
+
+std::string analyze_result_json(const zel::HighlightResult& plan, const std::vector<zel::Diagnostic>& diagnostics) {
+  std::string out = "{\"plan\":";
+  write(out, plan);
+  out += ",\"diagnostics\":";
+  write(out, diagnostics);
+  out.push_back('}');
+  return out;
+}
+
+std::string string_json(const std::string& s) { return zel::json::quote(s); }
+
+}  // namespace zelvora::wire
