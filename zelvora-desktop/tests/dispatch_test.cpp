@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "dispatch_helpers.h"
+#include "zelvora/runtime.h"
+
+using zelvora::testing::call;
+
+TEST(Dispatch, NothingStartsBeforeTheFirstTask) {
+  // Synchronous commands never create the run time.
+  EXPECT_EQ(call("lint_config", "{}").substr(0, 2), "OK");
+  EXPECT_FALSE(zelvora::rt::started());
+}
+
+TEST(Dispatch, NameMatchingIsExact) {
+  for (const char* name : {"Read_file", "read_file ", "readfile", "read", "assist_cancel_", "abcdefghijklmn",
+                           "plugin:dialog|open", "", "LIST_DIR"}) {
+    EXPECT_EQ(call(name, "{}"), "NOT FOUND") << name;
+  }
+  EXPECT_EQ(zelvora::command_not_found("Read_file"), "Command Read_file not found");
+}
+
+TEST(Dispatch, DecodingErrors) {
+  struct Case {
+    const char* name;
+    const char* payload;
+    const char* reply;
+  } cases[] = {
+      {"write_file", R"({"path":"/nonexistent/x","text":"a"})", "ERR command write_file missing required key eol"},
+      {"analyze", R"({"id":-1,"path":"a","text":"","withDiagnostics":true})",
+       "ERR invalid args `id` for command `analyze`: invalid value: integer `-1`, expected u64"},
+      {"analyze", R"({"id":1.5})", "ERR invalid args `id` for command `analyze`: invalid type: floating point `1.5`, expected u64"},
+      {"analyze", R"({"id":1e3})", "ERR invalid args `id` for command `analyze`: invalid type: floating point `1000.0`, expected u64"},
+      {"analyze", R"({"id":"7"})", "ERR invalid args `id` for command `analyze`: invalid type: string \"7\", expected u64"},
+      {"analyze", R"({"id":18446744073709551616})",
+       "ERR invalid args `id` for command `analyze`: invalid type: floating point `18446744073709552000.0`, expected u64"},
+      // The first key in order decides, even when a later one is missing.
+      {"analyze", R"({"id":"x","text":""})", "ERR invalid args `id` for command `analyze`: invalid type: string \"x\", expected u64"},
+      {"analyze", R"({"id":0,"path":"a","text":"","withDiagnostics":1})",
+       "ERR invalid args `withDiagnostics` for command `analyze`: invalid type: integer `1`, expected a boolean"},
+      {"rehighlight", R"({"path":"a","text":null})", "ERR invalid args `text` for command `rehighlight`: invalid type: null, expected a string"},
+      {"set_lint_config", R"({})", "ERR command set_lint_config missing required key cfg"},
+      {"list_dir", R"([1,)", "ERR command list_dir expected a value for key path but the IPC call used a bytes payload"},
+      // Asynchronous commands decode inside their task, with the same texts.
+      {"fix_lints", R"({"path":"a.rs"})", "ERR command fix_lints missing required key text"},
+      {"style_diags", R"({"text":""})", "ERR command style_diags missing required key path"},
+      {"assist", R"({"id":1,"kind":"explain","language":"","code":"","context":"","instruction":""})",
+       "ERR command assist missing required key config"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(call(c.name, c.payload), c.reply) << c.name << " " << c.payload;
+}
+
+TEST(Dispatch, CommandsWithoutArgumentsIgnoreThePayload) {
+  const std::string plain = call("lint_config", "{}");
+  EXPECT_EQ(call("lint_config", R"({"x":[1,2]})"), plain);
+  EXPECT_EQ(call("lint_config", "[1,"), plain);
+}
+
+TEST(AssistConfigDecoding, Texts) {
+  struct Case {
+    const char* config;
+    const char* error;  // empty: decodes
+  } cases[] = {
+      {R"({"base_url":"http://h","model":"m"})", ""},
+      {R"({"base_url":"http://h","model":"m","name":5,"preset":null})", ""},
+      {R"(["http://h","m"])", ""},
+      {R"({"model":"m"})", "missing field `base_url`"},
+      {R"({})", "missing field `base_url`"},
+      {R"({"base_url":"u"})", "missing field `model`"},
+      {R"({"base_url":"u","model":"m","temperature":"0.5"})", "invalid type: string \"0.5\", expected f32"},
+      {R"({"base_url":"u","model":"m","api_key":null})", "invalid type: null, expected a string"},
+      {R"(["u"])", "invalid length 1, expected struct AssistConfig with 4 elements"},
+      {R"(["u","m","k",1,2])", "invalid length 5, expected fewer elements in array"},
+      {R"("u")", "invalid type: string \"u\", expected struct AssistConfig"},
+  };
+  for (const auto& c : cases) {
+    const std::string payload = std::string(R"({"id":1,"kind":"explain","language":"","code":"","context":"","instruction":"","config":)") +
+                                c.config + R"(,"onEvent":"ch"})";
+    const std::string reply = call("assist", payload);
+    if (*c.error) {
+      EXPECT_EQ(reply, std::string("ERR invalid args `config` for command `assist`: ") + c.error) << c.config;
+    } else {
+      // A good config gets as far as the channel, which this call did not provide.
+      EXPECT_EQ(reply, "ERR invalid args `onEvent` for command `assist`: expected a message channel") << c.config;
+    }
+  }
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dispatch_helpers.h"
+#include "zel/json.h"
+
+namespace fsys = std::filesystem;
+using zelvora::testing::call;
+
+namespace {
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zel-files-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fsys::permissions(dir_, fsys::perms::owner_all, fsys::perm_options::add, ec);
+    fsys::remove_all(dir_, ec);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+  std::string write(const std::string& p, const std::string& text, const std::string& eol) {
+    zel::json::Object o;
+    o.set("path", p);
+    o.set("text", text);
+    o.set("eol", eol);
+    return call("write_file", zel::json::write_compact(o));
+  }
+  std::string dir_;
+};
+
+using WriteFile = TempDir;
+using ListDir = TempDir;
+
+}  // namespace
+
+TEST_F(WriteFile, LineEndRule) {
+  struct Case {
+    const char* text;
+    const char* eol;
+    const char* bytes;
+  } cases[] = {
+      {"a\nb\n", "CRLF", "a\r\nb\r\n"},
+      {"a\nb\n", "crlf", "a\r\nb\r\n"},
+      {"a\nb\n", "CrLf", "a\r\nb\r\n"},
+      {"a\nb\n", "LF", "a\nb\n"},
+      {"a\nb\n", "CRLF ", "a\nb\n"},
+      {"a\nb\n", "", "a\nb\n"},
+      {"a\r\nb\n", "CRLF", "a\r\r\nb\r\n"},
+      {"", "CRLF", ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(write(path("f.txt"), c.text, c.eol), "OK null");
+    EXPECT_EQ(slurp(path("f.txt")), c.bytes) << c.eol;
+  }
+}
+
+TEST_F(WriteFile, KeepsPermissionsAndReplacesThroughLinks) {
+  put(path("t.sh"), "old");
+  chmod(path("t.sh").c_str(), 0750);
+  fsys::create_symlink("t.sh", path("link.sh"));
+  ASSERT_EQ(write(path("link.sh"), "new", "LF"), "OK null");
+  EXPECT_TRUE(fsys::is_symlink(path("link.sh")));
+  EXPECT_EQ(slurp(path("t.sh")), "new");
+  struct stat st;
+  ASSERT_EQ(stat(path("t.sh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+  // No temporary file is left beside the target.
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fsys::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2);
+}
+
+TEST_F(WriteFile, FailureKeepsTheOldContent) {
+  EXPECT_EQ(write(path("missing/x.txt"), "a", "LF"), "ERR " + path("missing/x.txt") + ": No such file or directory (os error 2)");
+  fsys::create_directory(path("sub"));
+  EXPECT_EQ(write(path("sub"), "a", "LF").substr(0, 4), "ERR ");
+  EXPECT_TRUE(fsys::is_directory(path("sub")));
+}
+
+TEST_F(WriteFile, ReadOnlyFolderFallsBackToWritingInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may create files anywhere";
+  put(path("f"), "old");
+  chmod(dir_.c_str(), 0555);
+  EXPECT_EQ(write(path("f"), "new", "LF"), "OK null");
+  EXPECT_EQ(slurp(path("f")), "new");
+}
+
+TEST_F(ListDir, OrderAndHiddenNames) {
+  fsys::create_directory(path("src"));
+  fsys::create_directory(path(".git"));
+  fsys::create_directory(path("Zeta"));
+  for (const char* f : {"b.txt", "A.md", "a", ".env"}) put(path(f), "");
+  fsys::create_directory_symlink(path("src"), path("srclink"));
+  const std::string d = dir_;
+  EXPECT_EQ(call("list_dir", "{\"path\":\"" + d + "\"}"),
+            "OK [{\"name\":\"src\",\"path\":\"" + d + "/src\",\"is_dir\":true},"
+            "{\"name\":\"Zeta\",\"path\":\"" + d + "/Zeta\",\"is_dir\":true},"
+            "{\"name\":\"a\",\"path\":\"" + d + "/a\",\"is_dir\":false},"
+            "{\"name\":\"A.md\",\"path\":\"" + d + "/A.md\",\"is_dir\":false},"
+            "{\"name\":\"b.txt\",\"path\":\"" + d + "/b.txt\",\"is_dir\":false},"
+            "{\"name\":\"srclink\",\"path\":\"" + d + "/srclink\",\"is_dir\":false}]");
+  // A trailing separator is not doubled.
+  EXPECT_NE(call("list_dir", "{\"path\":\"" + d + "/\"}").find("\"" + d + "/src\""), std::string::npos);
+}
+
+TEST_F(ListDir, Failures) {
+  put(path("f"), "");
+  EXPECT_EQ(call("list_dir", "{\"path\":\"" + path("f") + "\"}"), "ERR " + path("f") + ": Not a directory (os error 20)");
+  EXPECT_EQ(call("list_dir", "{\"path\":\"" + path("none") + "\"}"), "ERR " + path("none") + ": No such file or directory (os error 2)");
+  fsys::create_directory(path("empty"));
+  EXPECT_EQ(call("list_dir", "{\"path\":\"" + path("empty") + "\"}"), "OK []");
+}
