@@ -150,4 +150,21 @@ std::string analyze_result_json(const zel::HighlightResult& plan, const std::vec
 
 std::string string_json(const std::string& s) { return zel::json::quote(s); }
 
+namespace {
+std::string assist_event(const char* type, const char* key, std::string_view value) {
+  std::string out = "{\"type\":\"";
+  out += type;
+  out += "\",\"";
+  out += key;
+  out += "\":";
+  zel::json::write_string(out, value);
+  out.push_back('}');
+  return out;
+}
+}  // namespace
+
+std::string assist_delta_json(std::string_view piece) { return assist_event("delta", "text", piece); }
+std::string assist_done_json(std::string_view answer) { return assist_event("done", "text", answer); }
+std::string assist_error_json(std::string_view message) { return assist_event("error", "message", message); }
+
 }  // namespace zelvora::wire

@@ -1,6 +1,7 @@
 #pragma once
 // The one writer of every reply record's compact JSON; keys in the records' declared order.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zel/json.h"
@@ -46,5 +47,11 @@ std::string to_json(const zel::FixResult& fr);
 std::string analyze_result_json(const zel::HighlightResult& plan, const std::vector<zel::Diagnostic>& diagnostics);
 std::string string_json(const std::string& s);
 inline const char* null_json() { return "null"; }
+
+// The assistant's channel messages: {"type":"delta","text":...}, {"type":"done","text":...},
+// {"type":"error","message":...}.
+std::string assist_delta_json(std::string_view piece);
+std::string assist_done_json(std::string_view answer);
+std::string assist_error_json(std::string_view message);
 
 }  // namespace zelvora::wire

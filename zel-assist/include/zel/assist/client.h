@@ -1,0 +1,64 @@
+#pragma once
+// The blocking chat-completions client: one streamed POST, its server-sent-event lines read as they
+// arrive, each text piece handed to a callback, the cancel flag looked at once per line.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "zel/assist/config.h"
+#include "zel/assist/prompts.h"
+
+namespace zel {
+
+struct AssistError {
+  enum class Kind : std::uint8_t { Connect, Status, Read, Cancelled };
+  Kind kind = Kind::Connect;
+  std::string text;          // Connect and Read: what went wrong
+  std::uint16_t status = 0;  // Status: the HTTP code
+  std::string body;          // Status: the response body as received
+
+  // The text the page shows; never holds the API key.
+  std::string display() const;
+};
+
+// The whole answer, or why the request ended without it.
+using AssistOutcome = std::variant<std::string, AssistError>;
+
+struct Endpoint {
+  std::string base_url;
+  std::string api_key;  // may be empty: then no Authorization header
+};
+
+struct ChatRequest {
+  std::string model;
+  std::vector<ChatMessage> messages;
+  float temperature = 0.2f;
+};
+
+using DeltaCallback = std::function<void(std::string_view piece)>;
+
+// `cancel` may be null; when given it is read once per answer line and, once true, ends the request
+// with Cancelled before that line is looked at.
+
+AssistOutcome request_assist(const AssistConfig& config, AssistKind kind, std::string_view language,
+                             std::string_view code, std::string_view context, std::string_view instruction,
+                             const DeltaCallback& on_delta, const std::atomic<bool>* cancel);
+
+AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest& request,
+                                     const DeltaCallback& on_delta, const std::atomic<bool>* cancel);
+
+// The text piece carried by one answer line ("data: {...choices[0].delta.content...}"), if any.
+std::optional<std::string> sse_delta(std::string_view line);
+
+// "{base_url without trailing '/'}/chat/completions"
+std::string chat_completions_url(std::string_view base_url);
+
+// The compact request body: model, messages, temperature (widened; null when not finite), stream.
+std::string chat_request_body(const ChatRequest& request);
+
+}  // namespace zel

@@ -1,0 +1,201 @@
+// The transport of one streamed chat-completions request, over libcurl.
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "line_reader.h"
+#include "zel/assist/client.h"
+#include "zel/utf8.h"
+
+namespace zel {
+
+namespace {
+
+constexpr std::size_t kMaxErrorBody = 10 * 1024 * 1024;
+constexpr long kConnectTimeoutSeconds = 30;
+
+AssistError connect_error(std::string text) { return AssistError{AssistError::Kind::Connect, std::move(text), 0, {}}; }
+AssistError read_error(std::string text) { return AssistError{AssistError::Kind::Read, std::move(text), 0, {}}; }
+AssistError cancelled() { return AssistError{AssistError::Kind::Cancelled, {}, 0, {}}; }
+
+bool has_control_char(std::string_view s) {
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+bool starts_with_ascii_ci(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Refusals before anything is sent. A control character in a header value would let the key or the
+// model add headers of their own; another scheme (file:, ftp:, ...) would read or reach other things.
+std::optional<AssistError> refuse(const std::string& url, const Endpoint& endpoint, const ChatRequest& request) {
+  if (!starts_with_ascii_ci(url, "http://") && !starts_with_ascii_ci(url, "https://")) {
+    return connect_error("the base URL must begin with http:// or https://");
+  }
+  if (has_control_char(endpoint.api_key)) return connect_error("the API key holds a control character");
+  if (has_control_char(request.model)) return connect_error("the model name holds a control character");
+  return std::nullopt;
+}
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// State shared with libcurl's callbacks for one transfer.
+struct Transfer {
+  CURL* curl = nullptr;
+  const DeltaCallback* on_delta = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  long status = 0;  // set once a final (non-1xx) response head has arrived
+  bool head_done = false;
+  detail::LineReader lines;
+  std::string answer;
+  std::string error_body;
+  bool error_body_too_large = false;
+  std::optional<AssistError> stop;  // why a callback aborted the transfer
+
+  // One answer line: the flag first, then its bytes, then its piece.
+  bool take_line(std::string_view line) {
+    if (cancel && cancel->load()) {
+      stop = cancelled();
+      return false;
+    }
+    if (!utf8::is_valid(line)) {
+      stop = read_error("stream did not contain valid UTF-8");
+      return false;
+    }
+    if (auto piece = sse_delta(line)) {
+      if (*on_delta) (*on_delta)(*piece);
+      answer += *piece;
+    }
+    return true;
+  }
+
+  bool take_body(std::string_view bytes) {
+    if (status >= 400) {
+      if (error_body.size() + bytes.size() > kMaxErrorBody) {
+        // Too large to show: the body counts as empty.
+        error_body_too_large = true;
+        return false;
+      }
+      error_body.append(bytes);
+      return true;
+    }
+    return lines.feed(bytes, [this](std::string_view line) { return take_line(line); });
+  }
+};
+
+std::size_t on_header(char* data, std::size_t size, std::size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::string_view line(data, size * n);
+  if (line == "\r\n" || line == "\n") {
+    long code = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 200) {
+      t->status = code;
+      t->head_done = true;
+    }
+  }
+  return size * n;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  if (!t->head_done) {
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &t->status);
+    t->head_done = true;
+  }
+  // Any count other than the one given makes libcurl abort the transfer.
+  return t->take_body(std::string_view(data, size * n)) ? size * n : 0;
+}
+
+std::string curl_text(CURLcode rc, const char* errbuf) {
+  if (errbuf[0] != '\0') return errbuf;
+  return curl_easy_strerror(rc);
+}
+
+AssistError status_error(const Transfer& t, bool body_complete) {
+  std::string body;
+  if (body_complete && !t.error_body_too_large) body = utf8::decode_lossy(t.error_body);
+  return AssistError{AssistError::Kind::Status, {}, static_cast<std::uint16_t>(t.status), std::move(body)};
+}
+
+}  // namespace
+
+AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest& request,
+                                     const DeltaCallback& on_delta, const std::atomic<bool>* cancel) {
+  const std::string url = chat_completions_url(endpoint.base_url);
+  if (auto refused = refuse(url, endpoint, request)) return *refused;
+  const std::string body = chat_request_body(request);
+
+  global_init();
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) return connect_error("cannot start the HTTP client");
+
+  curl_slist* raw = nullptr;
+  raw = curl_slist_append(raw, "Content-Type: application/json");
+  // Without this libcurl may wait for a "100 Continue" before sending a large body.
+  raw = curl_slist_append(raw, "Expect:");
+  if (!endpoint.api_key.empty()) raw = curl_slist_append(raw, ("Authorization: Bearer " + endpoint.api_key).c_str());
+  std::unique_ptr<curl_slist, SlistDeleter> headers(raw);
+  if (!headers) return connect_error("cannot build the request headers");
+
+  Transfer t;
+  t.curl = curl.get();
+  t.on_delta = &on_delta;
+  t.cancel = cancel;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "Zelvora/0.1.0");
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+
+  const CURLcode rc = curl_easy_perform(c);
+
+  if (t.stop) return *t.stop;
+  if (t.head_done && t.status >= 400) return status_error(t, rc == CURLE_OK);
+  if (rc != CURLE_OK) {
+    if (!t.head_done) return connect_error(curl_text(rc, errbuf));
+    // A failed read ends like a line: a cancelled request stays cancelled.
+    if (cancel && cancel->load()) return cancelled();
+    return read_error(curl_text(rc, errbuf));
+  }
+  if (t.lines.has_rest() && !t.take_line(t.lines.rest())) return *t.stop;
+  return std::move(t.answer);
+}
+
+}  // namespace zel

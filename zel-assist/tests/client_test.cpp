@@ -1,0 +1,253 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fake_chat_server.h"
+#include "zel/assist/client.h"
+
+namespace zel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using testing::data_event;
+using testing::FakeChatServer;
+using testing::Gate;
+using testing::sse_head;
+using testing::status_response;
+
+struct Streamed {
+  AssistOutcome outcome;
+  std::vector<std::string> pieces;
+
+  const std::string* answer() const { return std::get_if<std::string>(&outcome); }
+  const AssistError* error() const { return std::get_if<AssistError>(&outcome); }
+};
+
+Streamed run(const AssistConfig& config, std::atomic<bool>* cancel = nullptr,
+        std::function<void(const std::string&)> also = nullptr) {
+  Streamed r;
+  r.outcome = request_assist(
+      config, AssistKind::Explain, "Go", "x := 1", "", "",
+      [&](std::string_view piece) {
+        r.pieces.emplace_back(piece);
+        if (also) also(r.pieces.back());
+      },
+      cancel);
+  return r;
+}
+
+AssistConfig config_for(const FakeChatServer& s, std::string suffix = "") {
+  return AssistConfig{s.base_url() + suffix, "m1", "", 0.2f};
+}
+
+TEST(ChatClient, SendsTheExactRequest) {
+  FakeChatServer server(sse_head());
+  AssistConfig cfg = config_for(server, "/api///");
+  cfg.model = "gpt-x";
+  cfg.temperature = 0.5f;
+  const AssistOutcome out = request_assist(cfg, AssistKind::Fix, "C", "int x\n", "", "", nullptr, nullptr);
+  EXPECT_TRUE(std::holds_alternative<std::string>(out));
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].request_line, "POST /api/chat/completions HTTP/1.1");
+  EXPECT_THAT(reqs[0].headers("Content-Type"), ElementsAre("Content-Type: application/json"));
+  EXPECT_THAT(reqs[0].headers("Authorization"), IsEmpty());
+  EXPECT_EQ(reqs[0].body,
+            R"({"model":"gpt-x","messages":[{"role":"system","content":"You are a senior C engineer. Fix the bug(s) )"
+            R"(in the code the user provides. Return ONLY the corrected code in a single fenced code block and )"
+            R"(nothing else — no explanation, no prose. Preserve the surrounding style and indentation."},)"
+            R"({"role":"user","content":"Code:\n```\nint x\n```"}],"temperature":0.5,"stream":true})");
+}
+
+TEST(ChatClient, SendsTheKeyAsItIsWhenGiven) {
+  for (const std::string key : {"sk-123", " "}) {
+    FakeChatServer server(sse_head());
+    AssistConfig cfg = config_for(server);
+    cfg.api_key = key;
+    run(cfg);
+    const auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_THAT(reqs[0].headers("Authorization"), ElementsAre("Authorization: Bearer " + key)) << key;
+  }
+}
+
+TEST(ChatClient, StreamsPiecesAsTheirLinesArrive) {
+  // The second piece is only sent once the first reached the callback.
+  Gate delivered;
+  FakeChatServer server({{sse_head() + data_event("Hel")}, {data_event("lo", "data:"), &delivered, 1}});
+  const Streamed r = run(config_for(server), nullptr, [&](const std::string&) { delivered.open(); });
+  ASSERT_TRUE(r.answer());
+  EXPECT_EQ(*r.answer(), "Hello");
+  EXPECT_THAT(r.pieces, ElementsAre("Hel", "lo"));
+}
+
+TEST(ChatClient, ReadsOnlyWellFormedDataLines) {
+  const std::string body =
+      ": keep-alive\r\n"
+      "event: message\r\n"
+      "id: 7\r\n"
+      "\r\n"
+      "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\r\n"
+      "DATA: {\"choices\":[{\"delta\":{\"content\":\"upper\"}}]}\r\n"
+      "data:{\"choices\":[{\"delta\":{\"content\":\"\"}}]}\r\n"
+      "data: {\"choices\":[{\"delta\":{\"content\":null}}]}\r\n"
+      "data: {\"choices\":[{\"delta\":{\"content\":\"b\\n\"}}]}\r\n"
+      "data: [DONE]\r\n"
+      "data: {\"choices\":[{\"delta\":{\"content\":\"after done\"}}]}";
+  FakeChatServer server(sse_head() + body);
+  const Streamed r = run(config_for(server));
+  ASSERT_TRUE(r.answer());
+  EXPECT_THAT(r.pieces, ElementsAre("a", "", "b\n", "after done"));
+  EXPECT_EQ(*r.answer(), "ab\nafter done");
+}
+
+TEST(ChatClient, ABodyWithoutDataLinesIsAnEmptyAnswer) {
+  FakeChatServer server(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 52\r\n\r\n"
+      R"({"choices":[{"message":{"content":"whole answer"}}]})");
+  const Streamed r = run(config_for(server));
+  ASSERT_TRUE(r.answer());
+  EXPECT_EQ(*r.answer(), "");
+  EXPECT_THAT(r.pieces, IsEmpty());
+}
+
+TEST(ChatClient, ErrorStatusesCarryTheTrimmedBody) {
+  struct Case {
+    int code;
+    std::string body;
+    std::string display;
+  };
+  const Case cases[] = {
+      {401, "  invalid key \n", "model backend returned HTTP 401: invalid key"},
+      {401, "", "model backend returned HTTP 401"},
+      {500, " \n\t ", "model backend returned HTTP 500"},
+      {429, "slow \xff down", "model backend returned HTTP 429: slow \xEF\xBF\xBD down"},
+  };
+  for (const auto& c : cases) {
+    FakeChatServer server(status_response(c.code, "Nope", c.body));
+    const Streamed r = run(config_for(server));
+    ASSERT_TRUE(r.error()) << c.code;
+    EXPECT_EQ(r.error()->kind, AssistError::Kind::Status);
+    EXPECT_EQ(r.error()->display(), c.display);
+    EXPECT_THAT(r.pieces, IsEmpty());
+  }
+}
+
+TEST(ChatClient, ARefusedConnectionIsAConnectFailure) {
+  int port;
+  {
+    FakeChatServer gone(sse_head());
+    port = gone.port();
+  }
+  const Streamed r = run(AssistConfig{"http://127.0.0.1:" + std::to_string(port), "m", "", 0.2f});
+  ASSERT_TRUE(r.error());
+  EXPECT_EQ(r.error()->kind, AssistError::Kind::Connect);
+  EXPECT_THAT(r.error()->display(), StartsWith("cannot reach the model backend: "));
+  EXPECT_GT(r.error()->display().size(), std::string("cannot reach the model backend: ").size());
+}
+
+TEST(ChatClient, ReadFailuresKeepWhatWasDelivered) {
+  struct Case {
+    std::string name;
+    std::string response;
+    std::string display;  // empty: any Read text
+  };
+  const Case cases[] = {
+      {"invalid UTF-8", sse_head() + data_event("Hel") + "data: \xC3\x28\n" + data_event("lo"),
+       "cannot read the model response: stream did not contain valid UTF-8"},
+      {"invalid UTF-8 in the last line", sse_head() + data_event("Hel") + "\xff", 
+       "cannot read the model response: stream did not contain valid UTF-8"},
+      // Chunked framing cut off before its last chunk.
+      {"broken connection",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
+         const std::string e = data_event("Hel");
+         char size[16];
+         std::snprintf(size, sizeof size, "%zx\r\n", e.size());
+         return size + e + "\r\n" + "40\r\ndata: {";
+       }(),
+       ""},
+  };
+  for (const auto& c : cases) {
+    FakeChatServer server(c.response);
+    const Streamed r = run(config_for(server));
+    ASSERT_TRUE(r.error()) << c.name;
+    EXPECT_EQ(r.error()->kind, AssistError::Kind::Read) << c.name;
+    if (!c.display.empty()) {
+      EXPECT_EQ(r.error()->display(), c.display) << c.name;
+    }
+    EXPECT_THAT(r.error()->display(), StartsWith("cannot read the model response: ")) << c.name;
+    EXPECT_THAT(r.pieces, ElementsAre("Hel")) << c.name;
+  }
+}
+
+TEST(ChatClient, CancelEndsTheRequestAtTheNextLine) {
+  std::atomic<bool> cancel{false};
+  Gate cancelled;
+  FakeChatServer server({{sse_head() + data_event("Hel")}, {data_event("lo") + data_event("!"), &cancelled, 1}});
+  const Streamed r = run(config_for(server), &cancel, [&](const std::string&) {
+    cancel = true;
+    cancelled.open();
+  });
+  ASSERT_TRUE(r.error());
+  EXPECT_EQ(r.error()->kind, AssistError::Kind::Cancelled);
+  EXPECT_EQ(r.error()->display(), "cancelled");
+  EXPECT_THAT(r.pieces, ElementsAre("Hel"));
+}
+
+TEST(ChatClient, CancelAfterTheLastLineStillReturnsTheWholeAnswer) {
+  std::atomic<bool> cancel{false};
+  // No blank line after the last event: nothing arrives after the cancel.
+  FakeChatServer server(sse_head() + data_event("Hel") + "data: {\"choices\":[{\"delta\":{\"content\":\"lo\"}}]}\n");
+  const Streamed r = run(config_for(server), &cancel, [&](const std::string& p) { cancel = p == "lo"; });
+  ASSERT_TRUE(r.answer());
+  EXPECT_EQ(*r.answer(), "Hello");
+}
+
+TEST(ChatClient, RedirectsAreNotFollowed) {
+  FakeChatServer server("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nConnection: close\r\n\r\n" + data_event("x"));
+  const Streamed r = run(config_for(server));
+  ASSERT_TRUE(r.answer());
+  EXPECT_EQ(*r.answer(), "x");
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(ChatClient, RefusesUnsafeSettingsBeforeSendingAnything) {
+  const std::string key = "sk-secret\r\nX-Injected: 1";
+  struct Case {
+    std::string base_url;  // "@" stands for the fake server's URL
+    std::string model;
+    std::string api_key;
+    std::string display;
+  };
+  const Case cases[] = {
+      {"", "m", "", "cannot reach the model backend: the base URL must begin with http:// or https://"},
+      {"file:///etc", "m", "", "cannot reach the model backend: the base URL must begin with http:// or https://"},
+      {"ftp://127.0.0.1", "m", "", "cannot reach the model backend: the base URL must begin with http:// or https://"},
+      {"127.0.0.1", "m", "", "cannot reach the model backend: the base URL must begin with http:// or https://"},
+      {"@", "m", key, "cannot reach the model backend: the API key holds a control character"},
+      {"@", "m", "sk\tsecret", "cannot reach the model backend: the API key holds a control character"},
+      {"@", "m\nX-Injected: 1", "sk", "cannot reach the model backend: the model name holds a control character"},
+  };
+  for (const auto& c : cases) {
+    FakeChatServer server(sse_head() + data_event("x"));
+    const AssistConfig cfg{c.base_url == "@" ? server.base_url() : c.base_url, c.model, c.api_key, 0.2f};
+    const Streamed r = run(cfg);
+    ASSERT_TRUE(r.error()) << c.base_url;
+    EXPECT_EQ(r.error()->kind, AssistError::Kind::Connect);
+    EXPECT_EQ(r.error()->display(), c.display);
+    EXPECT_THAT(server.requests(), IsEmpty());
+  }
+}
+
+TEST(ChatClient, AnUpperCaseSchemeIsAccepted) {
+  FakeChatServer server(sse_head() + data_event("x"));
+  std::string url = server.base_url();
+  url.replace(0, 4, "HTTP");
+  const Streamed r = run(AssistConfig{url, "m", "", 0.2f});
+  ASSERT_TRUE(r.answer());
+  EXPECT_EQ(*r.answer(), "x");
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,193 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "../../zel-assist/tests/fake_chat_server.h"
+#include "zelvora/dispatch.h"
+
+namespace zelvora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using zel::testing::data_event;
+using zel::testing::FakeChatServer;
+using zel::testing::Gate;
+using zel::testing::sse_head;
+using zel::testing::status_response;
+namespace json = zel::json;
+
+class RecordingChannel : public Channel {
+ public:
+  std::function<void(const std::string&)> on_send;
+  bool send(const std::string& message) override {
+    {
+      std::lock_guard lk(mu_);
+      messages_.push_back(message);
+    }
+    if (on_send) on_send(message);
+    return false;  // a failed send must not stop the request
+  }
+  std::vector<std::string> messages() {
+    std::lock_guard lk(mu_);
+    return messages_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::string> messages_;
+};
+
+// Runs one command to its reply; "@channel" as a payload value stands for `channel`.
+CommandResult call(const std::string& name, json::Object payload, std::shared_ptr<Channel> channel = nullptr) {
+  Call c;
+  c.name = name;
+  c.payload = json::Value(std::move(payload));
+  c.channels = [channel](const json::Value& v, std::string& error) -> std::shared_ptr<Channel> {
+    if (v.is_string() && v.as_string() == "@channel") return channel;
+    error = "not a channel";
+    return nullptr;
+  };
+  auto promise = std::make_shared<std::promise<CommandResult>>();
+  auto future = promise->get_future();
+  c.reply = [promise](CommandResult r) { promise->set_value(std::move(r)); };
+  EXPECT_TRUE(dispatch_command(std::move(c)));
+  return future.get();
+}
+
+json::Object assist_args(std::uint64_t id, const std::string& kind, const std::string& base_url) {
+  json::Object config;
+  config.set("base_url", base_url);
+  config.set("model", "m");
+  json::Object o;
+  o.set("id", id);
+  o.set("kind", kind);
+  o.set("language", "Python");
+  o.set("code", "x = 1\n");
+  o.set("context", "");
+  o.set("instruction", "");
+  o.set("config", std::move(config));
+  o.set("onEvent", "@channel");
+  return o;
+}
+
+json::Object id_args(std::uint64_t id) {
+  json::Object o;
+  o.set("id", id);
+  return o;
+}
+
+TEST(AssistCommand, StreamsDeltasThenDone) {
+  FakeChatServer server(sse_head() + data_event("Hel") + data_event("lo"));
+  auto channel = std::make_shared<RecordingChannel>();
+  const auto r = call("assist", assist_args(1, "rewrite", server.base_url()), channel);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r.value(), "null");
+  EXPECT_THAT(channel->messages(), ElementsAre(R"({"type":"delta","text":"Hel"})", R"({"type":"delta","text":"lo"})",
+                                               R"({"type":"done","text":"Hello"})"));
+}
+
+TEST(AssistCommand, ProviderFailuresBecomeOneErrorEvent) {
+  struct Case {
+    std::string response;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {status_response(401, "Unauthorized", " bad key\n"),
+       {R"({"type":"error","message":"model backend returned HTTP 401: bad key"})"}},
+      {sse_head() + data_event("a") + "data: \"\xff\"\n",
+       {R"({"type":"delta","text":"a"})",
+        R"({"type":"error","message":"cannot read the model response: stream did not contain valid UTF-8"})"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", {R"({"type":"done","text":""})"}},
+  };
+  for (const auto& c : cases) {
+    FakeChatServer server(c.response);
+    auto channel = std::make_shared<RecordingChannel>();
+    const auto r = call("assist", assist_args(2, "fix", server.base_url()), channel);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r.value(), "null");
+    EXPECT_EQ(channel->messages(), c.events);
+  }
+}
+
+TEST(AssistCommand, UnknownKindsStartNothing) {
+  for (const std::string kind : {"Explain", "FIX", "fix ", ""}) {
+    FakeChatServer server(sse_head() + data_event("x"));
+    auto channel = std::make_shared<RecordingChannel>();
+    const auto r = call("assist", assist_args(3, kind, server.base_url()), channel);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "unknown assist action: " + kind);
+    EXPECT_THAT(channel->messages(), IsEmpty());
+    EXPECT_THAT(server.requests(), IsEmpty());
+  }
+}
+
+TEST(AssistCommand, CancelStopsTheRequestWithoutAClosingEvent) {
+  Gate cancelled;
+  FakeChatServer server({{sse_head() + data_event("Hel")}, {data_event("lo"), &cancelled, 1}});
+  auto channel = std::make_shared<RecordingChannel>();
+  channel->on_send = [&](const std::string&) {
+    EXPECT_EQ(call("assist_cancel", id_args(4)).value(), "null");
+    cancelled.open();
+  };
+  const auto r = call("assist", assist_args(4, "explain", server.base_url()), channel);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r.value(), "null");
+  EXPECT_THAT(channel->messages(), ElementsAre(R"({"type":"delta","text":"Hel"})"));
+}
+
+TEST(AssistCommand, CancelReachesOnlyItsOwnRunningRequest) {
+  // Unknown and finished ids are no error.
+  EXPECT_EQ(call("assist_cancel", id_args(999)).value(), "null");
+  {
+    FakeChatServer server(sse_head() + data_event("x"));
+    ASSERT_TRUE(call("assist", assist_args(5, "edit", server.base_url()), std::make_shared<RecordingChannel>()));
+  }
+  EXPECT_EQ(call("assist_cancel", id_args(5)).value(), "null");
+
+  // A cancel of another id, and one for a request that has ended, leave a new request alone.
+  Gate sent;
+  FakeChatServer server({{sse_head() + data_event("Hel")}, {data_event("lo"), &sent, 1}});
+  auto channel = std::make_shared<RecordingChannel>();
+  channel->on_send = [&](const std::string& m) {
+    if (m.find("delta") == std::string::npos) return;
+    EXPECT_TRUE(call("assist_cancel", id_args(6)));
+    sent.open();
+  };
+  ASSERT_TRUE(call("assist", assist_args(5, "edit", server.base_url()), channel));
+  EXPECT_THAT(channel->messages().back(), R"({"type":"done","text":"Hello"})");
+}
+
+TEST(AssistCommand, CancelRejectsABadId) {
+  json::Object o;
+  o.set("id", -1);
+  const auto r = call("assist_cancel", std::move(o));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "invalid args `id` for command `assist_cancel`: invalid value: integer `-1`, expected u64");
+}
+
+// The headless driver shows the channel's messages as EVT lines ahead of the reply.
+TEST(AssistCommand, HeadlessDriverPrintsEventsThenTheReply) {
+  FakeChatServer server(sse_head() + data_event("Hel") + data_event("lo") + "data: [DONE]\n\n");
+  json::Object args = assist_args(7, "explain", server.base_url());
+  args.set("onEvent", "__channel__");
+  const std::string dir = ::testing::TempDir();
+  const std::string in = dir + "assist_in.txt", out = dir + "assist_out.txt";
+  std::ofstream(in) << "assist\t" << json::write_compact(json::Value(std::move(args))) << "\n";
+  const std::string cmd = std::string("'") + ZEL_BINARY_DIR + "/zelvora-desktop/zel-dispatch' < '" + in + "' > '" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::stringstream got;
+  got << std::ifstream(out).rdbuf();
+  EXPECT_EQ(got.str(),
+            "EVT {\"type\":\"delta\",\"text\":\"Hel\"}\n"
+            "EVT {\"type\":\"delta\",\"text\":\"lo\"}\n"
+            "EVT {\"type\":\"done\",\"text\":\"Hello\"}\n"
+            "OK null\n");
+}
+
+}  // namespace
+}  // namespace zelvora
