@@ -1,0 +1,64 @@
+// The formatter cascade of the format command: built-in formatter, external program, tidy.
+#include "zel/syntax/format.h"
+
+namespace zel::syntax {
+
+std::optional<Result<Formatted>> builtin_format(Language language, std::string_view text) {
+  auto labelled = [](Result<std::string> r, const char* label) -> Result<Formatted> {
+    if (!r) return fail(r.error());
+    return Formatted{std::move(*r), label};
+  };
+  switch (language) {
+    case Language::Json: return labelled(format_json(text), "json");
+    case Language::Toml: return labelled(format_toml(text), kTomlFormatterLabel);
+    case Language::Markdown: return Result<Formatted>(Formatted{format_markdown(text), "markdown"});
+    default: return std::nullopt;
+  }
+}
+
+namespace {
+
+std::string_view file_name_of(std::string_view path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// Stand-in until the language table lands: extension after the last dot, ASCII case ignored.
+Language path_language(std::string_view path) {
+  std::string_view name = file_name_of(path);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return Language::PlainText;
+  std::string ext(name.substr(dot + 1));
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  static const std::pair<const char*, Language> table[] = {
+      {"ts", Language::TypeScript}, {"tsx", Language::TypeScriptReact}, {"js", Language::JavaScript},
+      {"jsx", Language::JavaScriptReact}, {"json", Language::Json}, {"yaml", Language::Yaml},
+      {"yml", Language::Yaml}, {"toml", Language::Toml}, {"css", Language::Css}, {"scss", Language::Scss},
+      {"py", Language::Python}, {"md", Language::Markdown}, {"rs", Language::Rust}, {"go", Language::Go},
+      {"html", Language::Html}, {"sql", Language::Sql}};
+  for (const auto& [e, lang] : table)
+    if (ext == e) return lang;
+  return Language::PlainText;
+}
+
+Result<Formatted> run_cascade(Language language, std::string_view path, std::string_view text) {
+  if (auto built = builtin_format(language, text)) return std::move(*built);
+  if (auto cmd = formatter_command(language, file_name_of(path))) {
+    auto outcome = run_formatter_program(cmd->program, cmd->args, text);
+    if (outcome.kind == FormatterOutcome::Kind::Output) return Formatted{std::move(outcome.text), cmd->program};
+    if (outcome.kind == FormatterOutcome::Kind::Failed) return fail(cmd->program + ": " + outcome.text);
+  }
+  return Formatted{tidy_text(text), "tidy"};
+}
+
+}  // namespace
+
+Result<FormatResult> format_document(std::string_view path, std::string_view text) {
+  auto formatted = run_cascade(path_language(path), path, text);
+  if (!formatted) return fail(formatted.error());
+  const bool changed = formatted->text != text;
+  return FormatResult{std::move(formatted->text), std::move(formatted->label), changed};
+}
+
+}  // namespace zel::syntax

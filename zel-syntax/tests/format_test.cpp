@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "zel/syntax/format.h"
+
+using namespace zel::syntax;
+using zel::Language;
+
+namespace {
+
+std::string json_out(std::string_view text) {
+  auto r = format_json(text);
+  return r ? *r : "ERR " + r.error();
+}
+
+}  // namespace
+
+TEST(FormatJson, LayoutNumbersAndErrors) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"{\"b\":1,\"a\":[1,{}],\"c\":[]}", "{\n  \"b\": 1,\n  \"a\": [\n    1,\n    {}\n  ],\n  \"c\": []\n}\n"},
+      {"{\"a\":1,\"b\":0,\"a\":2}", "{\n  \"a\": 2,\n  \"b\": 0\n}\n"},
+      {"[1e2, 1.50, 1.0, -0, 18446744073709551615, -9223372036854775808, 18446744073709551616]",
+       "[\n  100.0,\n  1.5,\n  1.0,\n  -0.0,\n  18446744073709551615,\n  -9223372036854775808,\n  1.8446744073709552e19\n]\n"},
+      {R"(["\u00e9\/\u0001\b\t\n\f\r\"\\"])", "[\n  \"\xC3\xA9/\\u0001\\b\\t\\n\\f\\r\\\"\\\\\"\n]\n"},
+      {"true", "true\n"},
+      {"", "ERR EOF while parsing a value at line 1 column 0"},
+      {"{\n  \"a\": 1,\n}", "ERR trailing comma at line 3 column 1"},
+      {"{\"a\": 1} // note", "ERR trailing characters at line 1 column 10"},
+      {"/* c */ {}", "ERR expected value at line 1 column 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_out(c.in), c.out) << c.in;
+}
+
+TEST(FormatJson, NestingLimit) {
+  EXPECT_EQ(json_out(std::string(127, '[') + std::string(127, ']')).substr(0, 2), "[\n");
+  EXPECT_EQ(json_out(std::string(128, '[') + std::string(128, ']')),
+            "ERR recursion limit exceeded at line 1 column 128");
+}
+
+TEST(FormatJson, PrettyTextIsAFixedPoint) {
+  const std::string pretty = "{\n  \"a\": [\n    true,\n    null\n  ]\n}\n";
+  EXPECT_EQ(json_out(pretty), pretty);
+  EXPECT_EQ(json_out(pretty.substr(0, pretty.size() - 1)), pretty);
+}
+
+TEST(Tidy, TrailingBlanksAndFinalNewline) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", "\n"},
+      {"a  \t\r\nb\n\n\n", "a\nb\n"},
+      {"\n\nx", "\n\nx\n"},
+      {"   \n\t\n", "\n"},
+      {"a\xC2\xA0\xE3\x80\x80\nb\xE2\x80\xA8", "a\nb\n"},
+      {"a\n\n  b \nc", "a\n\n  b\nc\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tidy_text(c.in), c.out) << c.in;
+}
+
+TEST(FormatMarkdown, CommonMarkLayout) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"* a\n* b\n", "- a\n- b\n"},
+      {"```\ncode\n```\n", "```\ncode\n```\n"},
+      {"~~~py\nx = 1\n~~~", "```py\nx = 1\n```\n"},
+      {"1) x\n2) y\n", "1) x\n2) y\n"},
+      {"- a\n\n  b\n- c\n", "- a\n\n  b\n\n- c\n"},
+      {"- a\n  - b\n", "- a\n  - b\n"},
+      {"> q\n>\n> r", "> q\n>\n> r\n"},
+      {"- a\n\n\n* b\n", "- a\n\n<!-- end list -->\n\n- b\n"},
+      {"Title\n===\n\ntext  \nbreak", "# Title\n\ntext  \nbreak\n"},
+      {"", ""},
+      // Extensions are off: tables and front matter are plain paragraphs and breaks.
+      {"| a | b |\n|---|---|\n", "| a | b |\n|---|---|\n"},
+      {"---\ntitle: x\n---\nbody\n", "-----\n\n## title: x\n\nbody\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_markdown(c.in), c.out) << c.in;
+}
+
+TEST(FormatMarkdown, OutputIsAFixedPoint) {
+  const char* texts[] = {"* a\n  * b\n\n    c\n* d\n", "> - x\n>   ```\n>   y\n>   ```\n", "1. a\n1. b\n\n10. c\n",
+                         "````\n```\n````\n", "\\- not a list\n\n*emph* and `code`\n"};
+  for (const char* t : texts) {
+    const std::string once = format_markdown(t);
+    EXPECT_EQ(format_markdown(once), once) << t;
+  }
+}
+
+TEST(BuiltinFormat, PicksTheLanguagesFormatter) {
+  EXPECT_FALSE(builtin_format(Language::Python, "x").has_value());
+  EXPECT_FALSE(builtin_format(Language::Yaml, "a: 1").has_value());
+  EXPECT_FALSE(builtin_format(Language::PlainText, "x").has_value());
+  auto json = builtin_format(Language::Json, "[]");
+  ASSERT_TRUE(json && *json);
+  EXPECT_EQ(**json, (Formatted{"[]\n", "json"}));
+  auto md = builtin_format(Language::Markdown, "* a");
+  ASSERT_TRUE(md && *md);
+  EXPECT_EQ((*md)->label, "markdown");
+  auto bad = builtin_format(Language::Json, "[1,]");
+  ASSERT_TRUE(bad && !*bad);
+  EXPECT_EQ(bad->error(), "trailing comma at line 1 column 4");
+}
