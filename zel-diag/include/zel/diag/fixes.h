@@ -1,0 +1,49 @@
+#pragma once
+// Automatic fixes: the tools' suggested replacements as byte-offset edits, applied to the buffer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zel/diag/settings.h"
+#include "zel/syntax/types.h"
+
+namespace zel::diag {
+
+struct TextEdit {
+  std::string new_text;
+  std::size_t start = 0;  // byte offsets into the unfixed buffer
+  std::size_t end = 0;
+  bool operator==(const TextEdit&) const = default;
+};
+
+struct ParsedFixes {
+  std::vector<TextEdit> edits;
+  std::uint64_t found = 0;  // findings that gave at least one edit
+};
+
+struct Applied {
+  std::string text;
+  std::uint64_t count = 0;
+};
+
+// From the back of the text to the front; overlapping, out-of-range and off-boundary edits skipped.
+Applied apply_edits(std::string_view text, std::vector<TextEdit> edits);
+
+// Offset at which 1-based `line` begins (0 for lines 0 and 1); none past the text's last line.
+std::optional<std::size_t> line_start_offset(std::string_view text, std::uint64_t line);
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_line_col(std::string_view piece);
+
+// clang's fix-it text with its escapes (\n, \t, octal bytes, \\ and \") resolved.
+std::string unescape_clang_fixit(std::string_view escaped);
+ParsedFixes parse_clang_fixits(std::string_view err, std::string_view text);
+ParsedFixes parse_shellcheck_fixes(std::string_view out, std::string_view text);
+ParsedFixes parse_rustc_suggestions(std::string_view err);
+// `output` is the JSON tree of go vet -json (or that stream with its "# package" lines).
+ParsedFixes parse_go_vet_fixes(std::string_view output);
+
+std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config);
+std::optional<FixResult> fix_lints_job(Language language, const std::string& text);
+
+}  // namespace zel::diag

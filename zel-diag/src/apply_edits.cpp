@@ -1,0 +1,52 @@
+#include <algorithm>
+
+#include "zel/diag/findings.h"
+#include "zel/diag/fixes.h"
+#include "zel/utf8.h"
+
+namespace zel::diag {
+
+namespace {
+bool on_boundary(std::string_view text, std::size_t pos) {
+  return pos >= text.size() || !utf8::is_continuation(static_cast<unsigned char>(text[pos]));
+}
+}  // namespace
+
+Applied apply_edits(std::string_view text, std::vector<TextEdit> edits) {
+  std::stable_sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) {
+    return a.start != b.start ? a.start > b.start : a.end > b.end;
+  });
+  edits.erase(std::unique(edits.begin(), edits.end()), edits.end());
+  Applied r{std::string(text), 0};
+  std::size_t limit = SIZE_MAX;
+  for (const TextEdit& e : edits) {
+    if (e.end < e.start || e.end > r.text.size() || e.end > limit) continue;
+    if (!on_boundary(r.text, e.start) || !on_boundary(r.text, e.end)) continue;
+    r.text.replace(e.start, e.end - e.start, e.new_text);
+    ++r.count;
+    limit = e.start;
+  }
+  return r;
+}
+
+std::optional<std::size_t> line_start_offset(std::string_view text, std::uint64_t line) {
+  if (line <= 1) return 0;
+  std::size_t pos = 0;
+  for (std::uint64_t seen = 0; seen < line - 1; ++seen) {
+    const std::size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos) return std::nullopt;
+    pos = lf + 1;
+  }
+  return pos;
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_line_col(std::string_view piece) {
+  const std::size_t colon = piece.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto line = parse_decimal(piece.substr(0, colon));
+  const auto col = parse_decimal(piece.substr(colon + 1));
+  if (!line || !col) return std::nullopt;
+  return std::pair{*line, *col};
+}
+
+}  // namespace zel::diag

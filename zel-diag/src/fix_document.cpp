@@ -1,0 +1,80 @@
+#include "zel/diag/findings.h"
+#include "zel/diag/fixes.h"
+#include "zel/diag/js_lint.h"
+#include "zel/diag/python_lint.h"
+#include "zel/diag/tools.h"
+
+namespace zel::diag {
+
+namespace {
+
+// The first go vet error that stopped the analysis, as the line to show when nothing was fixed.
+std::optional<std::uint64_t> go_syntax_error_line(std::string_view err) {
+  std::optional<std::uint64_t> first;
+  std::size_t seen = 0;
+  for (std::string_view line : tool_lines(err)) {
+    auto d = parse_go_vet_line(line);
+    if (!d) continue;
+    if (d->severity == Severity::Error && (!first || d->line < *first)) first = d->line;
+    if (++seen >= kMaxFindings) break;
+  }
+  return first;
+}
+
+ParsedFixes parse_tool_fixes(Language language, const ToolOutput& out, std::string_view text) {
+  switch (language) {
+    case Language::Shell: return parse_shellcheck_fixes(out.out, text);
+    case Language::Rust: return parse_rustc_suggestions(out.err);
+    case Language::Go: {
+      // go vet writes its JSON tree to standard error; standard output is read too in case a
+      // release moves it there.
+      ParsedFixes fixes = parse_go_vet_fixes(out.out);
+      return fixes.found > 0 ? fixes : parse_go_vet_fixes(out.err);
+    }
+    default: return parse_clang_fixits(out.err, text);
+  }
+}
+
+std::optional<FixResult> fix_with_tool(Language language, std::string_view text) {
+  auto out = run_language_tool(language, ToolRun::Fixes, text);
+  if (!out) return std::nullopt;
+  ParsedFixes fixes = parse_tool_fixes(language, *out, text);
+  const std::uint64_t found = fixes.found;
+  Applied applied = apply_edits(text, std::move(fixes.edits));
+  const std::uint64_t n = found > 0 ? found : applied.count;
+  if (applied.text == text || n == 0) {
+    FixResult unchanged{std::string(text), 0, std::nullopt};
+    if (language == Language::Go) unchanged.syntax_error_line = go_syntax_error_line(out->err);
+    return unchanged;
+  }
+  return FixResult{std::move(applied.text), n, std::nullopt};
+}
+
+}  // namespace
+
+std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config) {
+  switch (language) {
+    case Language::TypeScript:
+    case Language::TypeScriptReact:
+    case Language::JavaScript:
+    case Language::JavaScriptReact: {
+      auto fixed = fix_js(language, text, config);
+      if (!fixed) return std::nullopt;
+      return FixResult{std::move(fixed->text), fixed->count, std::nullopt};
+    }
+    case Language::Python: return python_fix(text, config);
+    case Language::Shell:
+    case Language::Rust:
+    case Language::Go:
+    case Language::C:
+    case Language::Cpp: return fix_with_tool(language, text);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<FixResult> fix_lints_job(Language language, const std::string& text) {
+  const LintConfig config = load_lint_config();
+  return fix_document(language, text, config);
+}
+
+}  // namespace zel::diag

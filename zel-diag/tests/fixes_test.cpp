@@ -1,0 +1,184 @@
+#include "zel/diag/fixes.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "test_support.h"
+
+namespace zel::diag {
+namespace {
+
+struct EditCase {
+  const char* name;
+  std::string text;
+  std::vector<TextEdit> edits;
+  std::string want;
+  std::uint64_t applied;
+};
+
+TEST(ApplyEdits, Table) {
+  const EditCase cases[] = {
+      {"descending regardless of given order", "abcdef", {{"X", 0, 1}, {"Y", 4, 5}}, "XbcdYf", 2},
+      {"duplicates applied once", "abc", {{"X", 1, 2}, {"X", 1, 2}}, "aXc", 1},
+      {"same range, other text: the first listed wins", "abc", {{"X", 1, 2}, {"Y", 1, 2}}, "aXc", 1},
+      {"overlap: later start applied", "abcdef", {{"X", 0, 3}, {"Y", 2, 4}}, "abYef", 1},
+      {"end past the text", "abc", {{"X", 2, 9}}, "abc", 0},
+      {"end before start", "abc", {{"X", 2, 1}}, "abc", 0},
+      {"cuts a character", "é", {{"X", 1, 2}}, "é", 0},
+      {"on boundaries of multi-byte text", "aéb", {{"X", 1, 3}}, "aXb", 1},
+      {"insertion at the start of an applied edit lands before it", "abc", {{"X", 1, 2}, {"I", 1, 1}}, "aIXc", 2},
+      {"two insertions at one offset: the later listed first", "ab", {{"1", 1, 1}, {"2", 1, 1}}, "a21b", 2},
+      {"deletion", "let mut x", {{"", 4, 8}}, "let x", 1},
+      {"insertion at the very end", "ab", {{"!", 2, 2}}, "ab!", 1},
+  };
+  for (const auto& c : cases) {
+    const Applied r = apply_edits(c.text, c.edits);
+    EXPECT_EQ(r.text, c.want) << c.name;
+    EXPECT_EQ(r.count, c.applied) << c.name;
+  }
+}
+
+// Non-overlapping edits must give what splicing them in one by one from the back gives.
+TEST(ApplyEdits, MatchesNaiveSpliceOnDisjointEdits) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string text(20 + rng() % 30, 'a');
+    for (auto& ch : text) ch = static_cast<char>('a' + rng() % 26);
+    std::vector<TextEdit> edits;
+    for (std::size_t pos = rng() % 4; pos + 3 < text.size(); pos += 3 + rng() % 5) {
+      const std::size_t len = rng() % 3;
+      edits.push_back({std::string(rng() % 3, 'Z'), pos, pos + len});
+    }
+    std::string naive = text;
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) naive.replace(it->start, it->end - it->start, it->new_text);
+    std::shuffle(edits.begin(), edits.end(), rng);
+    const Applied r = apply_edits(text, edits);
+    EXPECT_EQ(r.text, naive) << "round " << round;
+    EXPECT_EQ(r.count, edits.size());
+  }
+}
+
+TEST(LineStartOffset, Lines) {
+  EXPECT_EQ(line_start_offset("", 0), 0u);
+  EXPECT_EQ(line_start_offset("", 1), 0u);
+  EXPECT_EQ(line_start_offset("", 2), std::nullopt);
+  EXPECT_EQ(line_start_offset("ab\ncd\n", 2), 3u);
+  EXPECT_EQ(line_start_offset("ab\ncd\n", 3), 6u);
+  EXPECT_EQ(line_start_offset("ab\ncd\n", 4), std::nullopt);
+  EXPECT_EQ(parse_line_col("3:14"), (std::pair<std::uint64_t, std::uint64_t>{3, 14}));
+  EXPECT_EQ(parse_line_col("3"), std::nullopt);
+  EXPECT_EQ(parse_line_col("3:x"), std::nullopt);
+}
+
+TEST(ClangFixits, Escapes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(caf\303\251)", "café"}, {R"(a\nb)", "a\nb"}, {R"(\t)", "\t"},  {R"(\\)", "\\"},
+      {R"(\")", "\""},            {"trailing\\", "trailing"},           {R"(\q)", "q"}, {R"(\1011)", "A1"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(unescape_clang_fixit(in), want) << in;
+}
+
+TEST(ClangFixits, ErrorAndWarningLinesOnly) {
+  // The error's typo fix is taken; the notes' alternative fix-its (parentheses or "==") are not.
+  const std::string cafe_text = "int café = 1;\nint g(void) { return cafe; }\n";
+  const ParsedFixes cafe = parse_clang_fixits(test::fixture("clang_cafe.txt"), cafe_text);
+  ASSERT_EQ(cafe.found, 1u);
+  EXPECT_EQ(apply_edits(cafe_text, cafe.edits).text, "int café = 1;\nint g(void) { return café; }\n");
+
+  const ParsedFixes notes = parse_clang_fixits(test::fixture("clang_note_alternatives.txt"),
+                                               "int main(void) { int x = 1; if (x = 2) return 1; return 0; }\n");
+  EXPECT_EQ(notes.found, 0u);
+  EXPECT_TRUE(notes.edits.empty());
+}
+
+TEST(ClangFixits, Ranges) {
+  const std::string text = "abcdefgh\nline2\n";
+  struct Case {
+    std::string fixit;
+    std::vector<TextEdit> want;
+  };
+  const Case cases[] = {
+      {R"(fix-it:"<stdin>":{1:5-1:5}:"\n")", {{"\n", 4, 4}}},
+      {R"(fix-it:"<stdin>":{2:1-2:3}:"")", {{"", 9, 11}}},
+      {R"(fix-it:"<stdin>":{40:1-40:2}:"x")", {}},
+      {R"(fix-it:"other.h":{1:1-1:2}:"x")", {}},
+      {R"(fix-it:"<stdin>":{1:1 1:2}:"x")", {}},
+      {R"(fix-it:"<stdin>":{1:1-1:2}:)", {}},
+      {R"(fix-it:"<stdin>":{1:1-1:2}:"x)", {}},
+  };
+  for (const auto& c : cases) {
+    const ParsedFixes r = parse_clang_fixits("<stdin>:1:1: warning: w\n" + c.fixit + "\n", text);
+    EXPECT_EQ(r.edits, c.want) << c.fixit;
+    EXPECT_EQ(r.found, c.want.size()) << c.fixit;
+  }
+}
+
+TEST(ShellcheckFixes, TabIndentedFixLandsOnTheWord) {
+  const std::string text = "if true; then\n\techo $1\nfi\n";
+  const ParsedFixes r = parse_shellcheck_fixes(test::fixture("shellcheck_tab.json1"), text);
+  EXPECT_EQ(r.found, 1u);
+  EXPECT_EQ(apply_edits(text, r.edits).text, "if true; then\n\techo \"$1\"\nfi\n");
+}
+
+TEST(ShellcheckFixes, Positions) {
+  const std::string text = "ab\ncdé\n";
+  auto rep = [](int l, int c, int el, int ec, const char* s) {
+    return R"({"line":)" + std::to_string(l) + R"(,"column":)" + std::to_string(c) + R"(,"endLine":)" +
+           std::to_string(el) + R"(,"endColumn":)" + std::to_string(ec) + R"(,"replacement":")" + s + "\"}";
+  };
+  auto out = [](std::initializer_list<std::string> comments) {
+    std::string s = R"({"comments":[)";
+    bool first = true;
+    for (const auto& c : comments) s += (first ? "" : ",") + (R"({"fix":{"replacements":[)" + c + "]}}"), first = false;
+    return s + "]}";
+  };
+  // Column one past the last character of the buffer ends at its end; further out is skipped.
+  EXPECT_EQ(parse_shellcheck_fixes(out({rep(2, 4, 2, 5, "X")}), text).edits, (std::vector<TextEdit>{{"X", 7, 8}}));
+  EXPECT_TRUE(parse_shellcheck_fixes(out({rep(2, 4, 2, 6, "X")}), text).edits.empty());
+  EXPECT_TRUE(parse_shellcheck_fixes(out({rep(2, 0, 2, 1, "X")}), text).edits.empty());
+  EXPECT_TRUE(parse_shellcheck_fixes(out({rep(5, 1, 5, 1, "X")}), text).edits.empty());
+  EXPECT_TRUE(parse_shellcheck_fixes("not json", text).edits.empty());
+
+  // Overlapping replacements of two comments: both counted, the later one applied.
+  const ParsedFixes two = parse_shellcheck_fixes(out({rep(1, 1, 1, 3, "X"), rep(1, 2, 1, 3, "Y")}), text);
+  EXPECT_EQ(two.found, 2u);
+  const Applied a = apply_edits(text, two.edits);
+  EXPECT_EQ(a.text, "aY\ncdé\n");
+  EXPECT_EQ(a.count, 1u);
+}
+
+TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
+  const ParsedFixes captured = parse_rustc_suggestions(test::fixture("rustc_unused_mut.jsonl"));
+  EXPECT_EQ(captured.edits, (std::vector<TextEdit>{{"", 28, 32}}));
+  EXPECT_EQ(captured.found, 1u);
+
+  auto line = [](const char* file, const char* applicability) {
+    return std::string(R"({"spans":[],"children":[{"spans":[{"file_name":")") + file +
+           R"(","byte_start":1,"byte_end":2,"suggested_replacement":"x","suggestion_applicability":")" +
+           applicability + "\"}]}]}";
+  };
+  EXPECT_EQ(parse_rustc_suggestions(line("<stdin>", "MachineApplicable")).found, 1u);
+  EXPECT_EQ(parse_rustc_suggestions(line("lib.rs", "MachineApplicable")).found, 0u);
+  EXPECT_EQ(parse_rustc_suggestions(line("<anon>", "MaybeIncorrect")).found, 0u);
+  // The diagnostic's own spans carry no fix.
+  EXPECT_EQ(parse_rustc_suggestions(R"({"spans":[{"file_name":"<anon>","byte_start":1,"byte_end":2,)"
+                                    R"("suggested_replacement":"x","suggestion_applicability":"MachineApplicable"}]})")
+                .found,
+            0u);
+}
+
+TEST(GoVetFixes, FirstAlternativeFromTheStandardErrorTree) {
+  // The tree as go vet -json writes it to standard error, "# package" line included.
+  const ParsedFixes r = parse_go_vet_fixes(test::fixture("govet_json_fix.txt"));
+  EXPECT_EQ(r.edits, (std::vector<TextEdit>{{"string(rune(i))", 45, 54}}));
+  EXPECT_EQ(r.found, 1u);
+  EXPECT_EQ(parse_go_vet_fixes(test::fixture("govet_json.txt")).found, 0u);
+  EXPECT_EQ(parse_go_vet_fixes("[1]").found, 0u);
+  EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"a":[{"suggested_fixes":[{"edits":[{"filename":"x.go","start":1,"end":2}]}]}]}})").found, 0u);
+  EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"a":[{"suggested_fixes":[{"edits":[{"filename":"/t/main.go","start":1,"end":2}]}]}]}})").edits,
+            (std::vector<TextEdit>{{"", 1, 2}}));
+}
+
+}  // namespace
+}  // namespace zel::diag

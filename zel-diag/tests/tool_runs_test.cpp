@@ -1,0 +1,218 @@
+#include "zel/diag/tools.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_support.h"
+#include "zel/diag/fixes.h"
+
+namespace zel::diag {
+namespace {
+
+namespace fs = std::filesystem;
+using test::diag;
+using test::W;
+
+bool on_path(const std::string& program) {
+  return run_process({"sh", {"-c", "command -v " + program}, std::nullopt, {}, {}}).value_or(ToolOutput{}).out != "";
+}
+
+// Every run gets its own TMPDIR, so that left-over tool folders can be counted; go gets its caches
+// there too instead of under the (temporary) home folder.
+class ToolRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "zelvora-toolruns-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    root_ = templ;
+    fs::create_directories(root_ / "tmp");
+    saved_tmpdir_ = getenv("TMPDIR") ? std::optional<std::string>(getenv("TMPDIR")) : std::nullopt;
+    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+    if (!getenv("GOCACHE")) setenv("GOCACHE", (root_ / "gocache").c_str(), 1), go_env_set_ = true;
+    if (!getenv("GOPATH")) setenv("GOPATH", (root_ / "gopath").c_str(), 1), go_env_set_ = true;
+  }
+  void TearDown() override {
+    if (saved_tmpdir_) setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+    else unsetenv("TMPDIR");
+    if (go_env_set_) unsetenv("GOCACHE"), unsetenv("GOPATH");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root_ / "tmp")) names.push_back(e.path().filename().string());
+    return names;
+  }
+  fs::path root_;
+  std::optional<std::string> saved_tmpdir_;
+  bool go_env_set_ = false;
+};
+
+TEST_F(ToolRuns, LanguagesServed) {
+  for (int v = 0; v <= 255; ++v) {
+    const auto l = static_cast<Language>(v);
+    const bool want = l == Language::Python || l == Language::Shell || l == Language::Rust || l == Language::Go ||
+                      l == Language::C || l == Language::Cpp;
+    EXPECT_EQ(has_ext_diagnostics(l), want) << v;
+  }
+  EXPECT_EQ(tool_diagnostics(Language::Json, "{}", {}), std::nullopt);
+  EXPECT_EQ(tool_diagnostics(Language::TypeScript, "x", {}), std::nullopt);
+}
+
+TEST_F(ToolRuns, ToolLines) {
+  EXPECT_EQ(tool_lines("a\r\nb\n\nc"), (std::vector<std::string_view>{"a", "b", "", "c"}));
+  EXPECT_EQ(tool_lines("a\r\r\n"), (std::vector<std::string_view>{"a\r"}));
+  EXPECT_TRUE(tool_lines("").empty());
+}
+
+// A stand-in "go" that reports where and how it was started.
+TEST_F(ToolRuns, GoVetFolderIsFreshPrivateAndRemoved) {
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  {
+    std::ofstream f(bin / "go");
+    f << "#!/bin/sh\n"
+         "echo \"$(pwd)\"; stat -c %a .; echo \"$GOPROXY $GOTOOLCHAIN $*\"; cat main.go; echo; cat; cat go.mod >&2\n";
+  }
+  fs::permissions(bin / "go", fs::perms::owner_all);
+  const std::string saved_path = getenv("PATH");
+  setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+  setenv("GOPROXY", "https://proxy.invalid", 1);
+  setenv("GOTOOLCHAIN", "auto", 1);
+
+  auto first = run_go_vet("package main\n", {"vet", "./..."});
+  auto second = run_go_vet("", {"vet", "-json", "./..."});
+  setenv("PATH", saved_path.c_str(), 1);
+  unsetenv("GOPROXY");
+  unsetenv("GOTOOLCHAIN");
+  ASSERT_TRUE(first && second);
+
+  auto lines = [](const std::string& s) { return tool_lines(s); };
+  const auto a = lines(first->out), b = lines(second->out);
+  ASSERT_GE(a.size(), 4u);
+  ASSERT_GE(b.size(), 3u);
+  const std::string prefix = "zelvora-govet-" + std::to_string(getpid()) + "-";
+  const std::string dir_a = fs::path(std::string(a[0])).filename().string();
+  const std::string dir_b = fs::path(std::string(b[0])).filename().string();
+  ASSERT_TRUE(dir_a.starts_with(prefix)) << dir_a;
+  ASSERT_TRUE(dir_b.starts_with(prefix)) << dir_b;
+  const auto run_no = [&](const std::string& d) { return std::stoull(d.substr(prefix.size())); };
+  EXPECT_EQ(run_no(dir_b), run_no(dir_a) + 1);
+  EXPECT_EQ(a[1], "700");
+  EXPECT_EQ(a[2], "off local vet ./...");
+  EXPECT_EQ(a[3], "package main");
+  EXPECT_EQ(b[2], "off local vet -json ./...");
+  EXPECT_EQ(first->err, "module zelvora_buffer\n\ngo 1.21\n");
+  EXPECT_FALSE(fs::exists(std::string(a[0])));
+  EXPECT_TRUE(leftovers().empty());
+
+  // Without any "go" there is no result, and no folder is left either.
+  setenv("PATH", (root_ / "nothing").c_str(), 1);
+  EXPECT_EQ(run_go_vet("package main\n", {"vet", "./..."}), std::nullopt);
+  EXPECT_EQ(tool_diagnostics(Language::Go, "package main\n", {}), std::nullopt);
+  EXPECT_EQ(tool_diagnostics(Language::Shell, "echo\n", {}), std::nullopt);
+  EXPECT_EQ(fix_document(Language::Rust, "fn f() {}\n", {}), std::nullopt);
+  setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(ToolRuns, ShellcheckFindingsAndQuotingFixOnTabIndentedLine) {
+  if (!on_path("shellcheck")) GTEST_SKIP() << "shellcheck not installed";
+  const std::string script = "if true; then\n\techo $1\nfi\n";
+  auto found = tool_diagnostics(Language::Shell, script, {});
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 2u);
+  EXPECT_EQ((*found)[1], diag(1, 6, 8, W, "SC2086: Double quote to prevent globbing and word splitting."));
+
+  LintConfig off;
+  off.disabled = {"SC20"};
+  found = tool_diagnostics(Language::Shell, script, off);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_TRUE((*found)[0].message.starts_with("SC2148: "));
+
+  auto fixed = fix_document(Language::Shell, script, off);  // disabled codes do not reach tool fixes
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, "if true; then\n\techo \"$1\"\nfi\n");
+  EXPECT_EQ(fixed->applied, 1u);
+  EXPECT_EQ(fixed->syntax_error_line, std::nullopt);
+
+  EXPECT_EQ(tool_diagnostics(Language::Shell, "#!/bin/sh\necho hi\n", {}), std::vector<Diagnostic>{});
+  fixed = fix_document(Language::Shell, "#!/bin/sh\necho hi\n", {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->applied, 0u);
+  EXPECT_EQ(fixed->text, "#!/bin/sh\necho hi\n");
+}
+
+TEST_F(ToolRuns, RustcUnusedMutFixLeavesTheNullDeviceAlone) {
+  if (!on_path("rustc")) GTEST_SKIP() << "rustc not installed";
+  const std::string src = "pub fn f() -> i32 {\n    let mut x = 5;\n    x\n}\n";
+  auto found = tool_diagnostics(Language::Rust, src, {});
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 1u);  // the summary warning has no span
+  EXPECT_EQ((*found)[0], diag(1, 8, 13, W, "variable does not need to be mutable"));
+
+  auto fixed = fix_document(Language::Rust, src, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, "pub fn f() -> i32 {\n    let x = 5;\n    x\n}\n");
+  EXPECT_EQ(fixed->applied, 1u);
+
+  std::string many = "pub fn f() {\n";
+  for (int i = 0; i < 300; ++i) many += "    let v" + std::to_string(i) + " = 0;\n";
+  found = tool_diagnostics(Language::Rust, many + "}\n", {});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->size(), 200u);
+  EXPECT_EQ((*found)[0].line, 1u);
+
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(ToolRuns, ClangTypoFixWithNonAsciiName) {
+  if (!on_path("clang")) GTEST_SKIP() << "clang not installed";
+  const std::string src = "int café = 1;\nint g(void) { return cafe; }\n";
+  auto found = tool_diagnostics(Language::C, src, {});
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ((*found)[0].line, 1u);
+  EXPECT_EQ((*found)[0].start_col, 21u);
+  EXPECT_EQ((*found)[0].severity, Severity::Error);
+
+  auto fixed = fix_document(Language::C, src, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, "int café = 1;\nint g(void) { return café; }\n");
+  EXPECT_EQ(fixed->applied, 1u);
+
+  // Only the notes carry fix-its here, and they are alternatives: nothing is applied.
+  const std::string cond = "int main(void) { int x = 1; if (x = 2) return 1; return 0; }\n";
+  fixed = fix_document(Language::Cpp, cond, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, cond);
+  EXPECT_EQ(fixed->applied, 0u);
+}
+
+TEST_F(ToolRuns, GoVetFindingsAndSyntaxErrorLine) {
+  if (!on_path("go")) GTEST_SKIP() << "go not installed";
+  auto found = tool_diagnostics(Language::Go, "package main\n\nimport \"fmt\"\n\nfunc main() {\n\tfmt.Printf(\"%d\\n\", \"x\")\n}\n", {});
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ((*found)[0].line, 5u);
+  EXPECT_EQ((*found)[0].severity, W);
+
+  const std::string broken = "package main\n\nfunc main() {\n\tx := \n}\n";
+  auto fixed = fix_document(Language::Go, broken, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, broken);
+  EXPECT_EQ(fixed->applied, 0u);
+  EXPECT_EQ(fixed->syntax_error_line, 4u);
+  EXPECT_TRUE(leftovers().empty());
+}
+
+}  // namespace
+}  // namespace zel::diag
