@@ -1,0 +1,26 @@
+#pragma once
+// Plans: one row per line of a document, each cut into pieces of text with a role.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zel/syntax/highlight.h"
+#include "zel/syntax/types.h"
+
+namespace zel::syntax {
+
+std::uint64_t line_count(const Document& document);
+std::optional<std::string> line_text(const Document& document, std::uint64_t index);
+
+std::vector<HighlightSpan> span_segments(const LineSpans& spans, std::uint64_t index, std::string_view row_text);
+std::vector<HighlightSpan> plain_segments(std::string_view row_text);
+
+HighlightResult plan_with_spans(const Document& document, LineSpans spans);
+HighlightResult plain_plan(const Document& document);
+
+// The full highlighter's plan of a whole document, or the plain plan where it gives none.
+HighlightResult document_plan(const Document& document);
+
+}  // namespace zel::syntax

@@ -1,0 +1,24 @@
+#pragma once
+// The highlighting layer over the query API: parses a text and turns the configuration's
+// captures into a properly nested stream of highlight start / end and source events.
+#include <cstdint>
+#include <string_view>
+
+#include "query_cache.h"
+
+namespace zel::syntax {
+
+class HighlightSink {
+ public:
+  virtual ~HighlightSink() = default;
+  // `recognised` indexes kRecognisedNames.
+  virtual void highlight_start(std::uint8_t recognised) = 0;
+  virtual void highlight_end() = 0;
+  // Bytes [start, end) of the text; ranges come in order and do not overlap.
+  virtual void source(std::uint32_t start, std::uint32_t end) = 0;
+};
+
+// False when the text could not be parsed; the sink may then have seen nothing.
+bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view text, HighlightSink& sink);
+
+}  // namespace zel::syntax

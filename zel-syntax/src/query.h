@@ -1,0 +1,61 @@
+#pragma once
+// A compiled tree-sitter query together with the text predicates that the runtime leaves to its
+// caller (#eq?, #match?, #any-of? and their negations). Immutable once built.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <tree_sitter/api.h>
+
+#include "zel/result.h"
+
+namespace zel::syntax {
+
+class Query {
+ public:
+  static Result<std::shared_ptr<const Query>> compile(const TSLanguage* grammar, std::string_view source);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  const TSQuery* raw() const { return query_; }
+  std::uint32_t capture_count() const { return ts_query_capture_count(query_); }
+  std::string_view capture_name(std::uint32_t index) const;
+  // Whether the match's captured texts satisfy its pattern's text predicates.
+  bool passes(const TSQueryMatch& match, std::string_view text) const;
+
+  struct Predicate;
+
+ private:
+  Query() = default;
+  TSQuery* query_ = nullptr;
+  std::vector<std::vector<Predicate>> by_pattern_;
+};
+
+// Runs `query` over `root`, limited to bytes [start, end) when end > start; calls
+// fn(node, capture_index, pattern_index) for each capture whose match passes its predicates,
+// in the cursor's order.
+template <class Fn>
+void for_each_capture(const Query& query, TSNode root, std::string_view text, std::uint32_t start,
+                      std::uint32_t end, Fn&& fn) {
+  TSQueryCursor* cursor = ts_query_cursor_new();
+  if (end > start) ts_query_cursor_set_byte_range(cursor, start, end);
+  ts_query_cursor_exec(cursor, query.raw(), root);
+  TSQueryMatch match;
+  std::uint32_t capture_index = 0;
+  std::uint32_t checked_id = UINT32_MAX;
+  bool checked_ok = false;
+  while (ts_query_cursor_next_capture(cursor, &match, &capture_index)) {
+    // A match is visited once per capture: check its predicates once.
+    if (match.id != checked_id) {
+      checked_id = match.id;
+      checked_ok = query.passes(match, text);
+    }
+    if (!checked_ok) continue;
+    const TSQueryCapture& capture = match.captures[capture_index];
+    fn(capture.node, capture.index, match.pattern_index);
+  }
+  ts_query_cursor_delete(cursor);
+}
+
+}  // namespace zel::syntax
