@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "regex.h"
+#include "query_regex.h"
 
 namespace zel::syntax {
 

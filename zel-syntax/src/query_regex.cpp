@@ -1,4 +1,4 @@
-#include "regex.h"
+#include "query_regex.h"
 
 #include <cctype>
 

@@ -1,0 +1,143 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "zel/json.h"
+#include "zelvora/commands.h"
+
+namespace zelvora {
+namespace {
+
+class ReadFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zel-read-file.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::string dir_;
+};
+
+zel::json::Value parse(const CommandResult& r) {
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+  auto v = zel::json::parse_text(r.ok() ? r.value() : "null");
+  EXPECT_TRUE(v.ok());
+  return v.ok() ? *v : zel::json::Value();
+}
+
+const zel::json::Value& at(const zel::json::Value& v, const char* key) {
+  static const zel::json::Value null;
+  const zel::json::Value* found = v.get(key);
+  return found ? *found : null;
+}
+
+std::string str(const zel::json::Value& v, const char* key) {
+  const zel::json::Value& f = at(v, key);
+  return f.type() == zel::json::Type::String ? f.as_string() : "(not a string)";
+}
+
+TEST_F(ReadFile, DecodesFoldsAndDetects) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    const char* eol;
+  };
+  const Case cases[] = {
+      {"crlf.txt", "a\r\nb\r\n", "a\nb\n", "CRLF"},
+      {"tie.txt", "a\nb\r\n", "a\nb\n", "LF"},
+      {"empty.txt", "", "", "LF"},
+      {"crcrlf.txt", "a\r\r\nb\r\n", "a\r\nb\n", "CRLF"},
+      // A truncated three-byte sequence is one replacement; a surrogate's encoding is three.
+      {"bad.txt", "x\xE2\x82y\xED\xA0\x80z", "x\xEF\xBF\xBDy\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz", "LF"},
+      {"bom.txt", "\xEF\xBB\xBFhi", "\xEF\xBB\xBFhi", "LF"},
+  };
+  for (const Case& c : cases) {
+    std::string path = write(c.name, c.bytes);
+    zel::json::Value v = parse(cmd_read_file(path));
+    EXPECT_EQ(str(v, "path"), path);
+    EXPECT_EQ(str(v, "text"), c.text) << c.name;
+    EXPECT_EQ(str(v, "eol"), c.eol) << c.name;
+    EXPECT_EQ(str(v, "encoding"), "UTF-8");
+    EXPECT_EQ(str(v, "language"), "Plain Text");
+  }
+}
+
+TEST_F(ReadFile, HighlightsByExtension) {
+  std::string path = write("m.py", "def f():\r\n    return 1\r\n");
+  CommandResult r = cmd_read_file(path);
+  ASSERT_TRUE(r.ok());
+  EXPECT_NE(r.value().find("\"language\":\"Python\""), std::string::npos);
+  EXPECT_NE(r.value().find("{\"text\":\"def\",\"role\":\"keyword\"}"), std::string::npos);
+  EXPECT_EQ(r.value().find("\\r"), std::string::npos);
+}
+
+TEST_F(ReadFile, OnlyRegularFilesAreRead) {
+  std::string missing = dir_ + "/none.txt";
+  CommandResult r = cmd_read_file(missing);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().rfind(missing + ": ", 0), 0u) << r.error();
+  EXPECT_NE(r.error().find("(os error 2)"), std::string::npos) << r.error();
+
+  CommandResult folder = cmd_read_file(dir_);
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error().rfind(dir_ + ": ", 0), 0u) << folder.error();
+
+  // A FIFO without a writer would block a plain open.
+  std::string fifo = dir_ + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  CommandResult piped = cmd_read_file(fifo);
+  ASSERT_FALSE(piped.ok());
+  EXPECT_EQ(piped.error().rfind(fifo + ": ", 0), 0u) << piped.error();
+}
+
+TEST(Rehighlight, PlainTextRows) {
+  CommandResult r = cmd_rehighlight("n.txt", "a\n\n");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value(),
+            "{\"total_lines\":2,\"rows\":[{\"line\":0,\"spans\":[{\"text\":\"a\",\"role\":\"plain\"}]},"
+            "{\"line\":1,\"spans\":[{\"text\":\"\",\"role\":\"plain\"}]}]}");
+}
+
+TEST(CoreInfo, SampleIsColouredWhereAReaderExpects) {
+  CommandResult first = cmd_core_info();
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(cmd_core_info().value(), first.value());
+  zel::json::Value v = parse(first);
+  EXPECT_EQ(str(v, "version"), "0.1.0");
+  EXPECT_EQ(str(v, "language"), "TypeScript React");
+  EXPECT_EQ(str(v, "eol"), "LF");
+  const zel::json::Value& plan = at(v, "plan");
+  const zel::json::Array& rows = at(plan, "rows").as_array();
+  ASSERT_EQ(rows.size(), 5u);
+  auto role_of = [&](std::size_t row, const std::string& text) {
+    for (const auto& piece : rows[row]["spans"].as_array()) {
+      if (str(piece, "text") == text) return str(piece, "role");
+    }
+    return std::string("(absent)");
+  };
+  EXPECT_EQ(role_of(0, "import"), "keyword");
+  EXPECT_EQ(role_of(0, "\"react\""), "string");
+  EXPECT_EQ(role_of(2, "function"), "keyword");
+  EXPECT_EQ(role_of(2, "total"), "function");
+  EXPECT_EQ(role_of(2, "File"), "type");
+  EXPECT_EQ(role_of(3, "return"), "keyword");
+  EXPECT_EQ(role_of(3, "reduce"), "function");
+  EXPECT_EQ(role_of(3, "0"), "number");
+}
+
+}  // namespace
+}  // namespace zelvora
