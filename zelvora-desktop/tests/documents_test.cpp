@@ -124,7 +124,7 @@ TEST(CoreInfo, SampleIsColouredWhereAReaderExpects) {
   const zel::json::Array& rows = at(plan, "rows").as_array();
   ASSERT_EQ(rows.size(), 5u);
   auto role_of = [&](std::size_t row, const std::string& text) {
-    for (const auto& piece : rows[row]["spans"].as_array()) {
+    for (const auto& piece : at(rows[row], "spans").as_array()) {
       if (str(piece, "text") == text) return str(piece, "role");
     }
     return std::string("(absent)");
