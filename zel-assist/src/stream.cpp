@@ -1,6 +1,7 @@
 // The transport of one streamed chat-completions request, over libcurl.
 #include <curl/curl.h>
 
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -72,6 +73,7 @@ struct Transfer {
   std::string error_body;
   bool error_body_too_large = false;
   std::optional<AssistError> stop;  // why a callback aborted the transfer
+  std::exception_ptr thrown;        // on_delta's exception, carried past libcurl's C frames
 
   // One answer line: the flag first, then its bytes, then its piece.
   bool take_line(std::string_view line) {
@@ -125,7 +127,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
     t->head_done = true;
   }
   // Any count other than the one given makes libcurl abort the transfer.
-  return t->take_body(std::string_view(data, size * n)) ? size * n : 0;
+  try {
+    return t->take_body(std::string_view(data, size * n)) ? size * n : 0;
+  } catch (...) {
+    t->thrown = std::current_exception();
+    return 0;
+  }
 }
 
 std::string curl_text(CURLcode rc, const char* errbuf) {
@@ -186,6 +193,7 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
 
   const CURLcode rc = curl_easy_perform(c);
 
+  if (t.thrown) std::rethrow_exception(t.thrown);
   if (t.stop) return *t.stop;
   if (t.head_done && t.status >= 400) return status_error(t, rc == CURLE_OK);
   if (rc != CURLE_OK) {
@@ -194,7 +202,7 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
     if (cancel && cancel->load()) return cancelled();
     return read_error(curl_text(rc, errbuf));
   }
-  if (t.lines.has_rest() && !t.take_line(t.lines.rest())) return *t.stop;
+  if (t.lines.has_rest() && !t.take_line(t.lines.rest())) return *t.stop;  // may throw: no C frames here
   return std::move(t.answer);
 }
 

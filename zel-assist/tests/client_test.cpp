@@ -134,6 +134,34 @@ TEST(ChatClient, ErrorStatusesCarryTheTrimmedBody) {
   }
 }
 
+TEST(ChatClient, AnOversizedErrorBodyCountsAsEmpty) {
+  FakeChatServer server(status_response(413, "Too Large", std::string(10 * 1024 * 1024 + 1, 'x')));
+  const Streamed r = run(config_for(server));
+  ASSERT_TRUE(r.error());
+  EXPECT_EQ(r.error()->display(), "model backend returned HTTP 413");
+}
+
+TEST(ChatClient, HttpsSpeaksTlsAndDoesNotFallBack) {
+  FakeChatServer server(sse_head() + data_event("x"));
+  const Streamed r = run(AssistConfig{"https://127.0.0.1:" + std::to_string(server.port()), "m", "", 0.2f});
+  ASSERT_TRUE(r.error());
+  EXPECT_EQ(r.error()->kind, AssistError::Kind::Connect);
+  EXPECT_THAT(r.pieces, IsEmpty());
+}
+
+TEST(ChatClient, ACallbackExceptionReachesTheCaller) {
+  FakeChatServer server(sse_head() + data_event("x") + data_event("y"));
+  int calls = 0;
+  EXPECT_THROW(request_assist(config_for(server), AssistKind::Explain, "", "", "", "",
+                              [&](std::string_view) {
+                                ++calls;
+                                throw std::runtime_error("channel gone");
+                              },
+                              nullptr),
+               std::runtime_error);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(ChatClient, ARefusedConnectionIsAConnectFailure) {
   int port;
   {

@@ -42,8 +42,8 @@ class RecordingChannel : public Channel {
   std::vector<std::string> messages_;
 };
 
-// Runs one command to its reply; "@channel" as a payload value stands for `channel`.
-CommandResult call(const std::string& name, json::Object payload, std::shared_ptr<Channel> channel = nullptr) {
+// Starts one command; "@channel" as a payload value stands for `channel`.
+std::future<CommandResult> start(const std::string& name, json::Object payload, std::shared_ptr<Channel> channel = nullptr) {
   Call c;
   c.name = name;
   c.payload = json::Value(std::move(payload));
@@ -56,7 +56,11 @@ CommandResult call(const std::string& name, json::Object payload, std::shared_pt
   auto future = promise->get_future();
   c.reply = [promise](CommandResult r) { promise->set_value(std::move(r)); };
   EXPECT_TRUE(dispatch_command(std::move(c)));
-  return future.get();
+  return future;
+}
+
+CommandResult call(const std::string& name, json::Object payload, std::shared_ptr<Channel> channel = nullptr) {
+  return start(name, std::move(payload), std::move(channel)).get();
 }
 
 json::Object assist_args(std::uint64_t id, const std::string& kind, const std::string& base_url) {
@@ -160,6 +164,34 @@ TEST(AssistCommand, CancelReachesOnlyItsOwnRunningRequest) {
   };
   ASSERT_TRUE(call("assist", assist_args(5, "edit", server.base_url()), channel));
   EXPECT_THAT(channel->messages().back(), R"({"type":"done","text":"Hello"})");
+}
+
+TEST(AssistCommand, ASecondRequestUnderTheSameIdTakesOverItsCancel) {
+  Gate a_more, b_more, a_started, b_started;
+  FakeChatServer server_a({{sse_head() + data_event("a1")}, {data_event("a2"), &a_more, 1}});
+  FakeChatServer server_b({{sse_head() + data_event("b1")}, {data_event("b2"), &b_more, 1}});
+  auto channel_a = std::make_shared<RecordingChannel>();
+  auto channel_b = std::make_shared<RecordingChannel>();
+  channel_a->on_send = [&](const std::string&) { a_started.open(); };
+  channel_b->on_send = [&](const std::string&) { b_started.open(); };
+
+  auto a = start("assist", assist_args(8, "explain", server_a.base_url()), channel_a);
+  ASSERT_TRUE(a_started.wait(1));
+  auto b = start("assist", assist_args(8, "explain", server_b.base_url()), channel_b);
+  ASSERT_TRUE(b_started.wait(1));
+
+  // Only the later registration is reached.
+  ASSERT_TRUE(call("assist_cancel", id_args(8)));
+  b_more.open();
+  ASSERT_TRUE(b.get());
+  EXPECT_THAT(channel_b->messages(), ElementsAre(R"({"type":"delta","text":"b1"})"));
+
+  // B's end removed the id, so a further cancel reaches A neither.
+  ASSERT_TRUE(call("assist_cancel", id_args(8)));
+  a_more.open();
+  ASSERT_TRUE(a.get());
+  EXPECT_THAT(channel_a->messages(), ElementsAre(R"({"type":"delta","text":"a1"})", R"({"type":"delta","text":"a2"})",
+                                                 R"({"type":"done","text":"a1a2"})"));
 }
 
 TEST(AssistCommand, CancelRejectsABadId) {
