@@ -142,6 +142,8 @@ class FakeChatServer {
       const ssize_t n = ::recv(c, buf, sizeof buf, 0);
       if (n <= 0) return;
       in.append(buf, static_cast<std::size_t>(n));
+      // Not HTTP (a TLS hello, say): hang up rather than wait for a head that never comes.
+      if (in[0] < 'A' || in[0] > 'Z') return;
     }
     RecordedRequest r;
     std::size_t pos = in.find("\r\n");
