@@ -268,6 +268,17 @@ TEST(ChatClient, RefusesUnsafeSettingsBeforeSendingAnything) {
   }
 }
 
+// Control characters and blanks inside the URL would otherwise reach the request line.
+TEST(ChatClient, AnUnusableUrlIsAConnectFailure) {
+  FakeChatServer server(sse_head() + data_event("x"));
+  for (const std::string tail : {"/v1\r\nX-Injected: 1", "/v 1", "/v1\x01"}) {
+    const Streamed r = run(AssistConfig{server.base_url() + tail, "m", "", 0.2f});
+    ASSERT_TRUE(r.error());
+    EXPECT_EQ(r.error()->kind, AssistError::Kind::Connect);
+  }
+  EXPECT_THAT(server.requests(), IsEmpty());
+}
+
 TEST(ChatClient, AnUpperCaseSchemeIsAccepted) {
   FakeChatServer server(sse_head() + data_event("x"));
   std::string url = server.base_url();
