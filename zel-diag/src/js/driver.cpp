@@ -1,16 +1,105 @@
-// Stands in until the linter lands: the languages are served, with no findings and no fixes.
+// The driver around the linter: runs the fixed rule list, turns signals into findings, and
+// applies safe fixes one per pass.
+#include "js/driver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "js/analyzer.h"
+#include "js/apply.h"
+#include "js/registry.h"
 #include "zel/diag/js_lint.h"
 
 namespace zel::diag {
+namespace js {
 
-std::optional<std::vector<Diagnostic>> lint_js(Language language, std::string_view, const LintConfig&) {
-  if (static_cast<int>(language) > 3) return std::nullopt;
-  return std::vector<Diagnostic>{};
+std::optional<FileKind> file_kind_for(Language language) {
+  switch (language) {
+    case Language::TypeScript: return FileKind::TypeScript;
+    case Language::TypeScriptReact: return FileKind::TypeScriptJsx;
+    case Language::JavaScript: return FileKind::JavaScript;
+    case Language::JavaScriptReact: return FileKind::JavaScriptJsx;
+    default: return std::nullopt;
+  }
 }
 
-std::optional<JsFixOutcome> fix_js(Language language, std::string_view text, const LintConfig&) {
-  if (static_cast<int>(language) > 3) return std::nullopt;
-  return JsFixOutcome{std::string(text), 0};
+std::pair<std::uint64_t, std::uint64_t> offset_to_line_col(std::string_view text, std::uint64_t offset) {
+  offset = std::min<std::uint64_t>(offset, text.size());
+  std::uint64_t line = 0, line_start = 0;
+  for (std::uint64_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') ++line, line_start = i + 1;
+  std::uint64_t col = 0;
+  // Characters are counted by their lead bytes; continuation bytes are 10xxxxxx.
+  for (std::uint64_t i = line_start; i < offset; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++col;
+  return {line, col};
+}
+
+Flow collect_js_signal(CollectState& state, const Signal& signal) {
+  if (!signal.diagnostic) return Flow::Continue;
+  if (state.list->size() >= 200) return Flow::Stop;
+  const SignalDiagnostic& d = *signal.diagnostic;
+  std::string rule = "lint";
+  if (d.category) {
+    const auto slash = d.category->rfind('/');
+    rule = slash == std::string::npos ? *d.category : d.category->substr(slash + 1);
+  }
+  std::string message = rule + ": " + d.message;
+  if (is_code_disabled(*state.config, message)) return Flow::Continue;
+  if (!d.range) return Flow::Continue;
+  const auto [line, start] = offset_to_line_col(state.text, d.range->first);
+  const auto [end_line, end_col] = offset_to_line_col(state.text, d.range->second);
+  const std::uint64_t end = end_line == line ? std::max(end_col, start + 1) : start + 1;
+  state.list->push_back(Diagnostic{line, start, end, Severity::Warning, std::move(message)});
+  return Flow::Continue;
+}
+
+std::optional<CodeAction> pick_js_fix_action(const LintConfig& config, const Signal& signal) {
+  for (const CodeAction& a : signal.actions) {
+    if (a.applicability != Applicability::Always) continue;
+    if (a.category.rfind("quickfix.suppressRule", 0) == 0) continue;
+    if (a.rule && is_code_disabled(config, std::string(a.rule->rule) + ": x")) continue;
+    return a;
+  }
+  return std::nullopt;
+}
+
+}  // namespace js
+
+std::optional<std::vector<Diagnostic>> lint_js(Language language, std::string_view text, const LintConfig& config) {
+  const auto kind = js::file_kind_for(language);
+  if (!kind) return std::nullopt;
+  const auto& rules = js::enabled_js_rules();
+  std::vector<Diagnostic> list;
+  auto tree = js::parse_file(text, *kind);
+  if (!tree->diagnostics().empty()) return list;
+  js::CollectState state{&list, &config, text};
+  js::analyze(*tree, rules, [&](const js::Signal& s) { return js::collect_js_signal(state, s); });
+  return list;
+}
+
+std::optional<JsFixOutcome> fix_js(Language language, std::string_view text, const LintConfig& config) {
+  const auto kind = js::file_kind_for(language);
+  if (!kind) return std::nullopt;
+  const auto& rules = js::enabled_js_rules();
+  JsFixOutcome out{std::string(text), 0};
+  // The tree of the text after each fix is the next pass's parse of that text.
+  auto tree = js::parse_file(text, *kind);
+  while (out.count < 25) {
+    if (!tree->diagnostics().empty()) break;
+    std::optional<js::CodeAction> chosen;
+    js::analyze(*tree, rules, [&](const js::Signal& s) {
+      chosen = js::pick_js_fix_action(config, s);
+      return chosen ? js::Flow::Stop : js::Flow::Continue;
+    });
+    if (!chosen) break;
+    auto next = js::apply_action(*tree, *chosen);
+    if (js::print_tree(*next) == out.text) break;
+    out.text = js::print_tree(*next);
+    ++out.count;
+    tree = std::move(next);
+  }
+  return out;
 }
 
 }  // namespace zel::diag
