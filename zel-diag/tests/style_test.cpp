@@ -102,7 +102,7 @@ TEST_F(StyleFindings, OperationsToFindings) {
 
 TEST_F(StyleFindings, FormatterFailures) {
   setenv("PATH", bin_.c_str(), 1);  // no prettier anywhere: JavaScript keeps only its lint findings
-  EXPECT_EQ(style_diagnostics(Language::TypeScript, "a.ts", "let a=1\n", {}), std::vector<Diagnostic>{});
+  EXPECT_EQ(style_diagnostics(Language::TypeScript, "a.ts", "const a=1\n", {}), std::vector<Diagnostic>{});
   EXPECT_EQ(style_diagnostics(Language::Css, "a.css", "a{}\n", {}), std::nullopt);
   fake("rustfmt", "echo bad >&2; exit 1");
   EXPECT_EQ(style_diagnostics(Language::Rust, "a.rs", "fn f(){}\n", {}), std::nullopt);
