@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "zel/utf8.h"
 
@@ -143,9 +144,8 @@ bool pump(Fd& in, std::string_view input, Fd& out, Fd& err, ToolOutput& result) 
       return false;
     }
     if (in_i >= 0 && fds[in_i].revents) {
-      const WriteStep step = (fds[in_i].revents & (POLLERR | POLLHUP)) && !(fds[in_i].revents & POLLOUT)
-                                 ? WriteStep::Failed
-                                 : feed(in, input, written);
+      // Also on POLLERR: the write then reports EPIPE.
+      const WriteStep step = feed(in, input, written);
       if (step == WriteStep::Failed) return false;
       if (step == WriteStep::Done) in.reset();
     }
@@ -195,9 +195,13 @@ std::optional<ToolOutput> run_process(const ProcessSpec& spec) {
   in_w.reset();
   out_r.reset();
   err_r.reset();
-  // Reaped even after a failed write, so that no zombie is left behind.
-  const bool waited = wait_child(pid);
-  if (!pumped || !waited) return std::nullopt;
+  if (!pumped) {
+    // No result, and the caller does not wait for a child that may keep running; it is still
+    // reaped in the background so that no zombie is left behind.
+    std::thread([pid] { wait_child(pid); }).detach();
+    return std::nullopt;
+  }
+  if (!wait_child(pid)) return std::nullopt;
   return result;
 }
 

@@ -44,6 +44,8 @@ TEST(RunProcess, PumpsInputAndBothOutputsTogether) {
 TEST(RunProcess, ChildThatExitsBeforeReadingIsNoResultNotACrash) {
   const std::string big(4 << 20, 'y');
   for (int i = 0; i < 3; ++i) EXPECT_EQ(sh("exit 0", big), std::nullopt);
+  // A child that closes its input and lingers is not waited for.
+  EXPECT_EQ(sh("exec 0<&-; sleep 3", big), std::nullopt);
   // The process still runs tools afterwards.
   auto r = sh("cat", "still here");
   ASSERT_TRUE(r);
