@@ -17,15 +17,25 @@ Applied apply_edits(std::string_view text, std::vector<TextEdit> edits) {
     return a.start != b.start ? a.start > b.start : a.end > b.end;
   });
   edits.erase(std::unique(edits.begin(), edits.end()), edits.end());
-  Applied r{std::string(text), 0};
+  // Taken from the back to the front; every accepted edit ends at or before the start of the one
+  // accepted before it, so offsets below that start still refer to the unfixed text.
+  std::vector<const TextEdit*> taken;
   std::size_t limit = SIZE_MAX;
   for (const TextEdit& e : edits) {
-    if (e.end < e.start || e.end > r.text.size() || e.end > limit) continue;
-    if (!on_boundary(r.text, e.start) || !on_boundary(r.text, e.end)) continue;
-    r.text.replace(e.start, e.end - e.start, e.new_text);
-    ++r.count;
+    if (e.end < e.start || e.end > text.size() || e.end > limit) continue;
+    if (!on_boundary(text, e.start) || !on_boundary(text, e.end)) continue;
+    taken.push_back(&e);
     limit = e.start;
   }
+  // Built front to back in one pass rather than splicing the string once per edit.
+  Applied r{std::string(), taken.size()};
+  std::size_t pos = 0;
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    r.text.append(text.substr(pos, (*it)->start - pos));
+    r.text.append((*it)->new_text);
+    pos = (*it)->end;
+  }
+  r.text.append(text.substr(pos));
   return r;
 }
 
