@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "test_support.h"
+#include "zel/diag/js_lint.h"
 
 namespace zel::diag {
 namespace {
@@ -94,10 +95,16 @@ TEST_F(StyleFindings, OperationsToFindings) {
   };
   for (const auto& c : cases) {
     fake("prettier", c.filter);
-    auto found = style_diagnostics(Language::JavaScript, "a.js", c.text, {});
+    // CSS has prettier as its formatter and no linter whose findings would mix in.
+    auto found = style_diagnostics(Language::Css, "a.css", c.text, {});
     ASSERT_TRUE(found) << c.name;
     EXPECT_EQ(*found, c.want) << c.name;
   }
+  fake("prettier", "sed 's/a=1/a = 1/'");
+  auto js = style_diagnostics(Language::JavaScript, "a.js", "const a=1;\nexport { a };\n", {});
+  ASSERT_TRUE(js);
+  ASSERT_FALSE(js->empty());
+  EXPECT_EQ(js->back(), diag(0, 7, 8, W, message(kDiffers, "prettier")));
 }
 
 TEST_F(StyleFindings, FormatterFailures) {
@@ -121,6 +128,26 @@ TEST_F(StyleFindings, CappedAt200) {
   ASSERT_TRUE(found);
   ASSERT_EQ(found->size(), 200u);
   EXPECT_EQ(found->back().line, 199u);
+}
+
+// The lint findings come first and keep their place; the style findings fill what is left of 200.
+TEST_F(StyleFindings, LintFindingsFirstWithinTheCap) {
+  fake("prettier", "sed 's/=1;/ = 1;/'");
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += "var v" + std::to_string(i) + " = 1;\n";
+  for (int i = 0; i < 120; ++i) text += "export const c" + std::to_string(i) + "=1;\n";
+  const auto lint = lint_js(Language::TypeScript, text, {});
+  ASSERT_TRUE(lint);
+  ASSERT_GE(lint->size(), 150u);
+  auto found = style_diagnostics(Language::TypeScript, "a.ts", text, {});
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 200u);
+  const std::vector<Diagnostic> head(found->begin(), found->begin() + static_cast<std::ptrdiff_t>(lint->size()));
+  EXPECT_EQ(head, *lint);
+  for (std::size_t i = lint->size(); i < 200; ++i) {
+    EXPECT_EQ((*found)[i].line, 150 + (i - lint->size())) << i;
+    EXPECT_TRUE((*found)[i].message.starts_with("style: formatting differs")) << i;
+  }
 }
 
 }  // namespace

@@ -122,11 +122,12 @@ TEST_F(ToolRuns, GoVetFolderIsFreshPrivateAndRemoved) {
 
 TEST_F(ToolRuns, ShellcheckFindingsAndQuotingFixOnTabIndentedLine) {
   if (!on_path("shellcheck")) GTEST_SKIP() << "shellcheck not installed";
-  const std::string script = "if true; then\n\techo $1\nfi\n";
+  // A tab and a two-byte character before the word: columns and fixes count characters.
+  const std::string script = "if true; then\n\techo é $1\nfi\n";
   auto found = tool_diagnostics(Language::Shell, script, {});
   ASSERT_TRUE(found);
   ASSERT_EQ(found->size(), 2u);
-  EXPECT_EQ((*found)[1], diag(1, 6, 8, W, "SC2086: Double quote to prevent globbing and word splitting."));
+  EXPECT_EQ((*found)[1], diag(1, 8, 10, W, "SC2086: Double quote to prevent globbing and word splitting."));
 
   LintConfig off;
   off.disabled = {"SC20"};
@@ -137,7 +138,7 @@ TEST_F(ToolRuns, ShellcheckFindingsAndQuotingFixOnTabIndentedLine) {
 
   auto fixed = fix_document(Language::Shell, script, off);  // disabled codes do not reach tool fixes
   ASSERT_TRUE(fixed);
-  EXPECT_EQ(fixed->text, "if true; then\n\techo \"$1\"\nfi\n");
+  EXPECT_EQ(fixed->text, "if true; then\n\techo é \"$1\"\nfi\n");
   EXPECT_EQ(fixed->applied, 1u);
   EXPECT_EQ(fixed->syntax_error_line, std::nullopt);
 
