@@ -38,6 +38,7 @@ void resolve_group(std::vector<Capture>& group, std::vector<Capture>& out) {
 
 std::vector<Capture> winning_highlights(const HighlightConfig& config, TSNode root, std::string_view text) {
   std::vector<Capture> all;
+  all.reserve(text.size() / 3);
   std::uint32_t seq = 0;
   for_each_capture(*config.query, root, text, 0, 0, [&](TSNode node, std::uint32_t index, std::uint32_t pattern) {
     std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
