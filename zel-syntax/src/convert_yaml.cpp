@@ -1,0 +1,241 @@
+// YAML to and from JSON values. Plain scalars resolve by the YAML 1.2 core schema; strings that
+// would read back as something else are quoted on output, so JSON > YAML > JSON keeps types.
+#include <yaml-cpp/yaml.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include "convert_ops.h"
+
+namespace zel::syntax {
+
+namespace {
+
+const std::regex kDecimal("[-+]?[0-9]+"), kOctal("0o[0-7]+"), kHex("0x[0-9a-fA-F]+"),
+    kFloat(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)"), kInf(R"([-+]?\.(inf|Inf|INF))"),
+    kNan(R"(\.(nan|NaN|NAN))");
+
+bool matches(const std::string& s, const std::regex& re) { return std::regex_match(s, re); }
+
+std::optional<json::Value> core_number(const std::string& s) {
+  const bool neg = !s.empty() && s[0] == '-';
+  if (matches(s, kDecimal)) {
+    const std::string digits = s.substr(s[0] == '-' || s[0] == '+' ? 1 : 0);
+    std::uint64_t u = 0;
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), u);
+    if (ec == std::errc() && p == digits.data() + digits.size()) {
+      if (!neg) return json::Value(u);
+      if (u <= static_cast<std::uint64_t>(INT64_MAX) + 1) return json::Value(static_cast<std::int64_t>(0 - u));
+    }
+    return json::Value(std::strtod(s.c_str(), nullptr));
+  }
+  if (matches(s, kOctal) || matches(s, kHex)) {
+    std::uint64_t u = 0;
+    auto [p, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), u, s[1] == 'o' ? 8 : 16);
+    if (ec == std::errc() && p == s.data() + s.size()) return json::Value(u);
+    return json::Value(std::strtod(s.c_str(), nullptr));
+  }
+  if (matches(s, kFloat))
+    return json::Value(std::strtod(s.c_str(), nullptr));
+  if (matches(s, kInf)) return json::Value(neg ? -HUGE_VAL : HUGE_VAL);
+  if (matches(s, kNan)) return json::Value(std::nan(""));
+  return std::nullopt;
+}
+
+// What a plain scalar means under the core schema.
+json::Value resolve_plain(const std::string& s) {
+  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return nullptr;
+  if (s == "true" || s == "True" || s == "TRUE") return true;
+  if (s == "false" || s == "False" || s == "FALSE") return false;
+  if (auto n = core_number(s)) return *n;
+  return s;
+}
+
+json::Value scalar_value(const YAML::Node& node) {
+  const std::string& tag = node.Tag();
+  const std::string& text = node.Scalar();
+  if (tag == "?") return resolve_plain(text);
+  if (tag == "tag:yaml.org,2002:str" || tag == "!") return text;
+  return resolve_plain(text);
+}
+
+Result<json::Value> to_value(const YAML::Node& node, int depth) {
+  if (depth >= json::kMaxDepth) return fail(std::string("recursion limit exceeded"));
+  switch (node.Type()) {
+    case YAML::NodeType::Undefined:
+    case YAML::NodeType::Null: return json::Value(nullptr);
+    case YAML::NodeType::Scalar: return scalar_value(node);
+    case YAML::NodeType::Sequence: {
+      json::Array arr;
+      for (const auto& item : node) {
+        auto v = to_value(item, depth + 1);
+        if (!v) return v;
+        arr.push_back(std::move(*v));
+      }
+      return json::Value(std::move(arr));
+    }
+    case YAML::NodeType::Map: {
+      json::Object obj;
+      for (const auto& kv : node) {
+        if (!kv.first.IsScalar() && !kv.first.IsNull()) {
+          const auto m = kv.first.Mark();
+          return fail("mapping keys must be scalars at line " + std::to_string(m.line + 1) + " column " +
+                      std::to_string(m.column + 1));
+        }
+        auto v = to_value(kv.second, depth + 1);
+        if (!v) return v;
+        obj.set(kv.first.IsNull() ? "null" : kv.first.Scalar(), std::move(*v));
+      }
+      return json::Value(std::move(obj));
+    }
+  }
+  return json::Value(nullptr);
+}
+
+std::string mark_text(const std::string& msg, const YAML::Mark& m) {
+  if (m.is_null()) return msg;
+  return msg + " at line " + std::to_string(m.line + 1) + " column " + std::to_string(m.column + 1);
+}
+
+// --- writer ---
+
+bool is_yaml11_word(const std::string& s) {
+  static const char* words[] = {"y", "Y", "yes", "Yes", "YES", "n", "N", "no", "No", "NO",
+                                "on", "On", "ON", "off", "Off", "OFF", "<<", "="};
+  for (const char* w : words)
+    if (s == w) return true;
+  return false;
+}
+
+bool plain_safe(const std::string& s) {
+  if (s.empty() || !resolve_plain(s).is_string() || is_yaml11_word(s)) return false;
+  if (std::string_view("-?:,[]{}#&*!|>'\"%@` ").find(s[0]) != std::string_view::npos) return false;
+  if (s.back() == ' ' || s.back() == ':') return false;
+  if (s.find(": ") != std::string::npos || s.find(" #") != std::string::npos) return false;
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t c = utf8::next(s, i);
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0xA0) || c == 0x2028 || c == 0x2029 || c == 0xFEFF ||
+        c == 0xFFFD)
+      return false;
+  }
+  return true;
+}
+
+std::string double_quoted(const std::string& s) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    const char32_t c = utf8::next(s, i);
+    char buf[12];
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case 0: out += "\\0"; break;
+      case 0x85: out += "\\N"; break;
+      case 0xA0: out += "\\_"; break;
+      case 0x2028: out += "\\L"; break;
+      case 0x2029: out += "\\P"; break;
+      default:
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+          std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
+          out += buf;
+        } else if (c == 0xFEFF) {
+          out += "\\uFEFF";
+        } else {
+          out.append(s, start, i - start);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string scalar_text(const json::Value& v) {
+  switch (v.type()) {
+    case json::Type::Null: return "null";
+    case json::Type::Bool: return v.as_bool() ? "true" : "false";
+    case json::Type::Number: {
+      const auto& n = v.as_number();
+      if (n.kind == json::Number::Kind::Float && !std::isfinite(n.f))
+        return std::isnan(n.f) ? ".nan" : n.f < 0 ? "-.inf" : ".inf";
+      std::string out;
+      json::write_number(out, n);
+      return out;
+    }
+    case json::Type::String: return plain_safe(v.as_string()) ? v.as_string() : double_quoted(v.as_string());
+    case json::Type::Array: return "[]";
+    case json::Type::Object: return "{}";
+  }
+  return "null";
+}
+
+bool is_block(const json::Value& v) {
+  return (v.is_array() && !v.as_array().empty()) || (v.is_object() && !v.as_object().empty());
+}
+
+void emit(std::string& out, const json::Value& v, std::size_t indent);
+
+// A block value as a sequence item: its first line follows the "- " marker.
+void emit_item(std::string& out, const json::Value& item, std::size_t indent) {
+  if (!is_block(item)) {
+    out.append(indent, ' ');
+    out += "- " + scalar_text(item) + "\n";
+    return;
+  }
+  std::string body;
+  emit(body, item, indent + 2);
+  body.replace(0, indent + 2, std::string(indent, ' ') + "- ");
+  out += body;
+}
+
+void emit(std::string& out, const json::Value& v, std::size_t indent) {
+  if (v.is_array() && !v.as_array().empty()) {
+    for (const auto& item : v.as_array()) emit_item(out, item, indent);
+    return;
+  }
+  if (v.is_object() && !v.as_object().empty()) {
+    for (const auto& [key, val] : v.as_object()) {
+      out.append(indent, ' ');
+      out += scalar_text(json::Value(key)) + ":";
+      if (val.is_object() && is_block(val)) {
+        out += "\n";
+        emit(out, val, indent + 2);
+      } else if (is_block(val)) {
+        out += "\n";
+        emit(out, val, indent);
+      } else {
+        out += " " + scalar_text(val) + "\n";
+      }
+    }
+    return;
+  }
+  out.append(indent, ' ');
+  out += scalar_text(v) + "\n";
+}
+
+}  // namespace
+
+Result<json::Value> read_yaml(std::string_view text) {
+  try {
+    const std::vector<YAML::Node> docs = YAML::LoadAll(std::string(text));
+    if (docs.empty()) return json::Value(nullptr);
+    if (docs.size() > 1) return fail(std::string("the YAML text holds more than one document"));
+    return to_value(docs[0], 0);
+  } catch (const YAML::Exception& e) {
+    return fail(mark_text(e.msg, e.mark));
+  } catch (const std::exception& e) {
+    return fail(std::string(e.what()));
+  }
+}
+
+std::string write_yaml(const json::Value& value) {
+  std::string out;
+  emit(out, value, 0);
+  return out;
+}
+
+}  // namespace zel::syntax

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "zel/syntax/convert.h"
+
+using namespace zel::syntax;
+
+namespace {
+
+std::string run(std::string_view op, std::string_view text) {
+  auto r = convert_text(op, text);
+  return r ? *r : "ERR " + r.error();
+}
+
+}  // namespace
+
+TEST(ConvertData, JsonMinify) {
+  EXPECT_EQ(run("json.minify", "{\n  \"b\": [1, 2.50, \"\\u00e9\"],\n  \"a\": {}\n}\n"), "{\"b\":[1,2.5,\"\xC3\xA9\"],\"a\":{}}");
+  EXPECT_EQ(run("json.minify", "[1,]"), "ERR trailing comma at line 1 column 4");
+  EXPECT_EQ(run("json>yaml", ""), "ERR EOF while parsing a value at line 1 column 0");
+}
+
+TEST(ConvertData, JsonYamlJsonKeepsOrderAndTypes) {
+  const std::string json =
+      "{\n  \"z\": 1,\n  \"a\": [\n    \"true\",\n    \"null\",\n    \"12\",\n    \"1.5\",\n    \"0x1F\",\n"
+      "    \"yes\",\n    \"\",\n    \" lead\",\n    \"a: b\",\n    \"- x\",\n    \"#c\",\n    \"line\\nbreak\",\n"
+      "    \"tab\\tq\\\"\",\n    \"\xC3\xA9t\xC3\xA9\"\n  ],\n  \"n\": {\n    \"t\": true,\n    \"f\": 2.5,\n"
+      "    \"i\": -7,\n    \"u\": null,\n    \"e\": [],\n    \"o\": {}\n  },\n  \"nested\": [\n    [\n      1,\n"
+      "      2\n    ],\n    {\n      \"k\": 1,\n      \"l\": [\n        3\n      ]\n    }\n  ]\n}\n";
+  const std::string yaml = run("json>yaml", json);
+  ASSERT_EQ(yaml.rfind("ERR", 0), std::string::npos) << yaml;
+  EXPECT_EQ(yaml.substr(0, 5), "z: 1\n");
+  EXPECT_EQ(run("yaml>json", yaml), json) << yaml;
+}
+
+TEST(ConvertData, YamlCoreSchema) {
+  const std::string yaml =
+      "a: ~\nb: True\nc: 0o17\nd: 0x1f\ne: -12\nf: 1e3\ng: .inf\nh: yes\ni: '12'\nj: !!str 5\nk:\nl: 1.5.2\n"
+      "m: 18446744073709551616\n";
+  EXPECT_EQ(run("yaml>json", yaml),
+            "{\n  \"a\": null,\n  \"b\": true,\n  \"c\": 15,\n  \"d\": 31,\n  \"e\": -12,\n  \"f\": 1000.0,\n"
+            "  \"g\": null,\n  \"h\": \"yes\",\n  \"i\": \"12\",\n  \"j\": \"5\",\n  \"k\": null,\n"
+            "  \"l\": \"1.5.2\",\n  \"m\": 1.8446744073709552e19\n}\n");
+  EXPECT_EQ(run("yaml>json", ""), "null\n");
+  EXPECT_EQ(run("yaml>json", "- &x [1]\n- *x\n"), "[\n  [\n    1\n  ],\n  [\n    1\n  ]\n]\n");
+}
+
+TEST(ConvertData, ReaderErrors) {
+  EXPECT_EQ(run("yaml>json", "a: [1\nb: 2"), "ERR end of sequence flow not found at line 2 column 2");
+  EXPECT_EQ(run("yaml>toml", "a: 1\n---\nb: 2\n"), "ERR the YAML text holds more than one document");
+  EXPECT_EQ(run("yaml>json", "? [a]\n: 1\n"), "ERR mapping keys must be scalars at line 1 column 3");
+  EXPECT_EQ(run("toml>json", "x = 1\na = \nb=2"),
+            "ERR TOML parse error at line 2, column 5\n  |\n2 | a = \n  |     ^\n"
+            "Error while parsing key-value pair: expected value, saw '\\n'");
+  EXPECT_EQ(run("toml>yaml", "a = 1\na = 2").rfind("ERR TOML parse error at line 2, column ", 0), 0u);
+}
+
+TEST(ConvertData, TomlToJsonAndYamlInDocumentOrder) {
+  const std::string toml =
+      "zeta = 1\nalpha = \"x\"\nwhen = 1979-05-27T07:32:00Z\nday = 1979-05-27\n\n[server]\nport = 80\n"
+      "hosts = [\"a\", \"b\"]\n\n[[item]]\nname = \"n1\"\n\n[[item]]\nname = \"n2\"\n";
+  EXPECT_EQ(run("toml>json", toml),
+            "{\n  \"zeta\": 1,\n  \"alpha\": \"x\",\n  \"when\": {\n    \"$__toml_private_datetime\": "
+            "\"1979-05-27T07:32:00Z\"\n  },\n  \"day\": {\n    \"$__toml_private_datetime\": \"1979-05-27\"\n  },\n"
+            "  \"server\": {\n    \"port\": 80,\n    \"hosts\": [\n      \"a\",\n      \"b\"\n    ]\n  },\n"
+            "  \"item\": [\n    {\n      \"name\": \"n1\"\n    },\n    {\n      \"name\": \"n2\"\n    }\n  ]\n}\n");
+  EXPECT_EQ(run("toml>yaml", "b = 1\na = \"true\"\n[t]\nx = [1, { k = 2.0 }]\n"),
+            "b: 1\na: \"true\"\nt:\n  x:\n  - 1\n  - k: 2.0\n");
+}
+
+TEST(ConvertData, WritingToml) {
+  EXPECT_EQ(run("json>toml", "{\"b\":1,\"t\":{\"x\":\"q\\\"\",\"in\":{\"d\":[1,{\"a\":2}]}},\"a c\":true,"
+                             "\"arr\":[{\"n\":1},{\"n\":2,\"s\":{\"z\":0}}],\"e\":{}}"),
+            "b = 1\n\"a c\" = true\n\n[t]\nx = \"q\\\"\"\n\n[t.in]\nd = [1, { a = 2 }]\n\n[[arr]]\nn = 1\n\n"
+            "[[arr]]\nn = 2\n\n[arr.s]\nz = 0\n\n[e]\n");
+  EXPECT_EQ(run("json>toml", "{}"), "\n");
+  EXPECT_EQ(run("json>toml", "[1]"), "ERR a TOML document must be a table at the top level");
+  EXPECT_EQ(run("json>toml", "{\"a\":{\"b\":null}}"), "ERR TOML has no null value (at key `a.b`)");
+  EXPECT_EQ(run("yaml>toml", "a: 18446744073709551615\n"),
+            "ERR integer 18446744073709551615 is out of range for TOML (at key `a`)");
+  // A date travels through JSON and back as a date.
+  const std::string json = run("toml>json", "d = 1979-05-27T00:32:00.999999-07:00\n");
+  EXPECT_EQ(run("json>toml", json), "d = 1979-05-27T00:32:00.999999-07:00\n");
+  EXPECT_EQ(run("json>toml", "{\"d\":{\"$__toml_private_datetime\":\"not a date\"}}"),
+            "[d]\n\"$__toml_private_datetime\" = \"not a date\"\n");
+}
+
+TEST(ConvertData, TomlYamlTomlRoundTrip) {
+  const std::string toml = "title = \"x\"\nn = 1.5\nlist = [1, 2]\n\n[owner]\nname = \"y\"\nflag = false\n";
+  EXPECT_EQ(run("yaml>toml", run("toml>yaml", toml)), toml);
+}
