@@ -1,0 +1,119 @@
+import { describe, expect, it } from "vitest";
+import {
+  buildRowPrefix,
+  computeLineStarts,
+  computeRenderWindow,
+  followScroll,
+  lineToFirstRow,
+  offsetToRowCol,
+  rowColAt,
+  rowToLine,
+  viewportOf,
+  wrapRowCol,
+  wrapRowCount,
+} from "./rows";
+
+describe("wrapRowCount", () => {
+  it.each([
+    ["aaa bbb ccc", 8, 2],
+    ["aaaaaaaa", 8, 1],
+    ["aaaaaaaaaa", 8, 2],
+    ["", 8, 1],
+    ["abcdefghij", 1, 3], // never narrower than 4 columns
+    ["a b c d e f g h i", 4, 5],
+    ["aaaaaaaaaaaaaaaaaaaa", 8, 3],
+    ["ab\tcd\tef\tgh", 4, 3], // a tab is one column and no break point
+  ])("%j at %i columns is %i rows", (line, C, rows) => {
+    expect(wrapRowCount(line, C)).toBe(rows);
+  });
+});
+
+describe("wrapRowCol and offsetToRowCol", () => {
+  it.each([
+    ["aaa bbb ccc", 8, 7, { row: 0, col: 7 }],
+    ["aaa bbb ccc", 8, 8, { row: 1, col: 0 }], // a row end belongs to the next row
+    ["aaa bbb ccc", 8, 11, { row: 1, col: 3 }],
+    ["aaaaaaaaaa", 8, 9, { row: 1, col: 1 }],
+  ])("%j C=%i p=%i", (line, C, p, rc) => {
+    expect(wrapRowCol(line, C, p)).toEqual(rc);
+  });
+
+  it.each([
+    ["ab\ncd", 0, 4, { row: 1, col: 1 }],
+    ["ab\ncd", 0, 99, { row: 1, col: 2 }],
+    ["ab\ncd", 0, -3, { row: 0, col: 0 }],
+    ["aaa bbb ccc\nxy", 8, 13, { row: 2, col: 1 }],
+    ["aaa bbb ccc\nxy", 8, 11, { row: 1, col: 3 }],
+    ["\n\n", 0, 2, { row: 2, col: 0 }],
+  ])("%j C=%i o=%i", (text, C, o, rc) => {
+    expect(offsetToRowCol(text, C, o)).toEqual(rc);
+    const starts = computeLineStarts(text);
+    const prefix = C ? buildRowPrefix(text, starts, C) : null;
+    expect(rowColAt(text, starts, prefix, C, o)).toEqual(rc);
+  });
+});
+
+describe("line starts and row prefix", () => {
+  it("counts an empty text and a trailing newline as lines", () => {
+    expect(computeLineStarts("")).toEqual([0, 1]);
+    expect(computeLineStarts("a\n")).toEqual([0, 2, 3]);
+    expect(computeLineStarts("ab\n\ncd")).toEqual([0, 3, 4, 7]);
+  });
+
+  it("maps rows to lines and back with wrap", () => {
+    const text = "aaa bbb ccc\nx\naaaaaaaaaaaaaaaaaaaa\ny";
+    const starts = computeLineStarts(text);
+    const prefix = buildRowPrefix(text, starts, 8);
+    expect(prefix).toEqual([0, 2, 3, 6, 7]);
+    expect([0, 1, 2, 3, 5, 6, 7, 50].map((r) => rowToLine(r, prefix, 4))).toEqual([0, 0, 1, 2, 2, 3, 3, 3]);
+    expect([0, 1, 2, 3, 9].map((l) => lineToFirstRow(l, prefix, 4))).toEqual([0, 2, 3, 6, 6]);
+    expect(rowToLine(50, null, 4)).toBe(50); // without wrap the row is not clamped
+  });
+});
+
+describe("computeRenderWindow", () => {
+  it.each([
+    ["top of a long text", 1000, { first: 0, count: 60 }, { firstLine: 0, lastLine: 80, topPx: 0, botPx: 919 * 21 }],
+    ["middle", 1000, { first: 500, count: 30 }, { firstLine: 480, lastLine: 550, topPx: 480 * 21, botPx: 449 * 21 }],
+    ["short text", 5, { first: 0, count: 60 }, { firstLine: 0, lastLine: 4, topPx: 0, botPx: 0 }],
+    ["window past the end", 5, { first: 100, count: 10 }, { firstLine: 4, lastLine: 4, topPx: 84, botPx: 0 }],
+  ])("without wrap: %s", (_n, lines, win, expected) => {
+    expect(computeRenderWindow(lines, null, win, 21)).toEqual(expected);
+  });
+
+  it("with wrap draws the lines that hold the overscanned rows", () => {
+    // 100 lines of 3 rows each.
+    const prefix = Array.from({ length: 101 }, (_, i) => i * 3);
+    expect(computeRenderWindow(100, prefix, { first: 90, count: 30 }, 10)).toEqual({
+      firstLine: 23, // row 70 lies in line 23
+      lastLine: 46, // line 47 begins at row 141 >= 140
+      topPx: 690,
+      botPx: (300 - 141) * 10,
+    });
+    expect(computeRenderWindow(100, prefix, { first: 0, count: 60 }, 10).firstLine).toBe(0);
+    expect(computeRenderWindow(100, prefix, { first: 400, count: 60 }, 10)).toEqual({
+      firstLine: 99,
+      lastLine: 99,
+      topPx: 2970,
+      botPx: 0,
+    });
+  });
+});
+
+describe("followScroll and viewportOf", () => {
+  it.each([
+    [{ first: 0, count: 30 }, 10, 30, { first: 0, count: 30 }],
+    [{ first: 0, count: 30 }, 11, 30, { first: 11, count: 30 }],
+    [{ first: 50, count: 30 }, 40, 30, { first: 50, count: 30 }],
+    [{ first: 50, count: 30 }, 39, 30, { first: 39, count: 30 }],
+    [{ first: 0, count: 30 }, 2, 31, { first: 2, count: 31 }], // a taller view always follows
+  ])("%o scrolled to row %i with %i rows", (win, row, rows, expected) => {
+    expect(followScroll(win, row, rows)).toEqual(expected);
+  });
+
+  it("reports lines, not rows, while wrapping", () => {
+    expect(viewportOf(100, 30, null, 1000)).toEqual({ first: 100, visible: 31 });
+    const prefix = Array.from({ length: 101 }, (_, i) => i * 3);
+    expect(viewportOf(30, 30, prefix, 100)).toEqual({ first: 10, visible: 11 });
+  });
+});

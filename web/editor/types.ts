@@ -1,0 +1,63 @@
+/** Shared page records that the editor surface reads. */
+
+export interface HighlightSpan {
+  text: string;
+  role: string;
+}
+
+export interface HighlightRow {
+  line: number;
+  spans: HighlightSpan[];
+}
+
+export interface HighlightResult {
+  total_lines: number;
+  rows: HighlightRow[];
+}
+
+export interface Diagnostic {
+  line: number;
+  start_col: number;
+  end_col: number;
+  severity: "error" | "warning" | string;
+  message: string;
+}
+
+export interface CursorRange {
+  anchor: number;
+  head: number;
+}
+
+export interface SelectionInfo {
+  text: string;
+  start: number;
+  end: number;
+}
+
+export interface FindMatch {
+  start: number;
+  end: number;
+}
+
+export interface AssistActions {
+  explain: () => void;
+  fix: () => void;
+  edit: () => void;
+}
+
+export interface EditorTab {
+  id: number;
+  path?: string;
+  name: string;
+  text: string;
+  plan: HighlightResult;
+  dirty: boolean;
+  diagnostics?: Diagnostic[];
+  styleDiags?: Diagnostic[];
+}
+
+/** One plain span per line: the plan of a text that has not been analysed. */
+export function plainPlan(text: string): HighlightResult {
+  const lines = text.split("\n");
+  return { total_lines: lines.length, rows: lines.map((l, i) => ({ line: i, spans: [{ text: l, role: "plain" }] })) };
+}
