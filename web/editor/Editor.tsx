@@ -1,0 +1,511 @@
+/**
+ * The editor view: a transparent text area over four drawing layers and a gutter. It is a
+ * controlled view: every change goes back to the owner through callbacks.
+ */
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type React from "react";
+import { HighlightLine, LineNumber, Spacer, SquiggleLine } from "./layers";
+import {
+  bubblePosition,
+  movedPastThreshold,
+  offsetToPointIn,
+  pointToOffsetIn,
+  type AreaGeometry,
+} from "./pointer-geometry";
+import {
+  buildRowPrefix,
+  computeLineStarts,
+  computeRenderWindow,
+  followScroll,
+  INITIAL_ROW_WINDOW,
+  lineText,
+  lineToFirstRow,
+  MIN_WRAP,
+  rowColAt,
+  viewportOf,
+  type RowWindow,
+} from "./rows";
+import { cursorPieces, diagnosticsByLine, matchPieces, type Piece } from "./segments";
+import type { AssistActions, CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
+import "./editor.css";
+
+export interface LineRequest {
+  line: number;
+  n: number;
+}
+
+export interface SelectionRequest {
+  start: number;
+  end: number;
+  n: number;
+}
+
+export interface ViewportReport {
+  first: number;
+  visible: number;
+}
+
+export interface EditorProps {
+  text: string;
+  plan: HighlightResult;
+  onChange: (text: string, caret: number) => void;
+  reveal?: LineRequest;
+  selPos?: SelectionRequest;
+  diagnostics?: Diagnostic[];
+  matches?: FindMatch[];
+  activeMatch?: number;
+  onSelectionChange?: (s: SelectionInfo) => void;
+  cursors?: CursorRange[];
+  onKeyDown?: (e: React.KeyboardEvent<HTMLTextAreaElement>) => void;
+  onAltClick?: (offset: number, previousCaret: number) => void;
+  onCollapse?: () => void;
+  onViewport?: (v: ViewportReport) => void;
+  scrollLine?: LineRequest;
+  assistActions?: AssistActions;
+  bubbleSuppressed?: boolean;
+  lineH?: number;
+  onTextDrag?: (start: number, end: number, drop: number, copy: boolean) => void;
+  wrap?: boolean;
+}
+
+const UNMEASURED_CHAR_W = 8;
+
+interface Point {
+  x: number;
+  y: number;
+}
+
+interface DragRecord {
+  start: number;
+  end: number;
+  moved: boolean;
+  pressX: number;
+  pressY: number;
+  cancelled: boolean;
+}
+
+function renderPieces(pieces: Piece[], markCls: (cls: string) => boolean) {
+  return pieces.map((p, i) => {
+    if (!p.cls) return <span key={i}>{p.text}</span>;
+    if (markCls(p.cls))
+      return (
+        <mark key={i} className={p.cls}>
+          {p.text}
+        </mark>
+      );
+    return <span key={i} className={p.cls} />;
+  });
+}
+
+export function Editor(props: EditorProps) {
+  const { text, plan, wrap = false, cursors, matches, activeMatch = 0 } = props;
+  const h = props.lineH ?? 21;
+  const multi = !!cursors && cursors.length > 0;
+
+  const taRef = useRef<HTMLTextAreaElement>(null);
+  const measureRef = useRef<HTMLSpanElement>(null);
+  const gutterInnerRef = useRef<HTMLDivElement>(null);
+  const layerRefs = useRef<(HTMLSpanElement | null)[]>([]);
+
+  const [charW, setCharW] = useState(0);
+  const [wrapCols, setWrapCols] = useState(0);
+  const [rowWindow, setRowWindow] = useState<RowWindow>(INITIAL_ROW_WINDOW);
+  const [bubble, setBubble] = useState<Point | null>(null);
+  const [dropCaret, setDropCaret] = useState<Point | null>(null);
+  const dragRef = useRef<DragRecord | null>(null);
+  const altAnchor = useRef(0);
+  const pointerDown = useRef(false);
+  const lastViewport = useRef<ViewportReport | null>(null);
+
+  const w = charW || UNMEASURED_CHAR_W;
+  const C = wrap ? wrapCols : 0;
+  const starts = useMemo(() => computeLineStarts(text), [text]);
+  const n = starts.length - 1;
+  const prefix = useMemo(() => (C > 0 ? buildRowPrefix(text, starts, C) : null), [text, starts, C]);
+  const diagLines = useMemo(() => diagnosticsByLine(props.diagnostics), [props.diagnostics]);
+  const win = useMemo(() => computeRenderWindow(n, prefix, rowWindow, h), [n, prefix, rowWindow, h]);
+
+  // Everything the event handlers and effects read, as of the latest render.
+  const live = useRef({ props, text, starts, prefix, C, h, w, n, multi, bubble });
+  live.current = { props, text, starts, prefix, C, h, w, n, multi, bubble };
+
+  const geometry = useCallback((): AreaGeometry | null => {
+    const ta = taRef.current;
+    if (!ta) return null;
+    const cs = getComputedStyle(ta);
+    return {
+      charW: live.current.w,
+      lineH: live.current.h,
+      padLeft: parseFloat(cs.paddingLeft) || 0,
+      padTop: parseFloat(cs.paddingTop) || 0,
+      scrollLeft: ta.scrollLeft,
+      scrollTop: ta.scrollTop,
+      clientWidth: ta.clientWidth,
+    };
+  }, []);
+
+  // The layers move their content by the text area's scroll offsets; a copied scrollTop
+  // cannot follow past the layer's own scroll range.
+  const applyOffsets = useCallback(() => {
+    const ta = taRef.current;
+    if (!ta) return;
+    const t = `translate(${-ta.scrollLeft}px, ${-ta.scrollTop}px)`;
+    for (const el of layerRefs.current) if (el) el.style.transform = t;
+    if (gutterInnerRef.current) gutterInnerRef.current.style.transform = `translateY(${-ta.scrollTop}px)`;
+  }, []);
+
+  const reportViewport = useCallback((row: number, rows: number) => {
+    const { prefix: pf, n: lines, props: p } = live.current;
+    const v = viewportOf(row, rows, pf, lines);
+    const last = lastViewport.current;
+    if (last && last.first === v.first && last.visible === v.visible) return;
+    lastViewport.current = v;
+    p.onViewport?.(v);
+  }, []);
+
+  const updateBubble = useCallback(() => {
+    const ta = taRef.current;
+    const { props: p, text: t, starts: ls, prefix: pf, C: cols, multi: m } = live.current;
+    if (!ta || !p.assistActions || p.bubbleSuppressed || m || pointerDown.current || ta.selectionStart === ta.selectionEnd) {
+      setBubble(null);
+      return;
+    }
+    const g = geometry()!;
+    setBubble(bubblePosition(rowColAt(t, ls, pf, cols, ta.selectionStart), g));
+  }, [geometry]);
+
+  // React's onSelect misses selections set from code, so the requests report theirs here too.
+  const reportSelection = useCallback(() => {
+    const ta = taRef.current;
+    if (!ta) return;
+    live.current.props.onSelectionChange?.({
+      text: ta.value.slice(ta.selectionStart, ta.selectionEnd),
+      start: ta.selectionStart,
+      end: ta.selectionEnd,
+    });
+    if (!pointerDown.current) updateBubble();
+  }, [updateBubble]);
+
+  const syncScroll = useCallback(() => {
+    const ta = taRef.current;
+    if (!ta) return;
+    applyOffsets();
+    const hh = live.current.h;
+    const row = Math.floor(ta.scrollTop / hh);
+    const rows = Math.ceil(ta.clientHeight / hh);
+    setRowWindow((cur) => followScroll(cur, row, rows));
+    reportViewport(row, rows);
+    if (live.current.bubble) updateBubble();
+  }, [applyOffsets, reportViewport, updateBubble]);
+
+  const scrollOffsetIntoView = useCallback(
+    (o: number) => {
+      const ta = taRef.current;
+      if (!ta) return;
+      const { text: t, starts: ls, prefix: pf, C: cols, h: hh } = live.current;
+      const y = rowColAt(t, ls, pf, cols, o).row * hh;
+      if (y < ta.scrollTop || y > ta.scrollTop + ta.clientHeight - hh) ta.scrollTop = Math.max(0, y - ta.clientHeight / 2);
+      syncScroll();
+    },
+    [syncScroll],
+  );
+
+  // Character width: measured at first show and after each change of the line height, once
+  // the font size that comes with it is in force (the owner sets both in its own effects).
+  useEffect(() => {
+    const measure = () => {
+      const el = measureRef.current;
+      if (!el) return;
+      const width = el.getBoundingClientRect().width / 10;
+      if (width > 0) setCharW(width);
+    };
+    measure();
+    const id = requestAnimationFrame(measure);
+    return () => cancelAnimationFrame(id);
+  }, [h]);
+
+  // Wrap columns follow the text area's size for the whole life of the view.
+  useLayoutEffect(() => {
+    const ta = taRef.current;
+    if (!ta) return;
+    const update = () => {
+      if (wrap) {
+        const cs = getComputedStyle(ta);
+        const inner = ta.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
+        setWrapCols(Math.max(MIN_WRAP, Math.floor(inner / (charW || UNMEASURED_CHAR_W))));
+      } else setWrapCols(0);
+      const hh = live.current.h;
+      setRowWindow((cur) => followScroll(cur, Math.floor(ta.scrollTop / hh), Math.ceil(ta.clientHeight / hh)));
+    };
+    update();
+    if (typeof ResizeObserver === "undefined") return;
+    const ro = new ResizeObserver(update);
+    ro.observe(ta);
+    return () => ro.disconnect();
+  }, [wrap, h, charW]);
+
+  // A redrawn window must never stand out of step with the text area.
+  useLayoutEffect(applyOffsets, [win, applyOffsets, multi, matches]);
+
+  // A new number of lines (and the first show) reports the viewport and resets the row window.
+  useLayoutEffect(() => {
+    const ta = taRef.current;
+    if (!ta) return;
+    const row = Math.floor(ta.scrollTop / h);
+    const rows = Math.ceil(ta.clientHeight / h);
+    setRowWindow({ first: row, count: rows });
+    lastViewport.current = null;
+    reportViewport(row, rows);
+  }, [n, h, C, reportViewport]);
+
+  // Requests: acted on once per new n, and once at first show.
+  const done = useRef<{ reveal?: number; sel?: number; scroll?: number }>({});
+  useEffect(() => {
+    const r = props.reveal ?? { line: 0, n: 0 };
+    const ta = taRef.current;
+    if (!ta || done.current.reveal === r.n) return;
+    done.current.reveal = r.n;
+    const ls = live.current.starts;
+    const line = Math.max(0, Math.min(r.line, ls.length - 1));
+    const o = Math.min(ls[line], live.current.text.length);
+    ta.focus();
+    ta.setSelectionRange(o, o);
+    reportSelection();
+    scrollOffsetIntoView(o);
+  }, [props.reveal, scrollOffsetIntoView, reportSelection]);
+
+  useEffect(() => {
+    const r = props.selPos ?? { start: 0, end: 0, n: 0 };
+    const ta = taRef.current;
+    if (!ta || done.current.sel === r.n) return;
+    done.current.sel = r.n;
+    ta.focus();
+    ta.setSelectionRange(r.start, r.end);
+    reportSelection();
+    scrollOffsetIntoView(r.end);
+  }, [props.selPos, scrollOffsetIntoView, reportSelection]);
+
+  useEffect(() => {
+    const r = props.scrollLine ?? { line: 0, n: 0 };
+    const ta = taRef.current;
+    if (!ta || done.current.scroll === r.n) return;
+    done.current.scroll = r.n;
+    const { prefix: pf, n: lines, h: hh } = live.current;
+    ta.scrollTop = Math.max(0, lineToFirstRow(r.line, pf, lines) * hh);
+    syncScroll();
+  }, [props.scrollLine, syncScroll]);
+
+  useEffect(() => {
+    const m = matches?.[activeMatch];
+    if (m) scrollOffsetIntoView(m.start);
+  }, [matches, activeMatch, scrollOffsetIntoView]);
+
+  useEffect(() => {
+    if (props.bubbleSuppressed) setBubble(null);
+  }, [props.bubbleSuppressed]);
+
+  useEffect(() => {
+    if (multi) setBubble(null);
+  }, [multi]);
+
+  const pointToOffset = useCallback(
+    (x: number, y: number) => {
+      const ta = taRef.current;
+      const g = geometry();
+      if (!ta || !g) return 0;
+      const rect = ta.getBoundingClientRect();
+      return pointToOffsetIn(live.current.starts, x - rect.left, y - rect.top, g);
+    },
+    [geometry],
+  );
+
+  const offsetToPoint = useCallback(
+    (o: number): Point => {
+      const g = geometry();
+      return g ? offsetToPointIn(live.current.starts, o, g) : { x: 0, y: 0 };
+    },
+    [geometry],
+  );
+
+  const startDrag = (ta: HTMLTextAreaElement, s: number, e: number, pressX: number, pressY: number) => {
+    const drag: DragRecord = { start: s, end: e, moved: false, pressX, pressY, cancelled: false };
+    dragRef.current = drag;
+    ta.focus();
+    setBubble(null);
+    const onMove = (ev: PointerEvent) => {
+      if (drag.cancelled) return;
+      if (!drag.moved && movedPastThreshold(ev.clientX - drag.pressX, ev.clientY - drag.pressY)) drag.moved = true;
+      if (drag.moved) setDropCaret(offsetToPoint(pointToOffset(ev.clientX, ev.clientY)));
+    };
+    const onKey = (ev: KeyboardEvent) => {
+      if (ev.key === "Escape") {
+        drag.cancelled = true;
+        setDropCaret(null);
+      }
+    };
+    const onUp = (ev: PointerEvent) => {
+      window.removeEventListener("pointermove", onMove);
+      window.removeEventListener("keydown", onKey, true);
+      dragRef.current = null;
+      setDropCaret(null);
+      if (drag.cancelled) return;
+      const d = pointToOffset(ev.clientX, ev.clientY);
+      if (drag.moved) live.current.props.onTextDrag?.(drag.start, drag.end, d, ev.altKey);
+      else {
+        ta.setSelectionRange(d, d);
+        reportSelection();
+      }
+    };
+    window.addEventListener("pointermove", onMove);
+    window.addEventListener("keydown", onKey, true);
+    window.addEventListener("pointerup", onUp, { once: true });
+  };
+
+  const onPointerDown = (e: React.PointerEvent<HTMLTextAreaElement>) => {
+    const ta = e.currentTarget;
+    const s = ta.selectionStart;
+    const end = ta.selectionEnd;
+    if (!e.altKey && !e.shiftKey && e.button === 0 && !multi && end > s && props.onTextDrag) {
+      const o = pointToOffset(e.clientX, e.clientY);
+      if (o >= s && o < end) {
+        e.preventDefault();
+        startDrag(ta, s, end, e.clientX, e.clientY);
+        return;
+      }
+    }
+    if (e.altKey) altAnchor.current = s;
+    pointerDown.current = true;
+    setBubble(null);
+  };
+
+  const onPointerUp = (e: React.PointerEvent<HTMLTextAreaElement>) => {
+    if (dragRef.current) return;
+    const ta = e.currentTarget;
+    if (e.altKey && props.onAltClick) props.onAltClick(ta.selectionStart, altAnchor.current);
+    else if (multi && props.onCollapse) props.onCollapse();
+    pointerDown.current = false;
+    updateBubble();
+  };
+
+  // The browser's own mouse press and text drag must not move a selection that we drag.
+  const onMouseDown = (e: React.MouseEvent) => {
+    if (dragRef.current) e.preventDefault();
+  };
+  const onDragStart = (e: React.DragEvent) => {
+    if (dragRef.current) e.preventDefault();
+  };
+
+  const setLayerRef = (i: number) => (el: HTMLSpanElement | null) => {
+    layerRefs.current[i] = el;
+  };
+
+  const drawn: number[] = [];
+  for (let i = win.firstLine; i <= win.lastLine; i++) drawn.push(i);
+  const rows = plan && Array.isArray(plan.rows) ? plan.rows : [];
+  const hasDiags = !!props.diagnostics && props.diagnostics.length > 0;
+
+  const matchLayer = useMemo(
+    () => (matches && matches.length > 0 ? renderPieces(matchPieces(text, matches, activeMatch), () => true) : null),
+    [matches, activeMatch, text],
+  );
+  const cursorLayer = useMemo(
+    () => (cursors && cursors.length > 0 ? renderPieces(cursorPieces(text, cursors), (c) => c === "mc-sel") : null),
+    [cursors, text],
+  );
+
+  return (
+    <div className="ed-row">
+      <div className="ed-gutter">
+        <div className="ed-gutter-inner" ref={gutterInnerRef}>
+          {win.topPx > 0 && <div style={{ height: win.topPx }} />}
+          {drawn.map((i) => (
+            <LineNumber
+              key={i}
+              num={i + 1}
+              err={diagLines.has(i)}
+              height={prefix ? (prefix[i + 1] - prefix[i]) * h : undefined}
+            />
+          ))}
+          {win.botPx > 0 && <div style={{ height: win.botPx }} />}
+        </div>
+      </div>
+      <div className={wrap ? "ed-main wrap" : "ed-main"}>
+        <pre className="ed-text ed-match" aria-hidden="true">
+          <span className="ed-lc" ref={setLayerRef(0)}>
+            {matchLayer}
+            {"\n"}
+          </span>
+        </pre>
+        <pre className="ed-text ed-cursors" aria-hidden="true">
+          <span className="ed-lc" ref={setLayerRef(1)}>
+            {cursorLayer}
+            {"\n"}
+          </span>
+        </pre>
+        <pre className="ed-text ed-diag" aria-hidden="true">
+          <span className="ed-lc" ref={setLayerRef(2)}>
+            {hasDiags && <Spacer height={win.topPx} />}
+            {hasDiags &&
+              drawn.map((i) => (
+                <SquiggleLine key={i} text={lineText(text, starts, i)} ranges={diagLines.get(i)} last={i === n - 1} />
+              ))}
+            {"\n"}
+          </span>
+        </pre>
+        <pre className="ed-text ed-hl" aria-hidden="true">
+          <span className="ed-lc" ref={setLayerRef(3)}>
+            <Spacer height={win.topPx} />
+            {drawn.map((i) => (
+              <HighlightLine key={i} text={lineText(text, starts, i)} row={rows[i]} last={i === n - 1} />
+            ))}
+            {"\n"}
+          </span>
+        </pre>
+        <textarea
+          ref={taRef}
+          className={multi ? "ed-text ed-ta multi" : "ed-text ed-ta"}
+          value={text}
+          spellCheck={false}
+          autoCapitalize="off"
+          autoCorrect="off"
+          autoComplete="off"
+          wrap={wrap ? "soft" : "off"}
+          onChange={(e) => props.onChange(e.target.value, e.target.selectionStart)}
+          onKeyDown={props.onKeyDown}
+          onScroll={syncScroll}
+          onSelect={reportSelection}
+          onPointerDown={onPointerDown}
+          onPointerUp={onPointerUp}
+          onMouseDown={onMouseDown}
+          onDragStart={onDragStart}
+        />
+        <span className="ed-text ed-measure" ref={measureRef} aria-hidden="true">
+          0000000000
+        </span>
+        {dropCaret && <div className="drop-caret" style={{ left: dropCaret.x, top: dropCaret.y, height: h }} />}
+        {bubble && props.assistActions && !props.bubbleSuppressed && (
+          <div className="sel-bubble" style={{ left: bubble.x, top: bubble.y }}>
+            <BubbleButton label="Explain" title="Explain (⌘E)" run={props.assistActions.explain} />
+            <BubbleButton label="Fix" title="Fix (⇧⌘E)" run={props.assistActions.fix} />
+            <BubbleButton label="Edit" title="Edit (⌘I)" run={props.assistActions.edit} />
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
+/** Its press is prevented so that the text area keeps the focus and the selection. */
+function BubbleButton({ label, title, run }: { label: string; title: string; run: () => void }) {
+  return (
+    <button
+      type="button"
+      title={title}
+      onPointerDown={(e) => e.preventDefault()}
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={() => run()}
+    >
+      {label}
+    </button>
+  );
+}

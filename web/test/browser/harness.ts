@@ -1,0 +1,85 @@
+/** Opens the host page in headless chromium with real scroll bars and a fresh profile. */
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { inject } from "vitest";
+
+export const CHROMIUM = process.env.ZEL_CHROMIUM ?? "/usr/bin/chromium";
+
+export interface Session {
+  page: Page;
+  close(): Promise<void>;
+}
+
+export async function openHost(opts: { fakeClock?: boolean; width?: number; height?: number } = {}): Promise<Session> {
+  const profile = mkdtempSync(join(tmpdir(), "zel-chromium-"));
+  const context: BrowserContext = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking"],
+    ignoreDefaultArgs: ["--hide-scrollbars"],
+    viewport: { width: opts.width ?? 900, height: opts.height ?? 600 },
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  // Nothing but the host server may be reached.
+  await page.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  if (opts.fakeClock) await page.clock.install({ time: new Date("2026-01-01T00:00:00Z") });
+  await page.goto(inject("hostUrl"));
+  await page.waitForFunction(() => !!window.host);
+  return {
+    page,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Replaces the host's tabs and focuses the editor with the caret at `caret`. */
+export async function load(page: Page, tabs: { name: string; text: string }[], caret = 0, end = caret) {
+  await page.evaluate((list) => window.host.setTabs(list.map((t) => ({ ...t, path: "/w/" + t.name }))), tabs);
+  await select(page, caret, end);
+}
+
+export async function select(page: Page, start: number, end = start) {
+  await page.evaluate(([s, e]) => window.host.ed.setSelection(s, e), [start, end]);
+  await page.waitForFunction(([s, e]) => {
+    const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
+    return document.activeElement === ta && ta.selectionStart === s && ta.selectionEnd === e;
+  }, [start, end]);
+}
+
+export const text = (page: Page) => page.evaluate(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.value);
+
+export const sel = (page: Page) =>
+  page.evaluate(() => {
+    const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
+    return [ta.selectionStart, ta.selectionEnd];
+  });
+
+/** The text with the text area's selection marked ("|" for a caret, "[" "]" for a range). */
+export async function marked(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
+    const v = ta.value;
+    const s = ta.selectionStart;
+    const e = ta.selectionEnd;
+    if (s === e) return v.slice(0, s) + "|" + v.slice(s);
+    return v.slice(0, s) + "[" + v.slice(s, e) + "]" + v.slice(e);
+  });
+}
+
+/** Splits a marked text ("|" caret, or "[" "]" range) into text and selection. */
+export function unmark(m: string): { text: string; start: number; end: number } {
+  const caret = m.indexOf("|");
+  if (caret !== -1) return { text: m.replace("|", ""), start: caret, end: caret };
+  const s = m.indexOf("[");
+  const e = m.indexOf("]") - 1;
+  return { text: m.replace("[", "").replace("]", ""), start: s, end: e };
+}
+
+/** Presses a sequence like "Control+d Control+d x" (space-separated; "Space" types a blank). */
+export async function keys(page: Page, seq: string) {
+  for (const k of seq.split(" ").filter(Boolean)) await page.keyboard.press(k === "Space" ? " " : k);
+}
