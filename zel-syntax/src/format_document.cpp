@@ -1,4 +1,5 @@
 // The formatter cascade of the format command: built-in formatter, external program, tidy.
+#include "zel/syntax/document.h"
 #include "zel/syntax/format.h"
 
 namespace zel::syntax {
@@ -23,25 +24,6 @@ std::string_view file_name_of(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// Stand-in until the language table lands: extension after the last dot, ASCII case ignored.
-Language path_language(std::string_view path) {
-  std::string_view name = file_name_of(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos) return Language::PlainText;
-  std::string ext(name.substr(dot + 1));
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  static const std::pair<const char*, Language> table[] = {
-      {"ts", Language::TypeScript}, {"tsx", Language::TypeScriptReact}, {"js", Language::JavaScript},
-      {"jsx", Language::JavaScriptReact}, {"json", Language::Json}, {"yaml", Language::Yaml},
-      {"yml", Language::Yaml}, {"toml", Language::Toml}, {"css", Language::Css}, {"scss", Language::Scss},
-      {"py", Language::Python}, {"md", Language::Markdown}, {"rs", Language::Rust}, {"go", Language::Go},
-      {"html", Language::Html}, {"sql", Language::Sql}};
-  for (const auto& [e, lang] : table)
-    if (ext == e) return lang;
-  return Language::PlainText;
-}
-
 Result<Formatted> run_cascade(Language language, std::string_view path, std::string_view text) {
   if (auto built = builtin_format(language, text)) return std::move(*built);
   if (auto cmd = formatter_command(language, file_name_of(path))) {
@@ -55,7 +37,7 @@ Result<Formatted> run_cascade(Language language, std::string_view path, std::str
 }  // namespace
 
 Result<FormatResult> format_document(std::string_view path, std::string_view text) {
-  auto formatted = run_cascade(path_language(path), path, text);
+  auto formatted = run_cascade(language_of_path(path), path, text);
   if (!formatted) return fail(formatted.error());
   const bool changed = formatted->text != text;
   return FormatResult{std::move(formatted->text), std::move(formatted->label), changed};

@@ -105,3 +105,47 @@ TEST(BuiltinFormat, PicksTheLanguagesFormatter) {
   ASSERT_TRUE(bad && !*bad);
   EXPECT_EQ(bad->error(), "trailing comma at line 1 column 4");
 }
+
+namespace {
+
+std::string toml_out(std::string_view text) {
+  auto r = format_toml(text);
+  return r ? *r : "ERR " + r.error();
+}
+
+}  // namespace
+
+TEST(FormatToml, LayoutKeepsCommentsAndOrder) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\n\n# top\n  b=1   # note  \na  .  \"x y\"=2\n", "# top\nb = 1 # note\na.\"x y\" = 2\n"},
+      {"[ s . t ]\nk=[ 1,2 ]\n\n\n\n[[ arr ]]\nn={x=1,y=[]}\n", "[s.t]\nk = [1, 2]\n\n\n[[arr]]\nn = { x = 1, y = [] }\n"},
+      {"c = [\n 1, # one\n # lone\n 2\n]\n", "c = [\n  1, # one\n  # lone\n  2,\n]\n"},
+      {"c = [\n  1,\n  2,\n]\n", "c = [1, 2]\n"},
+      {"w = [\"aaaaaaaaaaaaaaaaaaaa\", \"bbbbbbbbbbbbbbbbbbbb\", \"cccccccccccccccccccc\", \"dddddd\"]",
+       "w = [\n  \"aaaaaaaaaaaaaaaaaaaa\",\n  \"bbbbbbbbbbbbbbbbbbbb\",\n  \"cccccccccccccccccccc\",\n  \"dddddd\",\n]\n"},
+      {"d = 1979-05-27 07:32:00Z\nm = '''\n a = b\n'''\ns = \"q\\\"#\" # c", 
+       "d = 1979-05-27 07:32:00Z\nm = '''\n a = b\n'''\ns = \"q\\\"#\" # c\n"},
+      {"", "\n"},
+      {"x = 1", "x = 1\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string once = toml_out(c.in);
+    EXPECT_EQ(once, c.out) << c.in;
+    EXPECT_EQ(toml_out(once), once) << c.in;
+  }
+}
+
+TEST(FormatToml, FirstErrorWithItsByteRange) {
+  EXPECT_EQ(toml_out("a = 1\nb = \nc = \"x\n[[\n"), "ERR Error while parsing key-value pair: expected value, saw '\\n' (10..11)");
+  const std::string multibyte = toml_out("x = 1\n\xC3\xA9 = 2");
+  EXPECT_NE(multibyte.find("(6..8)"), std::string::npos) << multibyte;
+  auto built = builtin_format(Language::Toml, "a = ");
+  ASSERT_TRUE(built && !*built);
+  EXPECT_EQ(built->error().substr(built->error().size() - 6), "(4..4)");
+  auto ok = builtin_format(Language::Toml, "a=1");
+  ASSERT_TRUE(ok && *ok);
+  EXPECT_EQ(**ok, (Formatted{"a = 1\n", kTomlFormatterLabel}));
+}
