@@ -1,5 +1,6 @@
 #pragma once
 // The built-in Python style linter as the diagnostics jobs call it.
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace zel::diag {
 std::vector<Diagnostic> python_lint_diagnostics(std::string_view text, const LintConfig& config);
 
 // The lint-with-safe-fixes pass as fix_lints reports it: the fixed text, the number of fixes
-// applied and, when none was applied, the line of the first syntax error.
-FixResult python_fix(std::string_view text, const LintConfig& config);
+// applied and, when none was applied, the line of the first syntax error; none when the pass fails.
+std::optional<FixResult> python_fix(std::string_view text, const LintConfig& config);
 
 }  // namespace zel::diag

@@ -1,0 +1,120 @@
+#include "python/linter.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "python/check.h"
+#include "python/noqa.h"
+#include "python/syntax_check.h"
+
+namespace zel::diag::py {
+
+void Check::report(Rule r, std::uint32_t start, std::uint32_t end, std::string message, std::optional<Fix> fix) const {
+  if (!on(r)) return;
+  Finding f;
+  f.kind = std::string(rule_info(r).name);
+  f.rule = r;
+  f.message = std::move(message);
+  f.range = TextRange{start, end};
+  f.fix = std::move(fix);
+  f.level = Level::Warning;
+  out.push_back(std::move(f));
+}
+
+namespace {
+
+bool too_large(std::string_view text) { return text.size() >= std::numeric_limits<std::uint32_t>::max(); }
+
+bool has_syntax_error(const std::vector<Finding>& fs) {
+  return std::any_of(fs.begin(), fs.end(), [](const Finding& f) { return !f.rule; });
+}
+
+struct Applied {
+  std::string text;
+  std::array<std::uint32_t, kRuleCount> fixed{};
+  std::uint32_t count = 0;
+};
+
+// Applies the fixes that do not touch one another, earliest first.
+Applied apply_fixes(std::string_view text, const std::vector<Finding>& findings, const Settings& settings) {
+  std::vector<const Finding*> todo;
+  for (const auto& f : findings)
+    if (f.rule && f.fix && !f.fix->edits.empty() && f.fix->applicability == Applicability::Safe && has(settings.fixable, *f.rule))
+      todo.push_back(&f);
+  std::stable_sort(todo.begin(), todo.end(), [](const Finding* a, const Finding* b) {
+    const Edit& x = a->fix->edits.front();
+    const Edit& y = b->fix->edits.front();
+    return x.start != y.start ? x.start < y.start : x.end < y.end;
+  });
+  Applied out;
+  out.text.reserve(text.size() + 64);
+  std::uint32_t pos = 0;  // copied up to here
+  bool last_insert = false;
+  bool any = false;
+  for (const Finding* f : todo) {
+    const auto& edits = f->fix->edits;
+    const Edit& first = edits.front();
+    // Touching fixes wait for the next round, so that each sees the other's result.
+    if (any && (first.start < pos || (first.start == pos && (last_insert || first.start == first.end)))) continue;
+    if (edits.back().end > text.size()) continue;
+    for (const Edit& e : edits) {
+      out.text.append(text.substr(pos, e.start - pos));
+      out.text += e.text;
+      pos = e.end;
+    }
+    last_insert = edits.back().start == edits.back().end;
+    any = true;
+    ++out.fixed[static_cast<std::size_t>(*f->rule)];
+    ++out.count;
+  }
+  out.text.append(text.substr(pos));
+  return out;
+}
+
+}  // namespace
+
+std::vector<Finding> lint(std::string_view text, const Settings& settings) {
+  if (too_large(text)) return {};
+  const Source src(text);
+  std::vector<Finding> found;
+  const Check c{src, settings, found};
+  check_physical_lines(c);
+  check_indentation(c);
+  check_whitespace(c);
+  check_comments(c);
+  check_blank_lines(c);
+  check_statements(c);
+  check_comparisons(c);
+  check_names(c);
+  const NoqaMap noqa(src);
+  std::erase_if(found, [&](const Finding& f) { return noqa.suppressed(f); });
+  auto syntax = syntax_errors(src);
+  found.insert(found.end(), std::make_move_iterator(syntax.begin()), std::make_move_iterator(syntax.end()));
+  std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) {
+    if (a.range->start != b.range->start) return a.range->start < b.range->start;
+    const int ra = a.rule ? static_cast<int>(*a.rule) : -1;
+    const int rb = b.rule ? static_cast<int>(*b.rule) : -1;
+    return ra < rb;
+  });
+  return found;
+}
+
+Result<FixOutcome> lint_fix(std::string_view text, const Settings& settings) {
+  if (too_large(text)) return fail("the buffer is too large to lint (4 GiB or more)");
+  FixOutcome out;
+  out.text = std::string(text);
+  out.findings = lint(out.text, settings);
+  const bool parsed = !has_syntax_error(out.findings);
+  for (int round = 0; round < 100; ++round) {
+    Applied a = apply_fixes(out.text, out.findings, settings);
+    if (a.count == 0) break;
+    auto next = lint(a.text, settings);
+    if (parsed && has_syntax_error(next)) break;  // keep the last text that still parsed
+    for (int r = 0; r < kRuleCount; ++r) out.fixed[r] += a.fixed[r];
+    out.text = std::move(a.text);
+    out.findings = std::move(next);
+  }
+  return out;
+}
+
+}  // namespace zel::diag::py
