@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/build.sh"
 APP="$ROOT/build/zelvora-desktop/app/zelvora"
 if [[ ! -x "$APP" ]]; then
-  echo "run: the backend is built (build/zelvora-desktop/zel-dispatch); the window program is not built yet"
+  echo "run: the window program is not built (configure with -DZEL_BUILD_APP=ON)"
   exit 0
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

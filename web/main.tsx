@@ -1,7 +1,11 @@
+import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 
-function Placeholder() {
-  return <div className="app">Zelvora</div>;
-}
+import "./main.css";
+import { StartPage } from "./workbench/StartPage";
 
-createRoot(document.getElementById("root")!).render(<Placeholder />);
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <StartPage />
+  </StrictMode>,
+);

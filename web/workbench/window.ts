@@ -1,0 +1,52 @@
+// The page's window: close requests, drag-and-drop and destroying it.
+import { CLOSE_REQUESTED, DRAG_DROP, invoke, listen, type ShellEvent, type UnlistenFn } from "./shell";
+
+export type DragDropPayload =
+  | { type: "enter"; paths: string[]; position: { x: number; y: number } }
+  | { type: "over"; position: { x: number; y: number } }
+  | { type: "drop"; paths: string[]; position: { x: number; y: number } }
+  | { type: "leave" };
+
+export class CloseRequestedEvent {
+  private prevented = false;
+  constructor(readonly id: number) {}
+  preventDefault(): void {
+    this.prevented = true;
+  }
+  isPreventDefault(): boolean {
+    return this.prevented;
+  }
+}
+
+export class ShellWindow {
+  constructor(readonly label: string) {}
+
+  /** The handler runs to its end; unless it prevented the close, the window is then destroyed. */
+  onCloseRequested(handler: (e: CloseRequestedEvent) => void | Promise<void>): Promise<UnlistenFn> {
+    return listen<null>(
+      CLOSE_REQUESTED,
+      async (ev) => {
+        const e = new CloseRequestedEvent(ev.id);
+        try {
+          await handler(e);
+        } catch (err) {
+          console.error("close-requested handler failed:", err);
+        }
+        if (!e.isPreventDefault()) await this.destroy();
+      },
+      { kind: "Window", label: this.label },
+    );
+  }
+
+  onDragDropEvent(handler: (e: ShellEvent<DragDropPayload>) => void): Promise<UnlistenFn> {
+    return listen<DragDropPayload>(DRAG_DROP, handler, { kind: "Window", label: this.label });
+  }
+
+  async destroy(): Promise<void> {
+    await invoke("plugin:window|destroy", { label: this.label });
+  }
+}
+
+export function getCurrentWindow(): ShellWindow {
+  return new ShellWindow("main");
+}

@@ -1,0 +1,104 @@
+// Injected into the page before its scripts: the detection global through which the page calls the
+// shell, registers callbacks and receives replies.
+(function () {
+  "use strict";
+  if (window.__ZELVORA_SHELL__) return;
+  var pending = new Map();
+  var callbacks = new Map();
+  var nextCall = 1;
+  var nextCallback = 1;
+
+  function text(err) {
+    if (typeof err === "string") return err;
+    if (err && typeof err.message === "string") return err.message;
+    return String(err);
+  }
+
+  // A lone surrogate would make the whole message unreadable for the shell, so it becomes U+FFFD.
+  function wellFormed(s) {
+    var out = "";
+    var from = 0;
+    for (var i = 0; i < s.length; i++) {
+      var c = s.charCodeAt(i);
+      if (c < 0xd800 || c > 0xdfff) continue;
+      if (c <= 0xdbff && i + 1 < s.length) {
+        var d = s.charCodeAt(i + 1);
+        if (d >= 0xdc00 && d <= 0xdfff) {
+          i++;
+          continue;
+        }
+      }
+      out += s.slice(from, i) + "\ufffd";
+      from = i + 1;
+    }
+    return from === 0 ? s : out + s.slice(from);
+  }
+
+  function replacer(_key, value) {
+    return typeof value === "string" ? wellFormed(value) : value;
+  }
+
+  function post(message) {
+    window.webkit.messageHandlers.zelvora.postMessage(message);
+  }
+
+  var shell = {
+    invoke: function (cmd, args) {
+      return new Promise(function (resolve, reject) {
+        var id = nextCall++;
+        var message;
+        try {
+          message = JSON.stringify({ id: id, cmd: String(cmd), args: args === undefined ? {} : args }, replacer);
+        } catch (e) {
+          reject(text(e));
+          return;
+        }
+        pending.set(id, { resolve: resolve, reject: reject });
+        try {
+          post(message);
+        } catch (e) {
+          pending.delete(id);
+          reject(text(e));
+        }
+      });
+    },
+    transformCallback: function (fn, once) {
+      var id = nextCallback++;
+      callbacks.set(id, { fn: fn, once: !!once });
+      return id;
+    },
+    unregisterCallback: function (id) {
+      callbacks.delete(id);
+    },
+    wellFormed: wellFormed,
+    metadata: { currentWindow: { label: "main" }, currentWebview: { label: "main", windowLabel: "main" } },
+    __settle: function (id, ok, payload) {
+      var p = pending.get(id);
+      if (!p) return;
+      pending.delete(id);
+      if (!ok) {
+        p.reject(payload);
+        return;
+      }
+      var value;
+      try {
+        value = JSON.parse(payload);
+      } catch (e) {
+        p.reject("malformed reply: " + text(e));
+        return;
+      }
+      p.resolve(value);
+    },
+    __callback: function (id, payload) {
+      var c = callbacks.get(id);
+      if (!c) return;
+      if (c.once) callbacks.delete(id);
+      try {
+        c.fn(JSON.parse(payload));
+      } catch (e) {
+        console.error("shell callback failed:", e);
+      }
+    },
+  };
+  Object.defineProperty(window, "__ZELVORA_SHELL__", { value: Object.freeze(shell), writable: false, configurable: false });
+})();

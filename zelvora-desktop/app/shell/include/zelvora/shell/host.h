@@ -1,0 +1,123 @@
+#pragma once
+// The platform-independent half of the shell: answers the page's messages (permission check, the
+// shell's own commands, the plugins, the application's commands), keeps the page's event listeners
+// and turns window events into page events.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "zel/json.h"
+#include "zelvora/dispatch.h"
+#include "zelvora/shell/context.h"
+#include "zelvora/shell/platform.h"
+
+namespace zelvora::shell {
+
+inline constexpr const char* kOrigin = "zelvora://localhost";
+inline constexpr const char* kCloseRequested = "zelvora://close-requested";
+inline constexpr const char* kDragDrop = "zelvora://drag-drop";
+
+using CommandHandler = std::function<bool(Call)>;
+
+// One call of a plugin's command, already admitted by the permission table.
+struct PluginCall {
+  std::string command;  // without the "plugin:{name}|" prefix
+  zel::json::Value args;
+  std::string window;
+  Platform& platform;
+  std::function<void(CommandResult)> reply;  // event loop thread only
+};
+
+struct Plugin {
+  std::string name;
+  // False when the plugin has no such command.
+  std::function<bool(PluginCall)> handle;
+};
+
+struct DragDrop {
+  enum class Kind { Enter, Over, Drop, Leave } kind;
+  std::vector<std::string> paths;
+  double x = 0, y = 0;
+};
+
+// The local paths of a text/uri-list (RFC 2483): file: addresses percent-decoded, comments and other
+// schemes skipped.
+std::vector<std::string> file_paths_from_uri_list(std::string_view list);
+
+class Host {
+ public:
+  Host(const AppContext& ctx, Platform& platform, CommandHandler handler, std::vector<Plugin> plugins);
+
+  // A message posted by the page of `window`, whose address at that moment is `page_uri`.
+  void on_message(const std::string& window, const std::string& page_uri, const std::string& text);
+  // True when the page takes over the close (it destroys the window itself later).
+  bool on_close_requested(const std::string& window);
+  void on_drag_drop(const std::string& window, const DragDrop& event);
+  // The page was replaced or its process ended: its listeners and callbacks are gone.
+  void on_page_reset(const std::string& window);
+  // Whether the page may navigate to uri.
+  static bool navigation_allowed(std::string_view uri);
+  ServedFile serve(std::string_view uri) const;
+
+ private:
+  struct Listener {
+    std::uint64_t id;
+    std::string event;
+    std::string window;      // the page that listens
+    std::string target;      // label the event must concern; empty for any
+    std::uint64_t callback;  // the page's callback number
+  };
+
+  void answer(const std::string& window, std::uint64_t id, CommandResult r);
+  void route(const std::string& window, std::uint64_t id, const std::string& cmd, zel::json::Value args);
+  void shell_command(const std::string& window, std::uint64_t id, const std::string& group,
+                     const std::string& command, zel::json::Value args);
+  CommandResult event_command(const std::string& window, const std::string& command, const zel::json::Value& args);
+  void emit(const std::string& event, const std::string& target, const std::string& payload_json);
+  std::shared_ptr<Channel> make_channel(const std::string& window, std::uint64_t callback);
+
+  const AppContext& ctx_;
+  Platform& platform_;
+  CommandHandler handler_;
+  std::vector<Plugin> plugins_;
+  std::vector<Listener> listeners_;  // event loop thread only
+  std::uint64_t next_listener_ = 1;
+  // Bumped on every page reset so late replies to a replaced page are dropped.
+  std::map<std::string, std::uint64_t> generations_;
+};
+
+// The application builder: plugins and the one command handler, then the context.
+class App {
+ public:
+  App(AppContext ctx, std::unique_ptr<Platform> platform, CommandHandler handler, std::vector<Plugin> plugins);
+  zel::Status open();
+  // Runs the event loop until the window is gone.
+  void run();
+
+ private:
+  AppContext ctx_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<Host> host_;
+};
+
+class Builder {
+ public:
+  static Builder create_default() { return Builder(); }
+  Builder& plugin(Plugin p);
+  Builder& invoke_handler(CommandHandler h);
+  // Creates the platform, its event loop and the windows of ctx.
+  zel::Result<std::unique_ptr<App>> build(AppContext ctx);
+
+ private:
+  std::vector<Plugin> plugins_;
+  CommandHandler handler_;
+};
+
+// The file and message dialogs.
+Plugin dialog_plugin();
+
+}  // namespace zelvora::shell

@@ -1,0 +1,76 @@
+#pragma once
+// The seam between the platform-independent shell and one platform's window and web view. An
+// implementation (WebKitGTK here) provides make_platform() and calls back into the Host.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zel/result.h"
+#include "zelvora/shell/context.h"
+
+namespace zelvora::shell {
+
+class Host;
+
+struct OpenOptions {
+  bool multiple = false;
+  bool directory = false;
+  std::string title;
+  std::optional<std::string> default_path;
+};
+
+struct SaveOptions {
+  std::string title;
+  std::optional<std::string> default_path;
+};
+
+struct MessageOptions {
+  std::string text;
+  std::string title;
+  std::string kind;  // "info", "warning" or "error"
+  // Both set: the box shows exactly these two buttons. Only ok: one button.
+  std::optional<std::string> ok_label;
+  std::optional<std::string> cancel_label;
+};
+
+// A served file: status 200 with bytes, or 404 with a short text.
+struct ServedFile {
+  int status = 200;
+  std::string mime;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Sets up the display, the web view run time and the windows of the context. On failure the text
+  // describes it; nothing is shown then.
+  virtual zel::Status open(const AppContext& ctx, Host& host) = 0;
+  // Turns the event loop on the calling thread until the last window is gone.
+  virtual void run() = 0;
+  // Queues fn for the event loop; callable from any thread.
+  virtual void post(std::function<void()> fn) = 0;
+  // The following run on the event loop's thread only.
+  virtual void eval(const std::string& window, const std::string& script) = 0;
+  virtual void destroy(const std::string& window) = 0;
+  // An empty list is a cancelled dialog.
+  virtual void open_dialog(const std::string& window, const OpenOptions& options,
+                           std::function<void(std::vector<std::string>)> done) = 0;
+  virtual void save_dialog(const std::string& window, const SaveOptions& options,
+                           std::function<void(std::optional<std::string>)> done) = 0;
+  // Gives the label of the pressed button.
+  virtual void message_dialog(const std::string& window, const MessageOptions& options,
+                              std::function<void(std::string)> done) = 0;
+};
+
+// Defined by the platform implementation that is linked in.
+std::unique_ptr<Platform> make_platform();
+
+// Runs fn and reports an escaping exception on standard error instead of letting it reach a C
+// event loop.
+void guarded(const char* where, const std::function<void()>& fn) noexcept;
+
+}  // namespace zelvora::shell

@@ -1,0 +1,263 @@
+#include "zelvora/shell/host.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+
+#include "zelvora/shell/envelope.h"
+
+namespace zelvora::shell {
+
+namespace json = zel::json;
+
+void guarded(const char* where, const std::function<void()>& fn) noexcept {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelvora: %s failed: %s\n", where, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "zelvora: %s failed\n", where);
+  }
+}
+
+namespace {
+
+bool is_local(std::string_view uri) {
+  const std::string_view origin = kOrigin;
+  return uri.substr(0, origin.size()) == origin && (uri.size() == origin.size() || uri[origin.size()] == '/');
+}
+
+// The events a listener may name: the shell's own and any the page emits itself.
+bool valid_event_name(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '/' || c == ':' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string target_label(const json::Value& args) {
+  const json::Value* t = args.get("target");
+  if (!t) return {};
+  if (t->is_string()) return t->as_string();
+  const json::Value* label = t->get("label");
+  return label && label->is_string() ? label->as_string() : std::string();
+}
+
+}  // namespace
+
+// Sends each message to the page in the order the sender's indexes give; the end mark goes out when
+// the command lets go of the channel.
+class PageChannel : public Channel {
+ public:
+  PageChannel(Platform& platform, std::function<void(std::string)> deliver)
+      : platform_(platform), deliver_(std::move(deliver)) {}
+  ~PageChannel() override {
+    const std::uint64_t last = next_.load();
+    auto deliver = deliver_;
+    platform_.post([deliver, last] { deliver(channel_end(last)); });
+  }
+  bool send(const std::string& message) override {
+    const std::uint64_t index = next_.fetch_add(1);
+    auto deliver = deliver_;
+    platform_.post([deliver, index, message] { deliver(channel_message(index, message)); });
+    return true;
+  }
+
+ private:
+  Platform& platform_;
+  std::function<void(std::string)> deliver_;
+  std::atomic<std::uint64_t> next_{0};
+};
+
+Host::Host(const AppContext& ctx, Platform& platform, CommandHandler handler, std::vector<Plugin> plugins)
+    : ctx_(ctx), platform_(platform), handler_(std::move(handler)), plugins_(std::move(plugins)) {}
+
+bool Host::navigation_allowed(std::string_view uri) { return is_local(uri); }
+
+void Host::on_message(const std::string& window, const std::string& page_uri, const std::string& text) {
+  // Only the page of our own origin reaches the shell: a navigated-away or foreign page is ignored.
+  if (!is_local(page_uri)) {
+    std::fprintf(stderr, "zelvora: ignored a shell message from %s\n", page_uri.c_str());
+    return;
+  }
+  auto req = decode_request(text);
+  if (!req) {
+    std::fprintf(stderr, "zelvora: %s\n", req.error().c_str());
+    return;
+  }
+  route(window, req->id, req->cmd, std::move(req->args));
+}
+
+void Host::answer(const std::string& window, std::uint64_t id, CommandResult r) {
+  platform_.eval(window, settle_script(id, r));
+}
+
+void Host::route(const std::string& window, std::uint64_t id, const std::string& cmd, json::Value args) {
+  static constexpr std::string_view kPlugin = "plugin:";
+  if (cmd.rfind(kPlugin, 0) == 0) {
+    const auto bar = cmd.find('|');
+    const std::string refusal = ctx_.permissions.check(cmd, window, true);
+    if (!refusal.empty() || bar == std::string::npos) {
+      answer(window, id, zel::fail(refusal.empty() ? not_allowed_text(cmd) : refusal));
+      return;
+    }
+    shell_command(window, id, cmd.substr(kPlugin.size(), bar - kPlugin.size()), cmd.substr(bar + 1), std::move(args));
+    return;
+  }
+  // A reply may come from a worker thread; it is answered on the event loop, and only to the page
+  // that asked (a page loaded since then gets nothing).
+  const std::uint64_t generation = generations_[window];
+  Call call;
+  call.name = cmd;
+  call.payload = std::move(args);
+  call.reply = [this, window, id, generation](CommandResult r) {
+    auto shared = std::make_shared<CommandResult>(std::move(r));
+    platform_.post([this, window, id, generation, shared] {
+      guarded("command reply", [&] {
+        if (generations_[window] == generation) answer(window, id, std::move(*shared));
+      });
+    });
+  };
+  call.channels = [this, window](const json::Value& v, std::string& error) -> std::shared_ptr<Channel> {
+    auto cb = channel_callback(v);
+    if (!cb) {
+      error = json::invalid_type(v, "a message channel");
+      return nullptr;
+    }
+    return make_channel(window, *cb);
+  };
+  if (!handler_(std::move(call))) answer(window, id, zel::fail(command_not_found(cmd)));
+}
+
+std::shared_ptr<Channel> Host::make_channel(const std::string& window, std::uint64_t callback) {
+  const std::uint64_t generation = generations_[window];
+  return std::make_shared<PageChannel>(platform_, [this, window, callback, generation](std::string record) {
+    guarded("channel message", [&] {
+      if (generations_[window] == generation) platform_.eval(window, callback_script(callback, record));
+    });
+  });
+}
+
+void Host::shell_command(const std::string& window, std::uint64_t id, const std::string& group,
+                         const std::string& command, json::Value args) {
+  auto reply = [this, window, id, generation = generations_[window]](CommandResult r) {
+    if (generations_[window] == generation) answer(window, id, std::move(r));
+  };
+  if (group == "event") {
+    reply(event_command(window, command, args));
+    return;
+  }
+  if (group == "window" && command == "destroy") {
+    reply(std::string("null"));
+    const std::string label = target_label(args).empty() ? window : target_label(args);
+    platform_.post([this, label] { platform_.destroy(label); });
+    return;
+  }
+  if (group == "app") {
+    if (command == "name") return reply(json::quote(ctx_.product_name));
+    if (command == "version") return reply(json::quote(ctx_.version_text));
+    if (command == "identifier") return reply(json::quote(ctx_.identifier));
+    if (command == "supports_multiple_windows") return reply(std::string("false"));
+  }
+  for (auto& p : plugins_) {
+    if (p.name != group) continue;
+    if (p.handle(PluginCall{command, std::move(args), window, platform_, reply})) return;
+    break;
+  }
+  reply(zel::fail(command_not_found("plugin:" + group + "|" + command)));
+}
+
+CommandResult Host::event_command(const std::string& window, const std::string& command, const json::Value& args) {
+  const json::Value* event = args.get("event");
+  if (!event || !event->is_string() || !valid_event_name(event->as_string())) {
+    return zel::fail("invalid args `event` for command `" + command + "`: expected an event name");
+  }
+  const std::string& name = event->as_string();
+  if (command == "listen") {
+    const json::Value* handler = args.get("handler");
+    if (!handler || !handler->is_number() || handler->as_number().kind != json::Number::Kind::UInt) {
+      return zel::fail("invalid args `handler` for command `listen`: expected a callback number");
+    }
+    const std::uint64_t lid = next_listener_++;
+    listeners_.push_back({lid, name, window, target_label(args), handler->as_number().u});
+    return std::to_string(lid);
+  }
+  if (command == "unlisten") {
+    const json::Value* eid = args.get("eventId");
+    if (!eid || !eid->is_number()) return zel::fail("invalid args `eventId` for command `unlisten`: expected a number");
+    std::erase_if(listeners_, [&](const Listener& l) { return l.id == eid->as_number().u && l.window == window; });
+    return std::string("null");
+  }
+  if (command == "emit" || command == "emit_to") {
+    const json::Value* payload = args.get("payload");
+    emit(name, command == "emit_to" ? target_label(args) : std::string(), payload ? json::write_compact(*payload) : "null");
+    return std::string("null");
+  }
+  return zel::fail(command_not_found("plugin:event|" + command));
+}
+
+void Host::emit(const std::string& event, const std::string& target, const std::string& payload_json) {
+  // Copied first: a handler's page may unlisten while we deliver.
+  const auto listeners = listeners_;
+  for (const auto& l : listeners) {
+    if (l.event != event) continue;
+    if (!target.empty() && !l.target.empty() && l.target != target) continue;
+    json::Object o;
+    o.set("event", event);
+    o.set("id", l.id);
+    std::string record = json::write_compact(o);
+    record.pop_back();
+    record += ",\"payload\":" + payload_json + "}";
+    platform_.eval(l.window, callback_script(l.callback, record));
+  }
+}
+
+bool Host::on_close_requested(const std::string& window) {
+  const bool watched = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+    return l.event == kCloseRequested && (l.target.empty() || l.target == window);
+  });
+  if (!watched) return false;
+  emit(kCloseRequested, window, "null");
+  return true;
+}
+
+void Host::on_drag_drop(const std::string& window, const DragDrop& e) {
+  static constexpr const char* kKinds[] = {"enter", "over", "drop", "leave"};
+  json::Object o;
+  o.set("type", kKinds[static_cast<int>(e.kind)]);
+  if (e.kind == DragDrop::Kind::Enter || e.kind == DragDrop::Kind::Drop) {
+    json::Array paths;
+    for (const auto& p : e.paths) paths.emplace_back(p);
+    o.set("paths", std::move(paths));
+  }
+  if (e.kind != DragDrop::Kind::Leave) {
+    json::Object pos;
+    pos.set("x", e.x);
+    pos.set("y", e.y);
+    o.set("position", std::move(pos));
+  }
+  emit(kDragDrop, window, json::write_compact(o));
+}
+
+void Host::on_page_reset(const std::string& window) {
+  ++generations_[window];
+  std::erase_if(listeners_, [&](const Listener& l) { return l.window == window; });
+}
+
+ServedFile Host::serve(std::string_view uri) const {
+  auto key = asset_key(uri, kOrigin);
+  if (!key) return {404, "text/plain", "not found", {}};
+  auto bytes = ctx_.assets.get(*key);
+  if (!bytes) return {404, "text/plain", "not found: " + *key, {}};
+  if (!*bytes) return {500, "text/plain", bytes->error(), {}};
+  ServedFile f{200, std::string(mime_type(*key)), std::move(bytes->value()), {}};
+  f.headers.emplace_back("Content-Security-Policy", policy_header(ctx_.policy, ctx_.assets, *key));
+  f.headers.emplace_back("Cache-Control", "no-store");
+  return f;
+}
+
+}  // namespace zelvora::shell
