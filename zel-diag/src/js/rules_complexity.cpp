@@ -1,7 +1,657 @@
+// The complexity rules: code that says more than it needs to.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "js/ast_util.h"
+#include "js/jsx_util.h"
 #include "js/registry.h"
+#include "js/scope.h"
 
 namespace zel::diag::js {
+namespace {
 
-void add_complexity_rules(std::vector<RuleSpec>&) {}
+void no_banned_types(Node n, RuleContext& ctx) {
+  if (n.is("object_type")) {
+    if (!n.named_children().empty()) return;
+    ctx.report(n, "Don't use '{}' as a type.");
+    return;
+  }
+  std::string_view t = n.text();
+  if (t != "String" && t != "Boolean" && t != "Number" && t != "Symbol" && t != "BigInt" && t != "Function" &&
+      t != "Object")
+    return;
+  // Declarations of the name and references to a local type of that name are fine.
+  if (!ctx.semantic().reference(n) || ctx.semantic().resolve(n)) return;
+  Node p = n.parent();
+  if (p.is("nested_type_identifier") || p.is("class_heritage") || p.is("implements_clause")) return;
+  auto r = ctx.report(n, "Don't use '" + std::string(t) + "' as a type.");
+  if (t == "Function" || t == "Object") return;
+  std::string lower(t);
+  lower = t == "BigInt" ? "bigint" : std::string(1, static_cast<char>(lower[0] - 'A' + 'a')) + lower.substr(1);
+  r.safe_fix("Use '" + lower + "' instead", {replace(n, lower)});
+}
+
+void no_empty_type_parameters(Node n, RuleContext& ctx) {
+  if (n.named_children().empty()) ctx.report(n, "Using an empty type parameter list is confusing.");
+}
+
+// Whether the value of n (a parenthesis-free expression) is only used as a boolean.
+bool in_boolean_context(Node n) {
+  Node outer = outer_paren(n);
+  Node p = outer.parent();
+  std::string_view f = outer.field_name();
+  std::string_view pk = p.kind();
+  if ((pk == "if_statement" || pk == "while_statement" || pk == "do_statement" || pk == "ternary_expression") &&
+      f == "condition")
+    return true;
+  if (pk == "for_statement" && f == "condition") return true;
+  if (pk == "unary_expression" && operator_of(p) == "!") return true;
+  if (pk == "arguments") {
+    Node call = p.parent();
+    Node fn = call.field("function") ? call.field("function") : call.field("constructor");
+    return p.named_child(0) == outer && fn.is("identifier") && fn.text() == "Boolean";
+  }
+  return false;
+}
+
+bool is_boolean_call(Node n, RuleContext& ctx) {
+  if (!n.is("call_expression")) return false;
+  Node f = callee(n);
+  return f.is("identifier") && f.text() == "Boolean" && ctx.semantic().is_global_reference(f) &&
+         call_arguments(n).size() == 1;
+}
+
+std::string as_operand_of(Node parent_context, Node value) {
+  // Inside `!` a non-primary expression keeps its own parentheses.
+  std::string t(value.text());
+  std::string_view k = value.kind();
+  const bool primary = k == "identifier" || k == "member_expression" || k == "call_expression" ||
+                       k == "parenthesized_expression" || k == "subscript_expression" || k == "this" ||
+                       k == "number" || k == "string";
+  if (outer_paren(parent_context).parent().is("unary_expression") && !primary) return "(" + t + ")";
+  return t;
+}
+
+void no_extra_boolean_cast(Node n, RuleContext& ctx) {
+  if (n.is("unary_expression")) {
+    if (operator_of(n) != "!") return;
+    Node inner = unparen(n.field("argument"));
+    if (!inner.is("unary_expression") || operator_of(inner) != "!") return;
+    if (!in_boolean_context(n)) return;
+    Node value = inner.field("argument");
+    ctx.report(n, "Avoid redundant double-negation.")
+        .safe_fix("Remove redundant double-negation", {replace(n, as_operand_of(n, value))});
+    return;
+  }
+  if (!is_boolean_call(n, ctx) || !in_boolean_context(n)) return;
+  Node value = call_arguments(n)[0];
+  if (value.is("spread_element")) return;
+  ctx.report(n, "Avoid redundant `Boolean` call")
+      .safe_fix("Remove redundant `Boolean` call", {replace(n, as_operand_of(n, value))});
+}
+
+std::size_t param_count(Node fn) {
+  if (fn.field("parameter")) return 1;
+  Node ps = fn.field("parameters");
+  return ps ? ps.named_children().size() : 0;
+}
+
+void no_for_each(Node n, RuleContext& ctx) {
+  Node f = callee(n);
+  if (!f.is("member_expression") || member_property(f) != "forEach") return;
+  auto args = call_arguments(n);
+  if (args.empty()) return;
+  Node cb = unparen(args[0]);
+  // A callback that takes the index has no plain for...of equivalent.
+  if ((cb.is("arrow_function") || cb.is("function_expression")) && param_count(cb) > 1) return;
+  ctx.report(n, "Prefer for...of instead of forEach.");
+}
+
+bool is_quantifier(char c) { return c == '*' || c == '+' || c == '?' || c == '{'; }
+
+void no_multiple_spaces_in_regex(Node n, RuleContext& ctx) {
+  Node pat = n.field("pattern");
+  if (!pat) return;
+  std::string_view t = pat.text();
+  std::vector<TextEdit> edits;
+  std::uint32_t first_start = 0, first_end = 0;
+  bool in_class = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '\\') {
+      ++i;
+      continue;
+    }
+    if (c == '[') in_class = true;
+    if (c == ']') in_class = false;
+    if (c != ' ' || in_class) continue;
+    std::size_t j = i;
+    while (j < t.size() && t[j] == ' ') ++j;
+    const std::size_t count = j - i;
+    if (count >= 2) {
+      const std::uint32_t s = pat.start() + static_cast<std::uint32_t>(i);
+      const std::uint32_t e = pat.start() + static_cast<std::uint32_t>(j);
+      if (edits.empty()) first_start = s, first_end = e;
+      // A quantifier after the spaces applies to the last one, which stays apart.
+      const bool quantified = j < t.size() && is_quantifier(t[j]);
+      const std::size_t grouped = quantified ? count - 1 : count;
+      std::string repl = " {" + std::to_string(grouped) + "}" + (quantified ? " " : "");
+      edits.push_back({s, e, repl});
+    }
+    i = j - 1;
+  }
+  if (edits.empty()) return;
+  ctx.report(first_start, first_end, "This regular expression contains unclear uses of consecutive spaces.")
+      .safe_fix("Use a quantifier instead.", std::move(edits));
+}
+
+bool is_static_member(Node m) {
+  for (Node c = m.first_child(); c; c = c.next_sibling()) {
+    if (c.kind() == "static") return true;
+    if (c.named() && !c.is("decorator") && !c.is("accessibility_modifier") && !c.extra()) break;
+  }
+  return false;
+}
+
+void no_static_only_class(Node n, RuleContext& ctx) {
+  if (n.child_of_kind("class_heritage") || n.child_of_kind("decorator")) return;
+  auto members = n.field("body").named_children();
+  std::size_t count = 0;
+  for (Node m : members) {
+    if (m.is("decorator")) return;
+    if (m.is("class_static_block")) {
+      ++count;
+      continue;
+    }
+    if (!m.is("method_definition") && !m.is("public_field_definition") && !m.is("field_definition") &&
+        !m.is("method_signature") && !m.is("abstract_method_signature"))
+      continue;
+    if (!is_static_member(m)) return;
+    ++count;
+  }
+  if (count == 0) return;
+  ctx.report(n, "Avoid classes that contain only static members.");
+}
+
+void no_this_in_static(Node n, RuleContext& ctx) {
+  if (n.is("super") && !n.parent().is("member_expression")) return;  // super() is another rule's concern
+  for (Node p = n.parent(); p; p = p.parent()) {
+    if (p.is("arrow_function")) continue;
+    if (p.is("class_static_block")) break;
+    if (p.is("method_definition") || p.is("public_field_definition") || p.is("field_definition")) {
+      if (!is_static_member(p)) return;
+      break;
+    }
+    if (binds_this(p) || p.is("class_body")) return;
+    if (p.is("program")) return;
+  }
+  ctx.report(n, std::string("Using ") + std::string(n.text()) + " in a static context can be confusing.");
+}
+
+void no_useless_catch(Node n, RuleContext& ctx) {
+  Node param = n.field("parameter");
+  if (!param.is("identifier")) return;
+  auto body = n.field("body").named_children();
+  if (body.size() != 1 || !body[0].is("throw_statement")) return;
+  Node thrown = unparen(body[0].named_child(0));
+  if (!thrown.is("identifier") || thrown.text() != param.text()) return;
+  ctx.report(n, "The catch clause that only rethrows the original error is useless.");
+}
+
+bool has_parameter_property(Node params) {
+  for (Node p : params.named_children()) {
+    if (p.is("decorator") || p.child_of_kind("decorator")) return true;
+    if (p.child_of_kind("accessibility_modifier") || p.child_of_kind("readonly") || p.child_of_kind("override_modifier"))
+      return true;
+  }
+  return false;
+}
+
+// Whether the call forwards exactly the constructor's parameters: super(a, b) or super(...args).
+bool forwards_parameters(Node call, Node params) {
+  auto args = call_arguments(call);
+  auto ps = params.named_children();
+  if (args.size() != ps.size()) return false;
+  for (std::size_t i = 0; i < ps.size(); ++i) {
+    Node p = ps[i].is("required_parameter") ? ps[i].field("pattern") : ps[i];
+    if (ps[i].field("value") || ps[i].field("type")) return false;
+    if (p.is("identifier")) {
+      if (!args[i].is("identifier") || args[i].text() != p.text()) return false;
+    } else if (p.is("rest_pattern")) {
+      Node rid = p.named_child(0);
+      if (!args[i].is("spread_element") || unparen(args[i].named_child(0)).text() != rid.text()) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void no_useless_constructor(Node n, RuleContext& ctx) {
+  if (n.field("name").text() != "constructor") return;
+  Node body = n.field("body");
+  Node params = n.field("parameters");
+  if (!body || !params || has_parameter_property(params)) return;
+  if (n.child_of_kind("accessibility_modifier")) return;  // private or protected constructors restrict `new`
+  Node cls = n.parent().parent();
+  const bool derived = bool(cls.child_of_kind("class_heritage"));
+  auto stmts = body.named_children();
+  bool useless = false;
+  if (!derived) {
+    useless = stmts.empty();
+  } else if (stmts.size() == 1 && stmts[0].is("expression_statement")) {
+    Node call = stmts[0].named_child(0);
+    useless = call.is("call_expression") && callee(call).is("super") && forwards_parameters(call, params);
+  }
+  if (!useless) return;
+  ctx.report(n, "This constructor is unnecessary.").unsafe_fix("Remove the unnecessary constructor.", {remove(n)});
+}
+
+void no_useless_empty_export(Node n, RuleContext& ctx) {
+  Node clause = n.child_of_kind("export_clause");
+  if (!clause || !clause.named_children().empty() || n.field("source") || n.child_of_kind("type")) return;
+  for (Node s : n.parent().named_children()) {
+    if (s == n) continue;
+    if (s.is("import_statement") || s.is("export_statement")) {
+      ctx.report(n, "This empty export is useless because there's another export or import.")
+          .safe_fix("Remove this useless empty export.", {remove(n)});
+      return;
+    }
+  }
+}
+
+bool is_fragment(Node element) {
+  if (!element.is("jsx_element")) return false;
+  Node open = element.field("open_tag");
+  Node name = open.field("name");
+  if (!name) return true;
+  std::string_view t = name.text();
+  if (t != "Fragment" && t != "React.Fragment") return false;
+  return open.fields("attribute").empty();  // a keyed fragment is needed
+}
+
+void no_useless_fragments(Node n, RuleContext& ctx) {
+  if (!is_fragment(n)) return;
+  auto children = jsx_children(n);
+  if (children.size() > 1) return;
+  const bool in_jsx = is_jsx_element(n.parent());
+  if (children.size() == 1 && !in_jsx && !is_jsx_element(children[0])) return;
+  ctx.report(n, "Avoid using unnecessary Fragment.");
+}
+
+// The innermost loop (or switch, for break) a jump belongs to; null across a function.
+Node jump_target(Node jump) {
+  const bool is_break = jump.is("break_statement");
+  for (Node p = jump.parent(); p; p = p.parent()) {
+    if (is_function_like(p)) return {};
+    std::string_view k = p.kind();
+    if (k == "for_statement" || k == "for_in_statement" || k == "while_statement" || k == "do_statement" ||
+        (is_break && k == "switch_statement"))
+      return p;
+  }
+  return {};
+}
+
+void no_useless_label(Node n, RuleContext& ctx) {
+  Node label = n.field("label");
+  if (!label) return;
+  Node target = jump_target(n);
+  if (!target) return;
+  for (Node p = target.parent(); p.is("labeled_statement"); p = p.parent()) {
+    if (p.field("label").text() != label.text()) continue;
+    Node kw = n.first_child();
+    ctx.report(label, "Unnecessary label.").safe_fix("Remove the unnecessary label.", {remove_range(kw.end(), label.end())});
+    return;
+  }
+}
+
+bool declares_in_block(Node block) {
+  for (Node s : block.named_children()) {
+    std::string_view k = s.kind();
+    if (k == "lexical_declaration" || k == "class_declaration" || k == "function_declaration" ||
+        k == "generator_function_declaration" || k == "using_declaration" || k == "abstract_class_declaration" ||
+        k == "enum_declaration" || k == "interface_declaration" || k == "type_alias_declaration")
+      return true;
+  }
+  return false;
+}
+
+void no_useless_lone_block(Node n, RuleContext& ctx) {
+  Node p = n.parent();
+  if (!p.is("statement_block") && !p.is("program")) return;
+  if (p.is("statement_block") && p.parent().is("class_static_block")) return;
+  if (declares_in_block(n)) return;
+  Node open = n.child_of_kind("{");
+  Node close = n.first_child();
+  for (Node c = n.first_child(); c; c = c.next_sibling()) close = c;
+  auto r = ctx.report(n, "This block statement doesn't serve any purpose and can be safely removed.");
+  if (!open || !close.is("}")) return;
+  if (n.named_children().empty()) r.safe_fix("Remove redundant block.", {remove(n)});
+  else r.safe_fix("Remove redundant block.", {remove(open), remove(close)});
+}
+
+void no_useless_rename(Node n, RuleContext& ctx) {
+  constexpr const char* msg = "Useless rename.";
+  if (n.is("import_specifier") || n.is("export_specifier")) {
+    Node name = n.field("name"), alias = n.field("alias");
+    if (!alias || !name || alias.text() != name.text()) return;
+    std::string keep = n.child_of_kind("type") ? "type " + std::string(name.text()) : std::string(name.text());
+    ctx.report(n, msg).safe_fix("Remove the renaming.", {replace(n, keep)});
+    return;
+  }
+  // { a: a } and { a: a = 1 } in destructuring
+  Node key = n.field("key"), value = n.field("value");
+  if (!key.is("property_identifier") && !key.is("identifier")) return;
+  Node target = value.is("assignment_pattern") ? value.field("left") : value;
+  if (!target.is("identifier") || target.text() != key.text()) return;
+  ctx.report(n, msg).safe_fix("Remove the renaming.", {replace(n, std::string(value.text()))});
+}
+
+void no_useless_switch_case(Node n, RuleContext& ctx) {
+  // Empty cases that fall into the default clause, or that the default clause falls into.
+  auto clauses = n.named_children();
+  for (std::size_t i = 0; i < clauses.size(); ++i) {
+    if (!clauses[i].is("switch_default")) continue;
+    for (std::size_t j = i; j-- > 0;) {
+      if (!clauses[j].is("switch_case") || !case_statements(clauses[j]).empty()) break;
+      ctx.report(clauses[j], "Useless case clause.");
+    }
+    if (!case_statements(clauses[i]).empty()) break;
+    for (std::size_t j = i + 1; j < clauses.size(); ++j) {
+      if (!clauses[j].is("switch_case")) break;
+      ctx.report(clauses[j], "Useless case clause.");
+      if (!case_statements(clauses[j]).empty()) break;
+    }
+  }
+}
+
+void no_useless_this_alias(Node n, RuleContext& ctx) {
+  if (!unparen(n.field("value")).is("this") || !n.field("name").is("identifier")) return;
+  const Semantic& sem = ctx.semantic();
+  const Binding* b = sem.declared_by(n.field("name"));
+  if (!b || b->kind == BindingKind::Var || sem.has_writes_after_declaration(*b)) return;
+  Node home = enclosing_function(n);
+  // Through an ordinary function the alias holds another `this` than the function's own.
+  std::vector<TextEdit> edits;
+  for (std::uint32_t ri : b->references) {
+    Node ref = sem.references()[ri].node;
+    for (Node p = ref.parent(); p && p != home; p = p.parent())
+      if (binds_this(p)) return;
+    if (sem.references()[ri].in_type) return;
+    edits.push_back(ref.is("shorthand_property_identifier") ? replace(ref, std::string(ref.text()) + ": this")
+                                                            : replace(ref, "this"));
+  }
+  Node decl = n.parent();
+  auto r = ctx.report(n, "This aliasing of this is unnecessary.");
+  if (decl.named_children().size() != 1) return;
+  edits.push_back(remove(decl));
+  r.safe_fix("Use this instead of an alias.", std::move(edits));
+}
+
+void no_useless_type_constraint(Node n, RuleContext& ctx) {
+  Node type = n.named_child(0);
+  if (!type.is("predefined_type") || (type.text() != "any" && type.text() != "unknown")) return;
+  Node prev = n.prev_sibling();
+  const std::uint32_t from = prev ? prev.end() : n.start();
+  ctx.report(n, "Constraining a type parameter to any or unknown is useless.")
+      .safe_fix("Remove the constraint.", {remove_range(from, n.end())});
+}
+
+void no_with(Node n, RuleContext& ctx) { ctx.report(n, "Unexpected use of with statement."); }
+
+// Whether anything in fn (outside nested ordinary functions) needs fn's own this, arguments,
+// new.target or super.
+bool needs_own_context(Node fn) {
+  const SyntaxTree* t = fn.tree();
+  for (std::uint32_t i = fn.index() + 1; i <= fn.last(); ++i) {
+    Node n = t->at(i);
+    if (binds_this(n)) {
+      i = n.last();
+      continue;
+    }
+    std::string_view k = n.kind();
+    if (k == "this" || k == "super" || k == "meta_property") return true;
+    if (k == "identifier" && n.text() == "arguments") return true;
+  }
+  return false;
+}
+
+void use_arrow_function(Node n, RuleContext& ctx) {
+  if (n.child_of_kind("*") || needs_own_context(n)) return;
+  Node name = n.field("name");
+  if (name) {
+    const Binding* b = ctx.semantic().declared_by(name);
+    if (b && !b->references.empty()) return;  // recursion needs the name
+  }
+  Node params = n.field("parameters");
+  Node body = n.field("body");
+  if (!params || !body) return;
+  // A `this` parameter has no arrow form.
+  Node first = params.named_child(0);
+  if (first && (first.text().rfind("this", 0) == 0) && (first.text().size() == 4 || first.text()[4] == ':')) return;
+  std::string text = n.child_of_kind("async") ? "async " : "";
+  if (Node tp = n.field("type_parameters")) text += tp.text();
+  text += params.text();
+  if (Node rt = n.field("return_type")) text += rt.text();
+  text += " => ";
+  text += body.text();
+  Node outer = outer_paren(n);
+  Node p = outer.parent();
+  std::string_view pk = p.kind();
+  const bool needs_parens = outer == n && (pk == "call_expression" || pk == "member_expression" ||
+                                           pk == "subscript_expression" || pk == "binary_expression" ||
+                                           pk == "new_expression" || pk == "ternary_expression" ||
+                                           pk == "unary_expression" || pk == "as_expression");
+  if (needs_parens) text = "(" + text + ")";
+  ctx.report(n, "This function expression can be turned into an arrow function.")
+      .safe_fix("Use an arrow function instead.", {replace(n, text)});
+}
+
+void use_flat_map(Node n, RuleContext& ctx) {
+  Node f = callee(n);
+  if (!f.is("member_expression") || member_property(f) != "flat" || f.child_of_kind("optional_chain")) return;
+  auto flat_args = call_arguments(n);
+  if (flat_args.size() > 1 || (flat_args.size() == 1 && flat_args[0].text() != "1")) return;
+  Node map_call = unparen(f.field("object"));
+  if (!map_call.is("call_expression")) return;
+  Node mf = callee(map_call);
+  if (!mf.is("member_expression") || member_property(mf) != "map" || mf.child_of_kind("optional_chain")) return;
+  if (call_arguments(map_call).size() != 1) return;
+  std::string text = std::string(mf.field("object").text()) + ".flatMap" + std::string(map_call.field("arguments").text());
+  ctx.report(n, "The call chain .map().flat() can be replaced with a single .flatMap() call.")
+      .safe_fix("Replace the chain with .flatMap().", {replace(n, text)});
+}
+
+void use_literal_keys(Node n, RuleContext& ctx) {
+  constexpr const char* msg = "The computed expression can be simplified without the use of a string literal.";
+  if (n.is("subscript_expression")) {
+    Node idx = n.field("index");
+    auto v = string_value(idx);
+    if (!v || !is_identifier_name(*v)) return;
+    if (n.parent().is("assignment_expression") && false) return;
+    std::string repl = (n.child_of_kind("optional_chain") ? std::string() : std::string(".")) + *v;
+    Node open = n.child_of_kind("[");
+    Node close = n.child_of_kind("]");
+    auto r = ctx.report(idx, msg);
+    if (open && close) r.unsafe_fix("Use a literal key instead.", {TextEdit{open.start(), close.end(), repl}});
+    return;
+  }
+  // { ["a"]: 1 }
+  Node s = n.named_child(0);
+  if (!s.is("string") || !string_value(s)) return;
+  auto v = *string_value(s);
+  ctx.report(n, msg).unsafe_fix("Use a literal key instead.",
+                                {replace(n, is_identifier_name(v) ? v : std::string(s.text()))});
+}
+
+// Chain positions in last where each earlier operand ends; empty when one is no prefix.
+bool optional_chain_prefixes(const std::vector<Node>& ops, std::vector<std::size_t>& cuts) {
+  std::string_view last = ops.back().text();
+  for (std::size_t i = 0; i + 1 < ops.size(); ++i) {
+    std::string_view a = ops[i].text(), b = ops[i + 1].text();
+    if (b.size() <= a.size() || b.substr(0, a.size()) != a) return false;
+    const char next = b[a.size()];
+    if (next != '.' && next != '[' && next != '(') return false;
+    if (b.compare(a.size(), 2, "?.") == 0) return false;
+    Node inner = unparen(ops[i + 1]);
+    if (!inner.is("member_expression") && !inner.is("call_expression") && !inner.is("subscript_expression"))
+      return false;
+    if (last.substr(0, a.size()) != a) return false;
+    cuts.push_back(a.size());
+  }
+  return true;
+}
+
+void and_operands(Node n, std::vector<Node>& out) {
+  if (n.is("binary_expression") && operator_of(n) == "&&") {
+    and_operands(n.field("left"), out);
+    out.push_back(unparen(n.field("right")));
+    return;
+  }
+  out.push_back(unparen(n));
+}
+
+void use_optional_chain(Node n, RuleContext& ctx) {
+  if (operator_of(n) != "&&") return;
+  if (n.parent().is("binary_expression") && operator_of(n.parent()) == "&&") return;
+  std::vector<Node> ops;
+  and_operands(n, ops);
+  // Only the leading run of operands that extend one another is an optional chain.
+  std::size_t run = 1;
+  while (run < ops.size()) {
+    std::vector<std::size_t> c;
+    if (!optional_chain_prefixes({ops[run - 1], ops[run]}, c)) break;
+    ++run;
+  }
+  if (run < 2) return;
+  std::vector<Node> chain(ops.begin(), ops.begin() + static_cast<long>(run));
+  std::vector<std::size_t> cuts;
+  if (!optional_chain_prefixes(chain, cuts)) return;
+  if (!unparen(chain[0]).is("identifier") && !unparen(chain[0]).is("member_expression") &&
+      !unparen(chain[0]).is("this") && !unparen(chain[0]).is("call_expression") &&
+      !unparen(chain[0]).is("subscript_expression"))
+    return;
+  std::string_view last = chain.back().text();
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t cut : cuts) {
+    out += last.substr(at, cut - at);
+    out += last[cut] == '.' ? "?" : "?.";
+    at = cut;
+  }
+  out += last.substr(at);
+  auto r = ctx.report(chain.front().start(), chain.back().end(), "Change to an optional chain.");
+  if (run == ops.size()) r.unsafe_fix("Change to an optional chain.", {replace(n, out)});
+}
+
+bool escape_regex_body(const std::string& v, std::string& out) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const char c = v[i];
+    if (c == '\n' || c == '\r') return false;
+    if (c == '\\' && i + 1 < v.size()) {
+      out += c;
+      out += v[++i];
+      continue;
+    }
+    if (c == '/') out += "\\/";
+    else out += c;
+  }
+  return true;
+}
+
+void use_regex_literals(Node n, RuleContext& ctx) {
+  Node f = n.is("new_expression") ? n.field("constructor") : n.field("function");
+  f = unparen(f);
+  if (!f.is("identifier") || f.text() != "RegExp" || !ctx.semantic().is_global_reference(f)) return;
+  auto args = call_arguments(n);
+  if (args.empty() || args.size() > 2) return;
+  auto pattern = string_value(args[0]);
+  if (!pattern) return;
+  std::optional<std::string> flags = std::string();
+  if (args.size() == 2) flags = string_value(args[1]);
+  if (!flags) return;
+  for (char c : *flags)
+    if (std::string_view("dgimsuyv").find(c) == std::string_view::npos) return;
+  auto r = ctx.report(n, "Use a regular expression literal instead of the RegExp constructor.");
+  std::string body;
+  if (!escape_regex_body(*pattern, body)) return;
+  if (body.empty()) body = "(?:)";
+  r.safe_fix("Use a literal notation instead.", {replace(n, "/" + body + "/" + *flags)});
+}
+
+std::optional<double> number_value(std::string_view t) {
+  std::string s;
+  for (char c : t)
+    if (c != '_') s += c;
+  if (s.size() > 2 && s[0] == '0') {
+    int base = 0;
+    const char p = static_cast<char>(s[1] | 0x20);
+    if (p == 'x') base = 16;
+    else if (p == 'b') base = 2;
+    else if (p == 'o') base = 8;
+    if (base) {
+      double v = 0;
+      for (std::size_t i = 2; i < s.size(); ++i) {
+        const char c = static_cast<char>(s[i] | 0x20);
+        const int d = c >= 'a' ? c - 'a' + 10 : c - '0';
+        if (d < 0 || d >= base) return std::nullopt;
+        v = v * base + d;
+      }
+      return v;
+    }
+  }
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return std::nullopt;
+  return v;
+}
+
+void use_simple_number_keys(Node n, RuleContext& ctx) {
+  Node key = n.field("key");
+  if (!key.is("number")) return;
+  std::string_view t = key.text();
+  if (!t.empty() && t.back() == 'n') return;
+  auto v = number_value(t);
+  if (!v || !std::isfinite(*v)) return;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, *v);
+  std::string simple(buf, res.ptr);
+  if (simple == t) return;
+  // Large values print with an exponent, which is no simpler.
+  if (simple.find('e') != std::string::npos) return;
+  std::string what = "This number literal key should be written in its simple decimal form.";
+  ctx.report(key, what).safe_fix("Replace with " + simple + ".", {replace(key, simple)});
+}
+
+}  // namespace
+
+void add_complexity_rules(std::vector<RuleSpec>& out) {
+  out.push_back({"complexity", "noBannedTypes", {"type_identifier", "object_type"}, no_banned_types});
+  out.push_back({"complexity", "noEmptyTypeParameters", {"type_parameters"}, no_empty_type_parameters});
+  out.push_back({"complexity", "noExtraBooleanCast", {"unary_expression", "call_expression"}, no_extra_boolean_cast});
+  out.push_back({"complexity", "noForEach", {"call_expression"}, no_for_each});
+  out.push_back({"complexity", "noMultipleSpacesInRegularExpressionLiterals", {"regex"}, no_multiple_spaces_in_regex});
+  out.push_back({"complexity", "noStaticOnlyClass", {"class_declaration", "class", "abstract_class_declaration"},
+                 no_static_only_class});
+  out.push_back({"complexity", "noThisInStatic", {"this", "super"}, no_this_in_static});
+  out.push_back({"complexity", "noUselessCatch", {"catch_clause"}, no_useless_catch});
+  out.push_back({"complexity", "noUselessConstructor", {"method_definition"}, no_useless_constructor});
+  out.push_back({"complexity", "noUselessEmptyExport", {"export_statement"}, no_useless_empty_export});
+  out.push_back({"complexity", "noUselessFragments", {"jsx_element"}, no_useless_fragments});
+  out.push_back({"complexity", "noUselessLabel", {"break_statement", "continue_statement"}, no_useless_label});
+  out.push_back({"complexity", "noUselessLoneBlockStatements", {"statement_block"}, no_useless_lone_block});
+  out.push_back({"complexity", "noUselessRename", {"import_specifier", "export_specifier", "pair_pattern"}, no_useless_rename});
+  out.push_back({"complexity", "noUselessSwitchCase", {"switch_body"}, no_useless_switch_case});
+  out.push_back({"complexity", "noUselessThisAlias", {"variable_declarator"}, no_useless_this_alias});
+  out.push_back({"complexity", "noUselessTypeConstraint", {"constraint"}, no_useless_type_constraint});
+  out.push_back({"complexity", "noWith", {"with_statement"}, no_with});
+  out.push_back({"complexity", "useArrowFunction", {"function_expression", "function"}, use_arrow_function});
+  out.push_back({"complexity", "useFlatMap", {"call_expression"}, use_flat_map});
+  out.push_back({"complexity", "useLiteralKeys", {"subscript_expression", "computed_property_name"}, use_literal_keys});
+  out.push_back({"complexity", "useOptionalChain", {"binary_expression"}, use_optional_chain});
+  out.push_back({"complexity", "useRegexLiterals", {"new_expression", "call_expression"}, use_regex_literals});
+  out.push_back({"complexity", "useSimpleNumberKeys", {"pair"}, use_simple_number_keys});
+}
 
 }  // namespace zel::diag::js

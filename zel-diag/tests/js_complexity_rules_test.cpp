@@ -1,0 +1,215 @@
+#include "js_rule_table.h"
+
+namespace zel::diag::js::testing {
+namespace {
+
+constexpr FileKind TS = FileKind::TypeScript;
+constexpr FileKind TSX = FileKind::TypeScriptJsx;
+constexpr FileKind JS = FileKind::JavaScript;
+
+TEST(JsComplexityRules, NoBannedTypes) {
+  check_rule("complexity", "noBannedTypes", TS, {
+      {"let a: String;", 0, 7, 13, "let a: string;"},
+      {"let f: Function;", 0, 7, 15},
+      {"let o: {};", 0, 7, 9},
+      {"let a: string; let o: { a: number };"},
+      {"interface String {} let a: String;"},
+  });
+}
+
+TEST(JsComplexityRules, NoExtraBooleanCast) {
+  check_rule("complexity", "noExtraBooleanCast", JS, {
+      {"if (!!x) {}", 0, 4, 7, "if (x) {}"},
+      {"while (Boolean(x)) {}", 0, 7, 17, "while (x) {}"},
+      {"const a = !!!b;", 0, 11, 14, "const a = !b;"},
+      {"const a = x ? !!y : z;"},
+      {"const a = !!b;"},
+      {"function Boolean() {} if (Boolean(x)) {}"},
+  });
+}
+
+TEST(JsComplexityRules, NoForEach) {
+  check_rule("complexity", "noForEach", JS, {
+      {"xs.forEach((x) => f(x));", 0, 0, 23},
+      {"xs.forEach((x, i) => f(x, i));"},
+      {"for (const x of xs) f(x);"},
+  });
+}
+
+TEST(JsComplexityRules, NoMultipleSpacesInRegularExpressionLiterals) {
+  check_rule("complexity", "noMultipleSpacesInRegularExpressionLiterals", JS, {
+      {"const r = /a   b/;", 0, 12, 15, "const r = /a {3}b/;"},
+      {"const r = /a   +b/;", 0, 12, 15, "const r = /a {2} +b/;"},
+      {"const r = /a {3}b/;"},
+      {"const r = /[  ]/;"},
+  });
+}
+
+TEST(JsComplexityRules, NoStaticOnlyClass) {
+  check_rule("complexity", "noStaticOnlyClass", TS, {
+      {"class A { static x = 1; static f() {} }", 0, 0, 39},
+      {"class A { static x = 1; y = 2; }"},
+      {"class A extends B { static x = 1; }"},
+      {"class A {}"},
+  });
+}
+
+TEST(JsComplexityRules, NoThisInStatic) {
+  check_rule("complexity", "noThisInStatic", JS, {
+      {"class A { static f() { return this.x; } }", 0, 30, 34},
+      {"class A { static f() { return () => super.x; } }", 0, 36, 41},
+      {"class A { f() { return this.x; } }"},
+      {"class A { static f() { return function () { return this; }; } }"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessCatch) {
+  check_rule("complexity", "noUselessCatch", JS, {
+      {"try { f(); } catch (e) { throw e; }", 0, 13, 35},
+      {"try { f(); } catch (e) { log(e); throw e; }"},
+      {"try { f(); } catch (e) { throw new Error(e); }"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessConstructor) {
+  check_rule("complexity", "noUselessConstructor", TS, {
+      {"class A { constructor() {} }", 0, 10, 26},
+      {"class B extends A { constructor(a, ...b) { super(a, ...b); } }", 0, 20, 60},
+      {"class A { constructor(private a: number) {} }"},
+      {"class B extends A { constructor(a) { super(a, 1); } }"},
+      {"class A { constructor() { f(); } }"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessEmptyExport) {
+  check_rule("complexity", "noUselessEmptyExport", JS, {
+      {"import a from 'a';\nexport {};", 1, 0, 10, "import a from 'a';\n"},
+      {"export {};"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessFragments) {
+  check_rule("complexity", "noUselessFragments", TSX, {
+      {"const a = <><Foo /></>;", 0, 10, 22},
+      {"const a = <div><>text</></div>;", 0, 15, 24},
+      {"const a = <><Foo /><Bar /></>;"},
+      {"const a = <Fragment key=\"k\"><Foo /></Fragment>;"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessLabel) {
+  check_rule("complexity", "noUselessLabel", JS, {
+      {"loop: while (a) { break loop; }", 0, 24, 28, "loop: while (a) { break; }"},
+      {"outer: while (a) { while (b) { break outer; } }"},
+      {"block: { break block; }"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessLoneBlockStatements) {
+  check_rule("complexity", "noUselessLoneBlockStatements", JS, {
+      {"{}", 0, 0, 2, ""},
+      {"if (a) { f(); { g(); } }", 0, 14, 22, "if (a) { f();  g();  }"},
+      {"{ let a = 1; }"},
+      {"switch (a) { case 1: { f(); } }"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessRename) {
+  check_rule("complexity", "noUselessRename", JS, {
+      {"import { a as a } from 'a';", 0, 9, 15, "import { a } from 'a';"},
+      {"const { b: b = 1 } = o;", 0, 8, 16, "const { b = 1 } = o;"},
+      {"export { c as c };", 0, 9, 15},
+      {"import { a as b } from 'a'; const { c: d } = o;"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessSwitchCase) {
+  check_rule("complexity", "noUselessSwitchCase", JS, {
+      {"switch (a) { case 1: default: f(); }", 0, 13, 20},
+      {"switch (a) { default: case 1: f(); }", 0, 22, 34},
+      {"switch (a) { case 1: f(); default: g(); }"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessThisAlias) {
+  check_rule("complexity", "noUselessThisAlias", JS, {
+      {"function f() { const self = this; return () => self.x; }", 0, 21, 32,
+       "function f() {  return () => this.x; }"},
+      {"function f() { const self = this; return function () { return self.x; }; }"},
+      {"function f() { let self = this; self = o; }"},
+  });
+}
+
+TEST(JsComplexityRules, NoUselessTypeConstraint) {
+  check_rule("complexity", "noUselessTypeConstraint", TS, {
+      {"function f<T extends any>() {}", 0, 13, 24, "function f<T>() {}"},
+      {"interface I<T extends unknown> {}", 0, 14, 29},
+      {"function f<T extends string>() {}"},
+  });
+}
+
+TEST(JsComplexityRules, NoWith) {
+  check_rule("complexity", "noWith", JS, {
+      {"with (o) { f(); }", 0, 0, 17},
+      {"f(o);"},
+  });
+}
+
+TEST(JsComplexityRules, UseArrowFunction) {
+  check_rule("complexity", "useArrowFunction", TS, {
+      {"const f = function (a: number): number { return a; };", 0, 10, 52,
+       "const f = (a: number): number => { return a; };"},
+      {"const g = async function () {};", 0, 10, 30, "const g = async () => {};"},
+      {"(function () {})();", 0, 1, 15, "(() => {})();"},
+      {"const f = function () { return this.x; };"},
+      {"const f = function* () {};"},
+      {"const f = function g() { return g(); };"},
+      {"const f = function () { return () => arguments; };"},
+  });
+}
+
+TEST(JsComplexityRules, UseFlatMap) {
+  check_rule("complexity", "useFlatMap", JS, {
+      {"xs.map((x) => [x]).flat();", 0, 0, 25, "xs.flatMap((x) => [x]);"},
+      {"xs.map(f).flat(1);", 0, 0, 17, "xs.flatMap(f);"},
+      {"xs.map(f).flat(2);"},
+      {"xs.filter(f).flat();"},
+  });
+}
+
+TEST(JsComplexityRules, UseLiteralKeys) {
+  check_rule("complexity", "useLiteralKeys", JS, {
+      {"a['b'] = 1;", 0, 2, 5},
+      {"const o = { ['b']: 1 };", 0, 12, 17},
+      {"a['b-c'] = 1; a[b] = 1;"},
+  });
+}
+
+TEST(JsComplexityRules, UseOptionalChain) {
+  check_rule("complexity", "useOptionalChain", JS, {
+      {"a && a.b;", 0, 0, 8},
+      {"a && a.b && a.b.c();", 0, 0, 19},
+      {"a && b.c;"},
+      {"a && ab.c;"},
+  });
+}
+
+TEST(JsComplexityRules, UseRegexLiterals) {
+  check_rule("complexity", "useRegexLiterals", JS, {
+      {"new RegExp('abc', 'g');", 0, 0, 22, "/abc/g;"},
+      {"RegExp('a/b');", 0, 0, 13, "/a\\/b/;"},
+      {"new RegExp(pattern);"},
+      {"new RegExp('a', flags);"},
+  });
+}
+
+TEST(JsComplexityRules, UseSimpleNumberKeys) {
+  check_rule("complexity", "useSimpleNumberKeys", JS, {
+      {"const o = { 0x1: 1 };", 0, 12, 15, "const o = { 1: 1 };"},
+      {"const o = { 1e3: 1, .5: 2 };", 0, 12, 15, "const o = { 1000: 1, 0.5: 2 };"},
+      {"const o = { 1: 1, 2.5: 2 };"},
+  });
+}
+
+}  // namespace
+}  // namespace zel::diag::js::testing
