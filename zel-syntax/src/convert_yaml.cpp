@@ -1,7 +1,9 @@
 // YAML to and from JSON values. Plain scalars resolve by the YAML 1.2 core schema; strings that
 // would read back as something else are quoted on output, so JSON > YAML > JSON keeps types.
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,8 +63,15 @@ json::Value scalar_value(const YAML::Node& node) {
   return resolve_plain(text);
 }
 
-Result<json::Value> to_value(const YAML::Node& node, int depth) {
+// Aliases share nodes, so a short text can stand for billions of values; without aliases a
+// text never holds more values than bytes, so the budget only stops alias bombs.
+struct Budget {
+  std::size_t left;
+};
+
+Result<json::Value> to_value(const YAML::Node& node, int depth, Budget& budget) {
   if (depth >= json::kMaxDepth) return fail(std::string("recursion limit exceeded"));
+  if (budget.left-- == 0) return fail(std::string("the YAML text expands to too many values through its aliases"));
   switch (node.Type()) {
     case YAML::NodeType::Undefined:
     case YAML::NodeType::Null: return json::Value(nullptr);
@@ -70,7 +79,7 @@ Result<json::Value> to_value(const YAML::Node& node, int depth) {
     case YAML::NodeType::Sequence: {
       json::Array arr;
       for (const auto& item : node) {
-        auto v = to_value(item, depth + 1);
+        auto v = to_value(item, depth + 1, budget);
         if (!v) return v;
         arr.push_back(std::move(*v));
       }
@@ -84,7 +93,7 @@ Result<json::Value> to_value(const YAML::Node& node, int depth) {
           return fail("mapping keys must be scalars at line " + std::to_string(m.line + 1) + " column " +
                       std::to_string(m.column + 1));
         }
-        auto v = to_value(kv.second, depth + 1);
+        auto v = to_value(kv.second, depth + 1, budget);
         if (!v) return v;
         obj.set(kv.first.IsNull() ? "null" : kv.first.Scalar(), std::move(*v));
       }
@@ -224,7 +233,10 @@ Result<json::Value> read_yaml(std::string_view text) {
     const std::vector<YAML::Node> docs = YAML::LoadAll(std::string(text));
     if (docs.empty()) return json::Value(nullptr);
     if (docs.size() > 1) return fail(std::string("the YAML text holds more than one document"));
-    return to_value(docs[0], 0);
+    Budget budget{std::max<std::size_t>(1'000'000, text.size())};
+    return to_value(docs[0], 0, budget);
+  } catch (const YAML::DeepRecursion& e) {
+    return fail(mark_text("recursion limit exceeded", e.mark));
   } catch (const YAML::Exception& e) {
     return fail(mark_text(e.msg, e.mark));
   } catch (const std::exception& e) {

@@ -16,7 +16,10 @@ namespace {
 
 using NodePtr = std::unique_ptr<cmark_node, decltype(&cmark_node_free)>;
 
-std::string render_block(cmark_node* node);
+// Containers nested deeper than this go to the library's renderer, which needs no stack per level.
+constexpr int kMaxOwnDepth = 32;
+
+std::string render_block(cmark_node* node, int depth);
 
 std::vector<cmark_node*> children_of(cmark_node* parent) {
   std::vector<cmark_node*> out;
@@ -45,7 +48,7 @@ std::string prefix_lines(std::string_view body, std::string_view first, std::str
   return out;
 }
 
-std::string render_blocks(cmark_node* parent, bool tight) {
+std::string render_blocks(cmark_node* parent, bool tight, int depth) {
   std::string out;
   bool first = true;
   cmark_node_type prev = CMARK_NODE_NONE;  // leaves are freed once rendered: keep only the type
@@ -57,13 +60,13 @@ std::string render_blocks(cmark_node* parent, bool tight) {
       if (prev == CMARK_NODE_LIST && type == CMARK_NODE_LIST) out += "<!-- end list -->\n\n";
     }
     first = false;
-    out += render_block(child);
+    out += render_block(child, depth);
     prev = type;
   }
   return out;
 }
 
-std::string render_list(cmark_node* list) {
+std::string render_list(cmark_node* list, int depth) {
   const bool tight = cmark_node_get_list_tight(list) != 0;
   const bool bullet = cmark_node_get_list_type(list) == CMARK_BULLET_LIST;
   const char delim = cmark_node_get_list_delim(list) == CMARK_PAREN_DELIM ? ')' : '.';
@@ -74,7 +77,7 @@ std::string render_list(cmark_node* list) {
     if (!first) out += tight ? "\n" : "\n\n";
     first = false;
     std::string marker = bullet ? "- " : std::to_string(number++) + delim + ' ';
-    std::string body = render_blocks(item, tight);
+    std::string body = render_blocks(item, tight, depth + 1);
     if (body.empty()) marker.pop_back();
     out += prefix_lines(body, marker, std::string(marker.size(), ' '));
   }
@@ -101,7 +104,7 @@ std::string render_code_block(cmark_node* node) {
   return out + fence;
 }
 
-// A leaf block through the library's renderer, in a document of its own.
+// A block through the library's renderer, in a document of its own.
 std::string render_leaf(cmark_node* node) {
   NodePtr doc(cmark_node_new(CMARK_NODE_DOCUMENT), &cmark_node_free);
   cmark_node_unlink(node);
@@ -113,10 +116,12 @@ std::string render_leaf(cmark_node* node) {
   return out;
 }
 
-std::string render_block(cmark_node* node) {
-  switch (cmark_node_get_type(node)) {
-    case CMARK_NODE_BLOCK_QUOTE: return prefix_lines(render_blocks(node, false), "> ", "> ");
-    case CMARK_NODE_LIST: return render_list(node);
+std::string render_block(cmark_node* node, int depth) {
+  const auto type = cmark_node_get_type(node);
+  if (depth >= kMaxOwnDepth && (type == CMARK_NODE_BLOCK_QUOTE || type == CMARK_NODE_LIST)) return render_leaf(node);
+  switch (type) {
+    case CMARK_NODE_BLOCK_QUOTE: return prefix_lines(render_blocks(node, false, depth + 1), "> ", "> ");
+    case CMARK_NODE_LIST: return render_list(node, depth);
     case CMARK_NODE_CODE_BLOCK: return render_code_block(node);
     default: return render_leaf(node);
   }
@@ -127,7 +132,7 @@ std::string render_block(cmark_node* node) {
 std::string format_markdown(std::string_view text) {
   NodePtr doc(cmark_parse_document(text.data(), text.size(), CMARK_OPT_DEFAULT), &cmark_node_free);
   if (!doc) return std::string(text);
-  std::string out = render_blocks(doc.get(), false);
+  std::string out = render_blocks(doc.get(), false, 0);
   if (!out.empty()) out.push_back('\n');
   return out;
 }

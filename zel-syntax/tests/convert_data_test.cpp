@@ -54,6 +54,21 @@ TEST(ConvertData, ReaderErrors) {
   EXPECT_EQ(run("toml>yaml", "a = 1\na = 2").rfind("ERR TOML parse error at line 2, column ", 0), 0u);
 }
 
+TEST(ConvertData, NestingAndAliasBombsAreRefused) {
+  EXPECT_EQ(run("yaml>json", std::string(100000, '[')).rfind("ERR recursion limit exceeded at line 1 column ", 0), 0u);
+  EXPECT_EQ(run("yaml>json", std::string(200, '[') + std::string(200, ']')), "ERR recursion limit exceeded");
+  std::string bomb = "a: &a [1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n";
+  for (char c = 'b'; c <= 'g'; ++c) {
+    const char prev = static_cast<char>(c - 1);
+    bomb += std::string(1, c) + ": &" + c + " [";
+    for (int k = 0; k < 10; ++k) bomb += std::string(k ? ", *" : "*") + prev;
+    bomb += "]\n";
+  }
+  EXPECT_EQ(run("yaml>json", bomb), "ERR the YAML text expands to too many values through its aliases");
+  EXPECT_EQ(run("toml>json", "a = " + std::string(300, '[') + std::string(300, ']'))
+                .rfind("ERR TOML parse error at line 1, column ", 0), 0u);
+}
+
 TEST(ConvertData, TomlToJsonAndYamlInDocumentOrder) {
   const std::string toml =
       "zeta = 1\nalpha = \"x\"\nwhen = 1979-05-27T07:32:00Z\nday = 1979-05-27\n\n[server]\nport = 80\n"

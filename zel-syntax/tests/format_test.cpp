@@ -91,6 +91,16 @@ TEST(FormatMarkdown, OutputIsAFixedPoint) {
   }
 }
 
+TEST(FormatMarkdown, DeepNestingDoesNotExhaustTheStack) {
+  const std::string quotes = format_markdown(std::string(100000, '>') + " x");
+  EXPECT_EQ(quotes.substr(quotes.size() - 3), " x\n");
+  std::string lists;
+  for (int k = 0; k < 20000; ++k) lists += "- ";
+  const std::string nested = format_markdown(lists + "x");
+  EXPECT_EQ(nested.substr(0, 4), "- - ");
+  EXPECT_EQ(nested.substr(nested.size() - 4), "- x\n");
+}
+
 TEST(BuiltinFormat, PicksTheLanguagesFormatter) {
   EXPECT_FALSE(builtin_format(Language::Python, "x").has_value());
   EXPECT_FALSE(builtin_format(Language::Yaml, "a: 1").has_value());
