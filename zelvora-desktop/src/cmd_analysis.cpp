@@ -1,5 +1,7 @@
 #include "zel/syntax/document.h"
 #include "zel/syntax/plan.h"
+#include "zel/syntax/syntax_errors.h"
+#include "zelvora/analysis_sessions.h"
 #include "zelvora/commands.h"
 #include "zelvora/wire.h"
 
@@ -9,8 +11,23 @@ CommandResult cmd_rehighlight(const std::string& path, const std::string& text) 
   return wire::to_json(zel::syntax::document_plan(zel::syntax::new_document(path, text)));
 }
 
-CommandResult cmd_analyze(std::uint64_t, const std::string&, const std::string&, bool) { return not_available("analyze"); }
-CommandResult cmd_analyze_drop(std::uint64_t) { return not_available("analyze_drop"); }
-CommandResult cmd_diagnostics(const std::string&, const std::string&) { return not_available("diagnostics"); }
+CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics) {
+  zel::Document doc = zel::syntax::new_document(path, text);
+  // The session sees the text unfolded; the plan's rows come from the folded document.
+  AnalysisSessions::Analysis analysis = AnalysisSessions::instance().analyze(id, doc.language, text);
+  zel::HighlightResult plan = analysis.spans ? zel::syntax::plan_with_spans(doc, std::move(*analysis.spans))
+                                             : zel::syntax::plain_plan(doc);
+  static const std::vector<zel::Diagnostic> kNone;
+  return wire::analyze_result_json(plan, with_diagnostics ? analysis.errors : kNone);
+}
+
+CommandResult cmd_analyze_drop(std::uint64_t id) {
+  AnalysisSessions::instance().drop(id);
+  return std::string(wire::null_json());
+}
+
+CommandResult cmd_diagnostics(const std::string& path, const std::string& text) {
+  return wire::to_json(zel::syntax::document_syntax_errors(zel::syntax::new_document_owned(path, text)));
+}
 
 }  // namespace zelvora

@@ -1,0 +1,68 @@
+#pragma once
+// The incremental analysis state of one editor tab: each new text is handed to the parser as an
+// edit of the last one, and only the lines the edit can have changed are repainted.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tree_sitter/api.h>
+
+#include "zel/syntax/highlight.h"
+#include "zel/syntax/types.h"
+
+namespace zel::syntax {
+
+struct SessionQuery;
+
+// The byte edit between two texts, with tree-sitter points (rows of LFs, byte columns).
+struct TextEdit {
+  std::uint32_t start = 0, old_end = 0, new_end = 0;
+  TSPoint start_point{}, old_end_point{}, new_end_point{};
+};
+
+// Common prefix and suffix, kept on character boundaries of both texts and never overlapping.
+TextEdit edit_between(std::string_view old_text, std::string_view new_text);
+
+class AnalysisSession {
+ public:
+  // None for Plain Text, or when the language's query or parser cannot be set up.
+  static std::unique_ptr<AnalysisSession> create(Language language);
+  ~AnalysisSession();
+  AnalysisSession(const AnalysisSession&) = delete;
+  AnalysisSession& operator=(const AnalysisSession&) = delete;
+
+  struct Update {
+    bool parsed = false;  // false: the parse gave no tree, and `lines()` is empty
+    std::vector<Diagnostic> errors;
+  };
+  // `text` exactly as the page holds it (line ends not folded).
+  Update update(std::string_view text);
+
+  // The spans of every line of the last text.
+  const LineSpans& lines() const { return lines_; }
+  const std::string& text() const { return text_; }
+  // Lines repainted by the last update (for tests and benchmarks).
+  std::size_t last_repainted() const { return last_repainted_; }
+  // Every line of the last text painted afresh from the current tree: what a partial repaint
+  // must agree with.
+  LineSpans repaint_all() const;
+  // The syntax tree as an S-expression (empty without a tree), to compare two sessions' parses.
+  std::string tree_text() const;
+  // Bytes held by the text, the spans and the syntax tree, roughly.
+  std::size_t memory_bytes() const;
+
+ private:
+  AnalysisSession() = default;
+  LineSpans paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first, std::size_t last) const;
+
+  std::string text_;
+  LineSpans lines_;
+  std::shared_ptr<const SessionQuery> query_;
+  TSParser* parser_ = nullptr;
+  TSTree* tree_ = nullptr;
+  std::size_t last_repainted_ = 0;
+};
+
+}  // namespace zel::syntax

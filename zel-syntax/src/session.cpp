@@ -1,0 +1,277 @@
+#include "zel/syntax/session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "query_cache.h"
+#include "zel/syntax/syntax_errors.h"
+#include "zel/utf8.h"
+
+namespace zel::syntax {
+namespace {
+
+// Marks an unpainted byte; roles proper are 1..8.
+constexpr std::uint8_t kNoRole = kUnpainted;
+
+bool is_boundary(std::string_view s, std::size_t i) {
+  return i >= s.size() || !utf8::is_continuation(static_cast<unsigned char>(s[i]));
+}
+
+TSPoint point_at(std::string_view text, std::uint32_t byte) {
+  std::string_view before = text.substr(0, byte);
+  std::size_t last_lf = before.rfind('\n');
+  auto rows = static_cast<std::uint32_t>(std::count(before.begin(), before.end(), '\n'));
+  std::uint32_t column = last_lf == std::string_view::npos ? byte : byte - static_cast<std::uint32_t>(last_lf + 1);
+  return {rows, column};
+}
+
+std::vector<std::uint32_t> line_starts(std::string_view text) {
+  std::vector<std::uint32_t> starts{0};
+  const char* data = text.data();
+  const char* end = data + text.size();
+  for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
+    starts.push_back(static_cast<std::uint32_t>(p - data + 1));
+  }
+  return starts;
+}
+
+std::size_t line_of(const std::vector<std::uint32_t>& starts, std::uint32_t byte) {
+  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), byte) - starts.begin()) - 1;
+}
+
+// Runs of equal role over one line's bytes, in character columns; unpainted bytes give nothing.
+std::vector<LineSpan> role_runs(std::string_view line, const std::uint8_t* roles) {
+  std::vector<LineSpan> runs;
+  std::uint32_t col = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (utf8::is_continuation(static_cast<unsigned char>(line[i]))) continue;
+    const std::uint8_t r = roles[i];
+    if (r != kNoRole) {
+      if (!runs.empty() && runs.back().end == col && static_cast<std::uint8_t>(runs.back().role) == r) {
+        ++runs.back().end;
+      } else {
+        runs.push_back({col, col + 1, static_cast<TokenRole>(r)});
+      }
+    }
+    ++col;
+  }
+  return runs;
+}
+
+// The changed ranges can miss a node whose extent changed around an error; any node of either
+// tree that starts inside [lo, hi] is repainted whole. Nodes starting before lo are only entered.
+void reach_of_nodes_starting_in(TSNode node, std::uint32_t lo, std::uint32_t hi, std::uint32_t& reach) {
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child_for_byte(&cursor, lo) >= 0) {
+    do {
+      TSNode child = ts_tree_cursor_current_node(&cursor);
+      const std::uint32_t s = ts_node_start_byte(child), e = ts_node_end_byte(child);
+      if (s > hi) break;
+      if (s >= lo) {
+        reach = std::max(reach, e);
+      } else {
+        reach_of_nodes_starting_in(child, lo, hi, reach);
+      }
+    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+}
+
+}  // namespace
+
+TextEdit edit_between(std::string_view old_text, std::string_view new_text) {
+  const std::size_t m = std::min(old_text.size(), new_text.size());
+  std::size_t p = 0;
+  while (p < m && old_text[p] == new_text[p]) ++p;
+  while (p > 0 && (!is_boundary(old_text, p) || !is_boundary(new_text, p))) --p;
+  std::size_t s = 0;
+  while (s < m - p && old_text[old_text.size() - 1 - s] == new_text[new_text.size() - 1 - s]) ++s;
+  while (s > 0 && (!is_boundary(old_text, old_text.size() - s) || !is_boundary(new_text, new_text.size() - s))) --s;
+  TextEdit edit;
+  edit.start = static_cast<std::uint32_t>(p);
+  edit.old_end = static_cast<std::uint32_t>(old_text.size() - s);
+  edit.new_end = static_cast<std::uint32_t>(new_text.size() - s);
+  edit.start_point = point_at(old_text, edit.start);
+  edit.old_end_point = point_at(old_text, edit.old_end);
+  edit.new_end_point = point_at(new_text, edit.new_end);
+  return edit;
+}
+
+std::unique_ptr<AnalysisSession> AnalysisSession::create(Language language) {
+  std::optional<Cached<SessionQuery>> cached = query_cache_get(language);
+  if (!cached) return nullptr;
+  std::unique_ptr<AnalysisSession> session(new AnalysisSession());
+  session->parser_ = ts_parser_new();
+  if (!ts_parser_set_language(session->parser_, cached->grammar)) return nullptr;
+  session->query_ = cached->value;
+  return session;
+}
+
+AnalysisSession::~AnalysisSession() {
+  if (tree_) ts_tree_delete(tree_);
+  if (parser_) ts_parser_delete(parser_);
+}
+
+AnalysisSession::Update AnalysisSession::update(std::string_view text) {
+  if (text.size() > UINT32_MAX) {
+    text_ = std::string(text);
+    lines_.clear();
+    if (tree_) ts_tree_delete(tree_);
+    tree_ = nullptr;
+    return {};
+  }
+  std::optional<TextEdit> edit;
+  if (tree_ && text != text_) {
+    edit = edit_between(text_, text);
+    TSInputEdit e{edit->start, edit->old_end, edit->new_end, edit->start_point, edit->old_end_point,
+                  edit->new_end_point};
+    ts_tree_edit(tree_, &e);
+  }
+  TSTree* previous = tree_;
+  tree_ = ts_parser_parse_string(parser_, previous, text.data(), static_cast<std::uint32_t>(text.size()));
+  text_.assign(text);
+  if (!tree_) {
+    if (previous) ts_tree_delete(previous);
+    lines_.clear();
+    return {};
+  }
+
+  const std::vector<std::uint32_t> starts = line_starts(text_);
+  const std::size_t n = starts.size();
+  bool repainted = false;
+  if (edit && previous) {
+    std::uint32_t lo = edit->start, hi = edit->new_end;
+    std::uint32_t range_count = 0;
+    TSRange* ranges = ts_tree_get_changed_ranges(previous, tree_, &range_count);
+    for (std::uint32_t i = 0; i < range_count; ++i) {
+      lo = std::min(lo, ranges[i].start_byte);
+      hi = std::max(hi, std::min<std::uint32_t>(ranges[i].end_byte, static_cast<std::uint32_t>(text_.size())));
+    }
+    std::free(ranges);
+    std::uint32_t reach = hi;
+    reach_of_nodes_starting_in(ts_tree_root_node(tree_), lo, hi, reach);
+    reach_of_nodes_starting_in(ts_tree_root_node(previous), lo, hi, reach);
+    hi = std::min<std::uint32_t>(reach, static_cast<std::uint32_t>(text_.size()));
+    const std::size_t g = line_of(starts, lo);
+    const std::size_t h = std::min(n - 1, line_of(starts, hi));
+    const auto u = static_cast<std::ptrdiff_t>(lines_.size());
+    const std::ptrdiff_t i = u + static_cast<std::ptrdiff_t>(h) - static_cast<std::ptrdiff_t>(n);
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(g) + (u - i - 1) + static_cast<std::ptrdiff_t>(h - g + 1);
+    if (static_cast<std::ptrdiff_t>(g) <= i && i < u && count == static_cast<std::ptrdiff_t>(n)) {
+      LineSpans fresh = paint_lines(starts, g, h);
+      LineSpans next;
+      next.reserve(n);
+      std::move(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(g), std::back_inserter(next));
+      std::move(fresh.begin(), fresh.end(), std::back_inserter(next));
+      std::move(lines_.begin() + i + 1, lines_.end(), std::back_inserter(next));
+      lines_ = std::move(next);
+      last_repainted_ = h - g + 1;
+      repainted = true;
+    }
+  }
+  if (!repainted) {
+    lines_ = paint_lines(starts, 0, n - 1);
+    last_repainted_ = n;
+  }
+  if (previous) ts_tree_delete(previous);
+
+  Update out;
+  out.parsed = true;
+  collect_syntax_errors(ts_tree_root_node(tree_), text_, out.errors);
+  return out;
+}
+
+LineSpans AnalysisSession::paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first,
+                                       std::size_t last) const {
+  const std::string_view text = text_;
+  auto line_end = [&](std::size_t line) -> std::uint32_t {
+    return line + 1 < starts.size() ? starts[line + 1] - 1 : static_cast<std::uint32_t>(text.size());
+  };
+  const std::uint32_t begin = starts[first];
+  const std::uint32_t end = std::max(begin, line_end(last));
+  // One role byte per text byte of the range; LFs are never painted.
+  std::vector<std::uint8_t> roles(end - begin, kNoRole);
+
+  auto paint = [&](std::uint32_t b, std::uint32_t c, std::uint8_t role) {
+    b = std::max(b, begin);
+    c = std::min(c, end);
+    for (std::uint32_t k = b; k < c; ++k) {
+      if (text[k] != '\n') roles[k - begin] = role;
+    }
+  };
+
+  // Skip the query for an empty range: a zero end would mean no limit to the cursor.
+  if (end > begin) {
+    struct Remembered {
+      const void* id = nullptr;
+      std::uint32_t start = 0, end = 0;
+    } remembered;
+    bool seen_any = false;
+    std::uint8_t previous = kNoRole;
+    for_each_capture(*query_->query, ts_tree_root_node(tree_), text, begin, end,
+                     [&](TSNode node, std::uint32_t capture, std::uint32_t) {
+                       const std::uint8_t role = query_->roles[capture];
+                       const std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
+                       if (!seen_any || node.id != remembered.id || s != remembered.start || e != remembered.end) {
+                         if (seen_any && previous != kNoRole) paint(remembered.start, remembered.end, previous);
+                         remembered = {node.id, s, e};
+                         seen_any = true;
+                       }
+                       previous = role;
+                     });
+    if (seen_any && previous != kNoRole) paint(remembered.start, remembered.end, previous);
+  }
+
+  LineSpans out;
+  out.reserve(last - first + 1);
+  for (std::size_t line = first; line <= last; ++line) {
+    const std::uint32_t ls = starts[line], le = line_end(line);
+    out.push_back(role_runs(text.substr(ls, le - ls), roles.data() + (ls - begin)));
+  }
+  return out;
+}
+
+LineSpans AnalysisSession::repaint_all() const {
+  if (!tree_) return {};
+  return paint_lines(line_starts(text_), 0, line_starts(text_).size() - 1);
+}
+
+std::string AnalysisSession::tree_text() const {
+  if (!tree_) return {};
+  char* raw = ts_node_string(ts_tree_root_node(tree_));
+  std::string out = raw;
+  std::free(raw);
+  return out;
+}
+
+std::size_t AnalysisSession::memory_bytes() const {
+  std::size_t bytes = sizeof(*this) + text_.capacity() + lines_.capacity() * sizeof(std::vector<LineSpan>);
+  for (const auto& line : lines_) bytes += line.capacity() * sizeof(LineSpan);
+  if (tree_) {
+    // The tree's node storage is not exposed; count the nodes and charge a typical node size.
+    TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree_));
+    std::size_t nodes = 1;
+    while (true) {
+      if (ts_tree_cursor_goto_first_child(&cursor) || ts_tree_cursor_goto_next_sibling(&cursor)) {
+        ++nodes;
+        continue;
+      }
+      bool moved = false;
+      while (ts_tree_cursor_goto_parent(&cursor)) {
+        if (ts_tree_cursor_goto_next_sibling(&cursor)) {
+          moved = true;
+          ++nodes;
+          break;
+        }
+      }
+      if (!moved) break;
+    }
+    ts_tree_cursor_delete(&cursor);
+    bytes += nodes * 48;
+  }
+  return bytes;
+}
+
+}  // namespace zel::syntax

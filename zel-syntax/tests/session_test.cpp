@@ -1,0 +1,165 @@
+#include "zel/syntax/session.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "grammar_fixtures.h"
+#include "zel/syntax/document.h"
+#include "zel/utf8.h"
+
+namespace zel::syntax {
+namespace {
+
+TEST(EditBetween, PrefixAndSuffixOnCharacterBoundaries) {
+  struct Case {
+    const char* old_text;
+    const char* new_text;
+    std::uint32_t start, old_end, new_end;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", "\xC3\xA8", 0, 2, 2},  // é to è: the shared lead byte is not a boundary
+      {"aa", "aaa", 2, 2, 3},
+      {"abc", "abXbc", 2, 2, 4},
+      {"abc", "ac", 1, 2, 1},
+      {"", "x", 0, 0, 1},
+      {"x\xE2\x82\xAC", "x", 1, 4, 1},
+  };
+  for (const Case& c : cases) {
+    TextEdit e = edit_between(c.old_text, c.new_text);
+    EXPECT_EQ(e.start, c.start) << c.old_text << " -> " << c.new_text;
+    EXPECT_EQ(e.old_end, c.old_end) << c.old_text << " -> " << c.new_text;
+    EXPECT_EQ(e.new_end, c.new_end) << c.old_text << " -> " << c.new_text;
+  }
+  TextEdit e = edit_between("a\nbc", "a\nbXc");
+  EXPECT_EQ(e.start_point.row, 1u);
+  EXPECT_EQ(e.start_point.column, 1u);
+  EXPECT_EQ(e.old_end_point.row, 1u);
+  EXPECT_EQ(e.old_end_point.column, 1u);
+  EXPECT_EQ(e.new_end_point.row, 1u);
+  EXPECT_EQ(e.new_end_point.column, 2u);
+}
+
+std::string hundred_lines() {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "let v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  return text;
+}
+
+TEST(AnalysisSession, RepaintsOnlyWhatTheEditReaches) {
+  auto session = AnalysisSession::create(Language::TypeScript);
+  ASSERT_TRUE(session);
+  std::string text = hundred_lines();
+  ASSERT_TRUE(session->update(text).parsed);
+  EXPECT_EQ(session->last_repainted(), 101u);
+  EXPECT_EQ(session->lines().size(), 101u);
+
+  session->update(text);  // the same text: no edit, everything painted again
+  EXPECT_EQ(session->last_repainted(), 101u);
+
+  std::string typed = text;
+  typed.insert(typed.find("v5 ") + 2, "x");
+  session->update(typed);
+  EXPECT_EQ(session->last_repainted(), 1u);
+  auto fresh = AnalysisSession::create(Language::TypeScript);
+  fresh->update(typed);
+  EXPECT_EQ(session->lines(), fresh->lines());
+}
+
+TEST(AnalysisSession, IncrementalCaptureRules) {
+  auto py = AnalysisSession::create(Language::Python);
+  ASSERT_TRUE(py);
+  py->update("LIMIT = f()\n");
+  // "constant" reaches constant.builtin here, unlike in the full highlighter.
+  ASSERT_FALSE(py->lines()[0].empty());
+  EXPECT_EQ(py->lines()[0][0], (LineSpan{0, 5, TokenRole::Number}));
+  // Adjacent punctuation nodes form a single span.
+  auto ts = AnalysisSession::create(Language::TypeScript);
+  ts->update("g()");
+  ASSERT_FALSE(ts->lines()[0].empty());
+  EXPECT_EQ(ts->lines()[0].back(), (LineSpan{1, 3, TokenRole::Punctuation}));
+
+  auto go = AnalysisSession::create(Language::Go);
+  go->update("package main\nfunc f() {}\n");
+  // The name is captured as function, then as variable by a later pattern: it stays unpainted.
+  for (const LineSpan& s : go->lines()[1]) EXPECT_FALSE(s.start <= 5 && 5 < s.end) << s.start;
+
+  EXPECT_FALSE(AnalysisSession::create(Language::PlainText));
+}
+
+TEST(AnalysisSession, CrlfTextKeepsCrInItsColumns) {
+  auto session = AnalysisSession::create(Language::Python);
+  session->update("x = '\xC3\xA9'\r\ny = 2\r\n");
+  ASSERT_EQ(session->lines().size(), 3u);
+  EXPECT_EQ(session->lines()[0].back(), (LineSpan{4, 7, TokenRole::String}));
+  EXPECT_EQ(session->lines()[1].back(), (LineSpan{4, 5, TokenRole::Number}));
+  EXPECT_TRUE(session->lines()[2].empty());
+}
+
+// Seeds where the incremental parse settles on another error recovery than a fresh parse of the
+// same text (an `<!--` that a fresh parse leaves as ERROR becomes an html_comment).
+const std::set<std::uint32_t> kDivergentParseSeeds = {68};
+
+// Random insertions and deletions of the characters that change a parse most. After every edit
+// the partial repaint must equal a full repaint of the session's tree, and, where the session's
+// tree is the one a fresh parse gives, the lines of a fresh session.
+void check_random_edits(const char* path, const char* start, std::uint32_t seed, int edits) {
+  static const char* kPieces[] = {"\"", "'", "`", "/*", "*/", "//", "#", "<!--", "{", "}", "(", ")",
+                                  "[", "]", "<", ">", "\n", "\r\n", " ", "x", "1", "\xC3\xA9", "\xE2\x82\xAC",
+                                  "\xF0\x9F\x98\x80", "\\", ";", "--", "```"};
+  const Language language = language_of_path(path);
+  auto session = AnalysisSession::create(language);
+  ASSERT_TRUE(session) << path;
+  std::mt19937 rng(seed);
+  std::string text = start;
+  session->update(text);
+  for (int step = 0; step < edits; ++step) {
+    std::vector<std::size_t> bounds;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      if (i == text.size() || !utf8::is_continuation(static_cast<unsigned char>(text[i]))) bounds.push_back(i);
+    }
+    std::size_t at = bounds[rng() % bounds.size()];
+    if (rng() % 3 == 0 && at < text.size()) {
+      std::size_t k = std::upper_bound(bounds.begin(), bounds.end(), at) - bounds.begin();
+      std::size_t until = bounds[std::min(bounds.size() - 1, k + rng() % 3)];
+      text.erase(at, until - at);
+    } else {
+      text.insert(at, kPieces[rng() % std::size(kPieces)]);
+    }
+    session->update(text);
+    ASSERT_EQ(session->lines(), session->repaint_all()) << path << " seed " << seed << " step " << step << "\n"
+                                                        << text;
+    auto fresh = AnalysisSession::create(language);
+    fresh->update(text);
+    if (session->tree_text() != fresh->tree_text()) {
+      ASSERT_TRUE(kDivergentParseSeeds.count(seed)) << path << " seed " << seed << " step " << step << "\n" << text;
+      continue;
+    }
+    ASSERT_EQ(session->lines(), fresh->lines()) << path << " seed " << seed << " step " << step << "\n" << text;
+  }
+}
+
+// Found by the random edits: an edit at the end of line 0 changed a TOML pair reaching into line 1
+// without the parser reporting line 1 as changed.
+TEST(AnalysisSession, NodeWhoseExtentChangedOutsideTheChangedRangesIsRepainted) {
+  auto session = AnalysisSession::create(Language::Toml);
+  session->update(" \"v\" /n\n ;= 3");
+  session->update(" \"v\" /n<!--\n ;= 3");
+  auto fresh = AnalysisSession::create(Language::Toml);
+  fresh->update(" \"v\" /n<!--\n ;= 3");
+  EXPECT_EQ(session->lines(), fresh->lines());
+}
+
+TEST(AnalysisSession, RandomEditsMatchAFreshSessionForEveryGrammar) {
+  // Seeds are fixture index * 30 + round + 1, so a seed names the same run whatever the round count.
+  const auto& all = testing::fixtures();
+  for (std::size_t f = 0; f < all.size(); ++f) {
+    for (std::uint32_t round = 0; round < 10; ++round) {
+      check_random_edits(all[f].path, all[f].text, static_cast<std::uint32_t>(f) * 30 + round + 1, 60);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zel::syntax

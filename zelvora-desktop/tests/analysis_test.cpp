@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "zelvora/analysis_sessions.h"
+#include "zelvora/commands.h"
+
+namespace zelvora {
+namespace {
+
+// The registry lives for the process: each test uses ids of its own.
+TEST(AnalysisSessions, LanguageChangeReplacesTheSessionAndPlainTextHasNone) {
+  AnalysisSessions& reg = AnalysisSessions::instance();
+  ASSERT_TRUE(cmd_analyze(9001, "a.ts", "let x = 1;", true).ok());
+  EXPECT_EQ(reg.language_of(9001), zel::Language::TypeScript);
+  CommandResult again = cmd_analyze(9001, "b.ts", "let y = 2;", true);
+  ASSERT_TRUE(again.ok());
+  EXPECT_NE(again.value().find("{\"text\":\"let\",\"role\":\"keyword\"}"), std::string::npos);
+
+  ASSERT_TRUE(cmd_analyze(9001, "a.py", "def f(:", true).ok());
+  EXPECT_EQ(reg.language_of(9001), zel::Language::Python);
+
+  CommandResult plain = cmd_analyze(9001, "notes.txt", "a(\n", true);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain.value(),
+            "{\"plan\":{\"total_lines\":1,\"rows\":[{\"line\":0,\"spans\":[{\"text\":\"a(\",\"role\":\"plain\"}]}]},"
+            "\"diagnostics\":[]}");
+  EXPECT_FALSE(reg.language_of(9001));
+}
+
+TEST(AnalysisSessions, DropForgetsAndUnknownIdsAreNoFailure) {
+  AnalysisSessions& reg = AnalysisSessions::instance();
+  CommandResult unknown = cmd_analyze_drop(9101);
+  ASSERT_TRUE(unknown.ok());
+  EXPECT_EQ(unknown.value(), "null");
+  ASSERT_TRUE(cmd_analyze(9102, "a.rs", "fn main() {}", false).ok());
+  ASSERT_TRUE(reg.language_of(9102));
+  EXPECT_EQ(cmd_analyze_drop(9102).value(), "null");
+  EXPECT_FALSE(reg.language_of(9102));
+}
+
+TEST(AnalysisSessions, DiagnosticsAndRehighlightTouchNoSession) {
+  AnalysisSessions& reg = AnalysisSessions::instance();
+  const std::size_t before = reg.size();
+  CommandResult diags = cmd_diagnostics("a.ts", "f(");
+  ASSERT_TRUE(diags.ok());
+  EXPECT_EQ(diags.value(), "[{\"line\":0,\"start_col\":0,\"end_col\":2,\"severity\":\"error\",\"message\":\"syntax error\"}]");
+  ASSERT_TRUE(cmd_rehighlight("a.ts", "f(").ok());
+  EXPECT_EQ(reg.size(), before);
+}
+
+TEST(Analyze, SyntaxErrorsOnlyWhenAskedAndNoCrInThePlan) {
+  const std::string text = "let \xC3\xA9 = (1;\r\nlet b = [2;\r\n";
+  CommandResult quiet = cmd_analyze(9201, "a.ts", text, false);
+  ASSERT_TRUE(quiet.ok());
+  EXPECT_NE(quiet.value().find("\"diagnostics\":[]"), std::string::npos);
+  EXPECT_EQ(quiet.value().find("\\r"), std::string::npos);
+
+  CommandResult loud = cmd_analyze(9201, "a.ts", text, true);
+  ASSERT_TRUE(loud.ok());
+  EXPECT_EQ(loud.value().find("\\r"), std::string::npos);
+  EXPECT_NE(loud.value().find("{\"line\":0,\"start_col\":10,\"end_col\":11,\"severity\":\"error\",\"message\":\"missing `)`\"}"),
+            std::string::npos)
+      << loud.value();
+  EXPECT_NE(loud.value().find("{\"line\":1,\"start_col\":10,\"end_col\":11,\"severity\":\"error\",\"message\":\"missing `]`\"}"),
+            std::string::npos)
+      << loud.value();
+  // The same text through the fresh path gives the same plan.
+  CommandResult full = cmd_rehighlight("a.ts", text);
+  ASSERT_TRUE(full.ok());
+  EXPECT_NE(loud.value().find(full.value()), std::string::npos);
+  cmd_analyze_drop(9201);
+}
+
+}  // namespace
+}  // namespace zelvora
