@@ -87,9 +87,13 @@ void negated_tests(const Check& c, const LineTokens& lt) {
     if (lt.s(k) != "not" || lt.t(k).kind != Tok::Name) continue;
     if (k > 0 && (ends_operand(lt.src, lt.code[k - 1]) || lt.s(k - 1) == "is")) continue;
     // A simple operand: adjacent tokens without brackets, such as x, x.y or 'a'.
+    auto bracket = [&](std::size_t i) {
+      const auto v = lt.s(i);
+      return v == "(" || v == "[" || v == "{" || v == ")" || v == "]" || v == "}";
+    };
     std::size_t j = k + 1;
-    while (j + 1 < n && lt.adjacent(j, j + 1) && lt.s(j + 1) != "(" && lt.s(j + 1) != "[" && lt.s(j + 1) != "{") ++j;
-    if (lt.s(j) == "(" || lt.s(j) == "[" || lt.s(j) == "{" || lt.s(j) == ")" || lt.s(j) == "]" || lt.s(j) == "}") continue;
+    if (bracket(j)) continue;
+    while (j + 1 < n && lt.adjacent(j, j + 1) && !bracket(j + 1)) ++j;
     const std::size_t op = j + 1;
     if (op >= n || (lt.s(op) != "in" && lt.s(op) != "is") || lt.t(op).kind != Tok::Name) continue;
     if (op + 1 < n && lt.s(op + 1) == "not") continue;

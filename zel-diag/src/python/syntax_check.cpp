@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "zel/syntax/grammar.h"
 
@@ -58,7 +59,16 @@ std::vector<Finding> syntax_errors(const Source& src) {
   // One finding per line is enough: the tokenizer's message names the cause better.
   std::set<std::uint32_t> lines;
   for (const auto& f : out) lines.insert(src.lines.line_of(f.range->start));
-  for (auto& f : tree_errors(src.text))
+  // The grammar ends lines at LF only; a lone CR becomes LF, which keeps every offset.
+  std::string parsed;
+  std::string_view text = src.text;
+  for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) {
+    if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (parsed.empty()) parsed.assign(src.text);
+    parsed[i] = '\n';
+  }
+  if (!parsed.empty()) text = parsed;
+  for (auto& f : tree_errors(text))
     if (lines.insert(src.lines.line_of(f.range->start)).second) out.push_back(std::move(f));
   return out;
 }
