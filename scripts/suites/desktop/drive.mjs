@@ -177,6 +177,27 @@ const checks = [
     assertEq(r.got.length, 200, "message count");
     r.got.forEach(([i, m], k) => assertEq([i, m], [k, k], `message ${k}`));
   }],
+  ["the page cannot navigate away from its origin", async () => {
+    await run(`location.href = "file:///etc/hostname"; done(true);`).catch(() => {});
+    await sleep(700);
+    assertEq(await wd("GET", `/session/${sid}/url`), "zelvora://localhost/index.html", "address after navigating");
+    assertEq(await run(`done(typeof window.__ZELVORA_SHELL__)`), "object", "bridge still there");
+  }],
+  ["the message box shows the two custom buttons and gives the pressed label", async () => {
+    const ask = (key) =>
+      run(
+        `window.__ZELVORA_SHELL__.invoke("plugin:dialog|message", { message: "\\"a.txt\\" has unsaved changes. Close without saving?",
+           title: "Unsaved changes", kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" }).then(
+           (v) => { window.__answer = v; }, (e) => { window.__answer = "rejected: " + e; });
+         done(true);`,
+      ).then(async () => {
+        await sleep(800);
+        execFileSync(poke, ["key", key]);
+        return until("the answer", () => run(`const a = window.__answer; window.__answer = undefined; done(a)`), 5000);
+      });
+    assertEq(await ask("Return"), "Discard Changes", "Return");
+    assertEq(await ask("Escape"), "Cancel", "Escape");
+  }],
   ["a close request with a listener waits until the page destroys the window", async () => {
     if (!windowModule) throw new Error("no window module");
     const ok = await run(
@@ -197,21 +218,59 @@ const checks = [
   }],
 ];
 
-const port = await freePort();
-base = `http://127.0.0.1:${port}`;
-const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-  env: { ...process.env, ZELVORA_AUTOMATION: "1" },
-  stdio: ["ignore", "inherit", "inherit"],
-});
-let passed = 0, failed = 0;
-try {
-  await until("the driver", async () => (await fetch(base + "/status")).ok, 10000);
-  const session = await wd("POST", "/session", {
+// Run in a fresh program after the first has ended.
+const afterChecks = [
+  ["the window still closes after the page's process died", async () => {
+    const ok = await run(
+      `const m = await import(arguments[0]);
+       await m.getCurrentWindow().onCloseRequested((e) => e.preventDefault());
+       done(true);`,
+      windowModule,
+    );
+    assertEq(ok, true, "listener registered");
+    const pids = webProcesses();
+    if (!pids.length) throw new Error("no web process found");
+    for (const pid of pids) process.kill(pid, "SIGKILL");
+    await sleep(1000);
+    assertEq(appRunning(), true, "program survives its page");
+    execFileSync(poke, ["close", "Zelvora"]);
+    await until("the program to end", () => !appRunning(), 10000);
+  }],
+];
+
+function appPids() {
+  const out = [];
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      if (readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0] === app) out.push(pid);
+    } catch {}
+  }
+  return out;
+}
+
+// The web processes the program started (its children).
+function webProcesses() {
+  const parents = new Set(appPids());
+  const out = [];
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const [comm, rest] = [stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")), stat.slice(stat.lastIndexOf(")") + 2)];
+      if (comm.startsWith("WebKitWebProces") && parents.has(rest.split(" ")[1])) out.push(Number(pid));
+    } catch {}
+  }
+  return out;
+}
+
+async function session(list) {
+  const created = await wd("POST", "/session", {
     capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: app, args: [] } } },
   });
-  sid = session.sessionId;
+  sid = created.sessionId;
   await until("the page", async () => (await wd("GET", `/session/${sid}/url`)).startsWith("zelvora://"));
-  for (const [name, fn] of checks) {
+  for (const [name, fn] of list) {
     try {
       await fn();
       console.log(`PASS ${name}`);
@@ -221,11 +280,24 @@ try {
       failed++;
     }
   }
+  await fetch(`${base}/session/${sid}`, { method: "DELETE" }).catch(() => {});
+}
+
+const port = await freePort();
+base = `http://127.0.0.1:${port}`;
+const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+  env: { ...process.env, ZELVORA_AUTOMATION: "1" },
+  stdio: ["ignore", "inherit", "inherit"],
+});
+let passed = 0, failed = 0;
+try {
+  await until("the driver", async () => (await fetch(base + "/status")).ok, 10000);
+  await session(checks);
+  await session(afterChecks);
 } catch (e) {
   console.log(`FAIL desktop session: ${e.message}`);
   failed++;
 } finally {
-  await fetch(`${base}/session/${sid}`, { method: "DELETE" }).catch(() => {});
   driver.kill();
 }
 console.log(`SUMMARY ${passed} ${failed}`);

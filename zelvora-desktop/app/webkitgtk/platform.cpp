@@ -42,7 +42,7 @@ struct Window {
   // An outside drag in progress: the data is asked for on entering and on dropping.
   bool dragging = false;
   bool drop_pending = false;
-  double x = 0, y = 0;
+  int x = 0, y = 0;
 };
 
 class GtkPlatform : public Platform {
@@ -82,6 +82,7 @@ class GtkPlatform : public Platform {
                            guint time, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self);
+  void start_automation(WebKitAutomationSession* session);
 
   const AppContext* ctx_ = nullptr;
   Host* host_ = nullptr;
@@ -275,14 +276,19 @@ gboolean GtkPlatform::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d, 
   if (t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && t != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
   }
-  WebKitNavigationAction* a = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(a));
-  const bool frame_main = t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
-  // The window stays on the application's own page: a link or a dropped file does not replace it.
-  if (frame_main && uri && Host::navigation_allowed(uri)) {
+  bool allow = false;
+  const char* uri = nullptr;
+  guarded("a navigation", [&] {
+    auto* nd = WEBKIT_NAVIGATION_POLICY_DECISION(d);
+    uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nd)));
+    // The window stays on the application's own page: a link or a dropped file does not replace it,
+    // and no second window opens.
+    allow = t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && Host::navigation_allowed(uri);
+  });
+  if (allow) {
     webkit_policy_decision_use(d);
   } else {
-    if (uri) std::fprintf(stderr, "zelvora: blocked navigation to %s\n", uri);
+    std::fprintf(stderr, "zelvora: blocked navigation to %s\n", uri ? uri : "(unknown)");
     webkit_policy_decision_ignore(d);
   }
   return TRUE;
@@ -350,7 +356,7 @@ gboolean GtkPlatform::on_drag_motion(GtkWidget* widget, GdkDragContext* dc, gint
       w->dragging = true;
       gtk_drag_get_data(widget, dc, uri_list_atom(), time);
     } else {
-      p->host_->on_drag_drop(w->label, {DragDrop::Kind::Over, {}, double(x), double(y)});
+      p->host_->on_drag_drop(w->label, {DragDrop::Kind::Over, {}, x, y});
     }
     gdk_drag_status(dc, GDK_ACTION_COPY, time);
   });
@@ -403,7 +409,12 @@ void GtkPlatform::on_drag_data(GtkWidget* widget, GdkDragContext* dc, gint, gint
 }
 
 void GtkPlatform::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-  auto* p = self_of(self);
+  guarded("an automation session", [&] { self_of(self)->start_automation(session); });
+}
+
+void GtkPlatform::start_automation(WebKitAutomationSession* session) {
+  auto* p = this;
+  gpointer self = this;
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, p->ctx_->product_name.c_str());
   webkit_application_info_set_version(info, p->ctx_->version.major, p->ctx_->version.minor, p->ctx_->version.patch);

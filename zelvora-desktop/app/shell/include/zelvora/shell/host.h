@@ -41,7 +41,7 @@ struct Plugin {
 struct DragDrop {
   enum class Kind { Enter, Over, Drop, Leave } kind;
   std::vector<std::string> paths;
-  double x = 0, y = 0;
+  int x = 0, y = 0;
 };
 
 // The local paths of a text/uri-list (RFC 2483): file: addresses percent-decoded, comments and other

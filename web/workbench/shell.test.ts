@@ -1,0 +1,160 @@
+// @vitest-environment jsdom
+// The page's shell module over the real injected bridge, with the web view's message port recorded.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { beforeAll, beforeEach, describe, expect, it } from "vitest";
+
+import { Channel, errorText, inDesktopShell, invoke, listen, message } from "./shell";
+import { getCurrentWindow } from "./window";
+
+interface Posted {
+  id: number;
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+let posted: Posted[] = [];
+let postFails: string | null = null;
+const S = () => window.__ZELVORA_SHELL__ as unknown as {
+  __settle(id: number, ok: boolean, payload: string): void;
+  __callback(id: number, payload: string): void;
+};
+const last = () => posted[posted.length - 1];
+const tick = () => new Promise((r) => setTimeout(r, 0));
+
+beforeAll(() => {
+  expect(inDesktopShell()).toBe(false);
+  (window as unknown as { webkit: unknown }).webkit = {
+    messageHandlers: {
+      zelvora: {
+        postMessage(text: string) {
+          if (postFails) throw new Error(postFails);
+          posted.push(JSON.parse(text));
+        },
+      },
+    },
+  };
+  const bridge = readFileSync(join(__dirname, "../../zelvora-desktop/app/shell/bridge.js"), "utf8");
+  new Function(bridge)();
+});
+
+beforeEach(() => {
+  posted = [];
+  postFails = null;
+});
+
+describe("command calls", () => {
+  it("posts one envelope per call and resolves with the reply", async () => {
+    expect(inDesktopShell()).toBe(true);
+    const p = invoke("read_file", { path: "/a.txt" });
+    expect(last()).toEqual({ id: last().id, cmd: "read_file", args: { path: "/a.txt" } });
+    S().__settle(last().id, true, '{"text":"hi"}');
+    await expect(p).resolves.toEqual({ text: "hi" });
+  });
+
+  it("rejects with the plain error text", async () => {
+    const cases: [() => void, string][] = [
+      [() => S().__settle(last().id, false, "Command nope not found"), "Command nope not found"],
+      [() => S().__settle(last().id, true, "{not json"), "malformed reply"],
+    ];
+    for (const [settle, text] of cases) {
+      const p = invoke("nope");
+      settle();
+      const err: string = await p.then(() => "resolved", (e) => e);
+      expect(typeof err).toBe("string");
+      expect(err).toContain(text);
+      expect(err.startsWith("Error")).toBe(false);
+    }
+    postFails = "port closed";
+    await expect(invoke("core_info")).rejects.toBe("port closed");
+  });
+
+  it("sends well-formed strings: a lone surrogate becomes U+FFFD", () => {
+    invoke("write_file", { path: "a", text: "x\ud800y\udc00z\ud83d\ude00", eol: "LF" });
+    expect(last().args.text).toBe("x\ufffdy\ufffdz\ud83d\ude00");
+  });
+
+  it("a settle for an unknown call changes nothing", () => {
+    expect(() => S().__settle(987654, true, "null")).not.toThrow();
+  });
+
+  it("turns anything thrown into text", () => {
+    expect(errorText("x")).toBe("x");
+    expect(errorText(new Error("boom"))).toBe("boom");
+    expect(errorText(42)).toBe("42");
+  });
+});
+
+describe("channels", () => {
+  it("passes messages in index order and stops after the end mark", () => {
+    const got: unknown[] = [];
+    const ch = new Channel<string>((m) => got.push(m));
+    const send = (rec: object) => S().__callback(ch.id, JSON.stringify(rec));
+    send({ index: 2, message: "c" });
+    send({ index: 0, message: "a" });
+    expect(got).toEqual(["a"]);
+    send({ index: 3, end: true });
+    send({ index: 1, message: "b" });
+    expect(got).toEqual(["a", "b", "c"]);
+    send({ index: 4, message: "late" });
+    expect(got).toEqual(["a", "b", "c"]);
+    expect(JSON.stringify({ onEvent: ch })).toBe(`{"onEvent":"__CHANNEL__:${ch.id}"}`);
+  });
+
+  it("a failing handler does not stop later messages", () => {
+    const got: number[] = [];
+    const ch = new Channel<number>((m) => {
+      got.push(m);
+      if (m === 0) throw new Error("handler bug");
+    });
+    S().__callback(ch.id, JSON.stringify({ index: 0, message: 0 }));
+    S().__callback(ch.id, JSON.stringify({ index: 1, message: 1 }));
+    expect(got).toEqual([0, 1]);
+  });
+});
+
+describe("events and the window", () => {
+  async function registered(p: Promise<() => void>, eventId: number) {
+    await tick();
+    const call = last();
+    S().__settle(call.id, true, String(eventId));
+    return { unlisten: await p, handler: call.args.handler as number, call };
+  }
+
+  it("listen registers a callback; unlisten removes it on both sides", async () => {
+    const seen: unknown[] = [];
+    const { unlisten, handler, call } = await registered(listen("my-event", (e) => seen.push(e.payload)), 11);
+    expect(call.cmd).toBe("plugin:event|listen");
+    S().__callback(handler, JSON.stringify({ event: "my-event", id: 11, payload: { n: 1 } }));
+    unlisten();
+    expect(last()).toMatchObject({ cmd: "plugin:event|unlisten", args: { event: "my-event", eventId: 11 } });
+    S().__callback(handler, JSON.stringify({ event: "my-event", id: 11, payload: { n: 2 } }));
+    expect(seen).toEqual([{ n: 1 }]);
+  });
+
+  it("a close request destroys the window unless the handler prevented it", async () => {
+    const cases: [string, (e: { preventDefault(): void }) => void | Promise<void>, boolean][] = [
+      ["prevented", (e) => e.preventDefault(), false],
+      ["prevented after waiting", async (e) => { await tick(); e.preventDefault(); }, false],
+      ["allowed", () => {}, true],
+      ["handler throws", () => { throw new Error("bug"); }, true],
+    ];
+    for (const [name, handler, destroys] of cases) {
+      const { handler: cb } = await registered(getCurrentWindow().onCloseRequested(handler), 1);
+      posted = [];
+      S().__callback(cb, JSON.stringify({ event: "zelvora://close-requested", id: 1, payload: null }));
+      await tick();
+      await tick();
+      const destroy = posted.filter((p) => p.cmd === "plugin:window|destroy");
+      expect(destroy.length, name).toBe(destroys ? 1 : 0);
+    }
+  });
+
+  it("the message box passes its labels", () => {
+    message("Close?", { title: "Unsaved changes", kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" });
+    expect(last()).toMatchObject({
+      cmd: "plugin:dialog|message",
+      args: { message: "Close?", title: "Unsaved changes", kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" },
+    });
+  });
+});

@@ -1,0 +1,208 @@
+// The shell's router between the page and the program, over a recording stand-in for the web view.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "zelvora/shell/envelope.h"
+#include "zelvora/shell/host.h"
+
+namespace zelvora::shell {
+namespace {
+
+class RecordingPlatform : public Platform {
+ public:
+  zel::Status open(const AppContext&, Host&) override { return zel::ok_status(); }
+  void run() override {}
+  void post(std::function<void()> fn) override {
+    std::lock_guard lk(mu);
+    queue.push_back(std::move(fn));
+  }
+  void eval(const std::string& window, const std::string& script) override { scripts.push_back(window + ": " + script); }
+  void destroy(const std::string& window) override { destroyed.push_back(window); }
+  void open_dialog(const std::string&, const OpenOptions& o, std::function<void(std::vector<std::string>)> done) override {
+    last_open = o;
+    done(open_answer);
+  }
+  void save_dialog(const std::string&, const SaveOptions&, std::function<void(std::optional<std::string>)> done) override {
+    done(std::nullopt);
+  }
+  void message_dialog(const std::string&, const MessageOptions& o, std::function<void(std::string)> done) override {
+    last_message = o;
+    done(o.ok_label.value_or("Ok"));
+  }
+  // Runs what was posted, as the event loop would.
+  void drain() {
+    std::vector<std::function<void()>> batch;
+    {
+      std::lock_guard lk(mu);
+      batch.swap(queue);
+    }
+    for (auto& f : batch) f();
+  }
+
+  std::mutex mu;
+  std::vector<std::function<void()>> queue;
+  std::vector<std::string> scripts, destroyed;
+  OpenOptions last_open;
+  std::vector<std::string> open_answer;
+  MessageOptions last_message;
+};
+
+struct Fixture : ::testing::Test {
+  AppContext ctx = build_app_context(PageAssets());
+  RecordingPlatform platform;
+  std::vector<Call> calls;
+  bool handles = true;
+  Host host{ctx, platform,
+            [this](Call c) {
+              if (!handles || c.name == "unknown_cmd") return false;
+              calls.push_back(std::move(c));
+              return true;
+            },
+            {dialog_plugin()}};
+
+  void send(std::uint64_t id, const std::string& cmd, const std::string& args = "{}") {
+    host.on_message("main", "zelvora://localhost/index.html",
+                    "{\"id\":" + std::to_string(id) + ",\"cmd\":\"" + cmd + "\",\"args\":" + args + "}");
+  }
+  std::string settled(std::uint64_t id, const CommandResult& r) { return "main: " + settle_script(id, r); }
+};
+
+using ShellHost = Fixture;
+
+TEST_F(ShellHost, ShellCommandsAreCheckedAgainstTheGrant) {
+  send(1, "plugin:window|set_title", R"({"title":"x"})");
+  send(2, "plugin:app|name");
+  send(3, "plugin:menu|append");
+  send(4, "plugin:bogus");
+  ASSERT_EQ(platform.scripts.size(), 4u);
+  EXPECT_EQ(platform.scripts[0], settled(1, zel::fail("Command plugin:window|set_title not allowed by ACL")));
+  EXPECT_EQ(platform.scripts[1], settled(2, std::string("\"Zelvora\"")));
+  // Granted but not provided by this shell.
+  EXPECT_EQ(platform.scripts[2], settled(3, zel::fail("Command plugin:menu|append not found")));
+  EXPECT_EQ(platform.scripts[3], settled(4, zel::fail("Command plugin:bogus not allowed by ACL")));
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ShellHost, ApplicationCommandsGoToTheHandlerAndReplyOnTheEventLoop) {
+  send(5, "read_file", R"({"path":"/x"})");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "read_file");
+  EXPECT_EQ(calls[0].payload->get("path")->as_string(), "/x");
+  std::thread([&] { calls[0].reply(zel::fail("/x: No such file or directory")); }).join();
+  EXPECT_TRUE(platform.scripts.empty());
+  platform.drain();
+  ASSERT_EQ(platform.scripts.size(), 1u);
+  EXPECT_EQ(platform.scripts[0], settled(5, zel::fail("/x: No such file or directory")));
+
+  send(6, "unknown_cmd");
+  EXPECT_EQ(platform.scripts.back(), settled(6, zel::fail("Command unknown_cmd not found")));
+}
+
+TEST_F(ShellHost, OnlyThePageOfTheOwnOriginIsAnswered) {
+  for (const char* uri : {"file:///tmp/dropped.html", "https://example.com/", "zelvora://localhost.evil/", ""}) {
+    host.on_message("main", uri, R"({"id":1,"cmd":"read_file","args":{"path":"/etc/passwd"}})");
+  }
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(platform.scripts.empty());
+  EXPECT_TRUE(Host::navigation_allowed("zelvora://localhost/index.html"));
+  EXPECT_FALSE(Host::navigation_allowed("file:///home/u/notes.txt"));
+  EXPECT_FALSE(Host::navigation_allowed("https://example.com/"));
+}
+
+TEST_F(ShellHost, ARepliedCallAfterThePageWasReplacedIsDropped) {
+  send(1, "format_document", R"({"path":"a.ts","text":""})");
+  host.on_page_reset("main");
+  calls[0].reply(std::string("null"));
+  platform.drain();
+  EXPECT_TRUE(platform.scripts.empty());
+}
+
+TEST_F(ShellHost, CloseRequestsGoToThePageOnlyWhileItListens) {
+  EXPECT_FALSE(host.on_close_requested("main"));
+  send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","target":{"kind":"Window","label":"main"},"handler":42})");
+  ASSERT_EQ(platform.scripts.size(), 1u);
+  EXPECT_EQ(platform.scripts[0], settled(1, std::string("1")));
+  EXPECT_TRUE(host.on_close_requested("main"));
+  EXPECT_EQ(platform.scripts.back(),
+            "main: " + callback_script(42, R"({"event":"zelvora://close-requested","id":1,"payload":null})"));
+  // The page destroys the window itself.
+  send(2, "plugin:window|destroy", R"({"label":"main"})");
+  platform.drain();
+  EXPECT_EQ(platform.destroyed, std::vector<std::string>{"main"});
+  // A page that is gone (crashed or replaced) cannot hold the window open.
+  host.on_page_reset("main");
+  EXPECT_FALSE(host.on_close_requested("main"));
+}
+
+TEST_F(ShellHost, UnlistenRemovesTheListener) {
+  send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","handler":7})");
+  send(2, "plugin:event|unlisten", R"({"event":"zelvora://close-requested","eventId":1})");
+  EXPECT_FALSE(host.on_close_requested("main"));
+  send(3, "plugin:event|listen", R"({"event":"bad name!","handler":7})");
+  send(4, "plugin:event|listen", R"({"event":"x","handler":"seven"})");
+  EXPECT_NE(platform.scripts[2].find("expected an event name"), std::string::npos);
+  EXPECT_NE(platform.scripts[3].find("expected a callback number"), std::string::npos);
+}
+
+TEST_F(ShellHost, DragAndDropReachesWindowAndWebviewListeners) {
+  send(1, "plugin:event|listen", R"({"event":"zelvora://drag-drop","target":{"kind":"Webview","label":"main"},"handler":8})");
+  send(2, "plugin:event|listen", R"({"event":"zelvora://drag-drop","target":{"kind":"Window","label":"main"},"handler":9})");
+  platform.scripts.clear();
+  host.on_drag_drop("main", {DragDrop::Kind::Drop, {"/tmp/a.py", "/tmp/b c.rs"}, 10, 20});
+  host.on_drag_drop("main", {DragDrop::Kind::Leave, {}, 0, 0});
+  ASSERT_EQ(platform.scripts.size(), 4u);
+  EXPECT_EQ(platform.scripts[0],
+            "main: " + callback_script(8, R"({"event":"zelvora://drag-drop","id":1,"payload":{"type":"drop","paths":["/tmp/a.py","/tmp/b c.rs"],"position":{"x":10,"y":20}}})"));
+  EXPECT_NE(platform.scripts[1].find("__callback(9,"), std::string::npos);
+  EXPECT_NE(platform.scripts[2].find(R"(\"payload\":{\"type\":\"leave\"}})"), std::string::npos);
+}
+
+TEST_F(ShellHost, ChannelsDeliverInOrderThenTheirEnd) {
+  send(1, "assist", R"({"onEvent":"__CHANNEL__:5"})");
+  ASSERT_EQ(calls.size(), 1u);
+  std::string error;
+  auto bad = calls[0].channels(zel::json::Value("not a channel"), error);
+  EXPECT_FALSE(bad);
+  EXPECT_FALSE(error.empty());
+  auto ch = calls[0].channels(*calls[0].payload->get("onEvent"), error);
+  ASSERT_TRUE(ch);
+  std::thread([ch] {
+    for (int i = 0; i < 3; ++i) ch->send("{\"n\":" + std::to_string(i) + "}");
+  }).join();
+  ch.reset();
+  calls.clear();  // the call's own copy of the resolver holds no channel
+  platform.drain();
+  ASSERT_EQ(platform.scripts.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(platform.scripts[i], "main: " + callback_script(5, channel_message(i, "{\"n\":" + std::to_string(i) + "}")));
+  }
+  EXPECT_EQ(platform.scripts[3], "main: " + callback_script(5, channel_end(3)));
+}
+
+TEST_F(ShellHost, DialogsDecodeTheirOptions) {
+  platform.open_answer = {"/home/u/a.txt"};
+  send(1, "plugin:dialog|open", R"({"options":{"multiple":false,"directory":true}})");
+  EXPECT_TRUE(platform.last_open.directory);
+  EXPECT_EQ(platform.scripts.back(), settled(1, std::string("\"/home/u/a.txt\"")));
+  platform.open_answer = {};
+  send(2, "plugin:dialog|open", R"({"options":{}})");
+  EXPECT_EQ(platform.scripts.back(), settled(2, std::string("null")));
+  send(3, "plugin:dialog|message",
+       R"({"message":"\"a.txt\" has unsaved changes.","title":"Unsaved changes","kind":"warning","okLabel":"Discard Changes","cancelLabel":"Cancel"})");
+  EXPECT_EQ(platform.last_message.kind, "warning");
+  EXPECT_EQ(platform.last_message.cancel_label, "Cancel");
+  EXPECT_EQ(platform.scripts.back(), settled(3, std::string("\"Discard Changes\"")));
+  send(4, "plugin:dialog|message", R"({"title":"x"})");
+  EXPECT_EQ(platform.scripts.back(), settled(4, zel::fail("command message missing required key message")));
+}
+
+TEST(ShellDrop, UriListsBecomeLocalPaths) {
+  EXPECT_EQ(file_paths_from_uri_list("file:///tmp/a.txt\r\n# comment\r\nfile:///tmp/b%20c.rs\r\nhttps://x.org/y\r\n"
+                                     "file://localhost/srv/%C3%A9.md\r\nfile://otherhost/z\r\nfile:///bad%00nul\r\n"),
+            (std::vector<std::string>{"/tmp/a.txt", "/tmp/b c.rs", "/srv/\xC3\xA9.md"}));
+  EXPECT_TRUE(file_paths_from_uri_list("").empty());
+}
+
+}  // namespace
+}  // namespace zelvora::shell
