@@ -159,7 +159,7 @@ void Host::shell_command(const std::string& window, std::uint64_t id, const std:
   }
   if (group == "app") {
     if (command == "name") return reply(json::quote(ctx_.product_name));
-    if (command == "version") return reply(json::quote(ctx_.version_text));
+    if (command == "version" || command == "shell_version") return reply(json::quote(ctx_.version_text));
     if (command == "identifier") return reply(json::quote(ctx_.identifier));
     if (command == "supports_multiple_windows") return reply(std::string("false"));
   }
