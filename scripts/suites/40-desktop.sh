@@ -26,7 +26,7 @@ done
 
 shots="$(mktemp -d)"
 out="$(timeout 180 xvfb-run -a -s "-screen 0 1280x900x24" \
-  node "$ZEL_ROOT/scripts/suites/desktop/drive.mjs" "$APP" "$DIR/web-dist" "$DIR/zel-x11-poke" "$shots/window.png" 2>&1)"
+  node "$ZEL_ROOT/scripts/suites/desktop/drive.mjs" "$APP" "$DIR/web-dist" "$DIR/zel-x11-poke" "$shots/window.png" "$DIR/zel-drag-source" 2>&1)"
 echo "$out" | grep -E '^(PASS|FAIL)'
 summary="$(echo "$out" | grep '^SUMMARY' | tail -1)"
 if [[ -z "$summary" ]]; then

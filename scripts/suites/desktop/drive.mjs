@@ -1,12 +1,12 @@
 // Drives the real desktop program through WebKitWebDriver under the current (Xvfb) display.
-// Usage: node drive.mjs APP_BINARY WEB_DIST_DIR X11_POKE SHOT_PNG
+// Usage: node drive.mjs APP_BINARY WEB_DIST_DIR X11_POKE SHOT_PNG DRAG_SOURCE
 // Prints one "PASS name" or "FAIL name: reason" line per check and "SUMMARY passed failed".
 import { spawn, execFileSync } from "node:child_process";
-import { readdirSync, readFileSync, existsSync } from "node:fs";
+import { readdirSync, readFileSync, existsSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { join } from "node:path";
 
-const [app, dist, poke, shot] = process.argv.slice(2);
+const [app, dist, poke, shot, dragSource] = process.argv.slice(2);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function freePort() {
@@ -74,6 +74,7 @@ const files = readdirSync(dist, { recursive: true })
   .filter((f) => !existsSync(join(dist, f)) || !readdirSync(dist, { withFileTypes: true }).find((d) => d.name === f && d.isDirectory()))
   .map((f) => "/" + f.split("\\").join("/"))
   .filter((f) => /\.(html|js|css)$/.test(f));
+const webviewModule = files.find((f) => /^\/assets\/webview-.*\.js$/.test(f));
 const windowModule = files.find((f) => /^\/assets\/window-.*\.js$/.test(f));
 
 const checks = [
@@ -197,6 +198,30 @@ const checks = [
       });
     assertEq(await ask("Return"), "Discard Changes", "Return");
     assertEq(await ask("Escape"), "Cancel", "Escape");
+  }],
+  ["a file dropped onto the window reaches the page with its path", async () => {
+    const file = join(process.env.HOME, "dropped file.py");
+    writeFileSync(file, "print(1)\n");
+    const ok = await run(
+      `const m = await import(arguments[0]);
+       window.__drops = [];
+       await m.getCurrentWebview().onDragDropEvent((e) => window.__drops.push([e.payload.type, e.payload.paths ?? null]));
+       done(true);`,
+      webviewModule,
+    );
+    assertEq(ok, true, "listener registered");
+    execFileSync(dragSource, [file, "600", "400"], { timeout: 20000 });
+    const drops = await until("the drop", async () => {
+      const d = await run(`done(window.__drops)`);
+      return d.some(([t]) => t === "drop") && d;
+    }, 8000);
+    const types = drops.map(([t]) => t);
+    assertEq(types[0], "enter", "first event");
+    assertEq(drops.find(([t]) => t === "drop")[1], [file], "dropped paths");
+    // The start page lists what was dropped; the window itself did not turn into a file view.
+    const shown = await until("the start page's note", () => run(`const d = document.querySelector(".dropped"); done(d ? d.innerText : "")`));
+    if (!shown.includes(file)) throw new Error(`note ${shown}`);
+    assertEq(await wd("GET", `/session/${sid}/url`), "zelvora://localhost/index.html", "address after the drop");
   }],
   ["a close request with a listener waits until the page destroys the window", async () => {
     if (!windowModule) throw new Error("no window module");
