@@ -69,6 +69,14 @@ void no_global_assign(Node, RuleContext& ctx) {
     if (builtin_globals().count(name) || name == "window" || name == "document")
       ctx.report(ref.node, "A global variable should not be reassigned.");
   }
+  // `undefined` is a node of its own, not an identifier reference.
+  const SyntaxTree& tree = ctx.tree();
+  for (std::uint32_t i = 0; i < tree.size(); ++i) {
+    Node n = tree.at(i);
+    if (n.is("undefined") && (n.parent().is("assignment_expression") || n.parent().is("augmented_assignment_expression")) &&
+        n.field_name() == "left")
+      ctx.report(n, "A global variable should not be reassigned.");
+  }
 }
 
 void no_shadow_restricted_names(Node, RuleContext& ctx) {

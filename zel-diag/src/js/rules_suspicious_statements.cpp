@@ -114,7 +114,7 @@ struct MemberNames {
 void no_duplicate_class_members(Node n, RuleContext& ctx) {
   MemberNames statics, instance;
   for (Node m : n.named_children()) {
-    if (!m.is("method_definition") && !m.is("public_field_definition")) continue;
+    if (!m.is("method_definition") && !m.is("public_field_definition") && !m.is("field_definition")) continue;
     Node key = m.field("name") ? m.field("name") : m.field("property");
     const std::string name = key_name(key);
     if (name.empty()) continue;
@@ -201,8 +201,8 @@ bool is_then_key(Node key) { return key_name(key) == "then" && !key.is("number")
 void no_then_property(Node n, RuleContext& ctx) {
   constexpr const char* msg = "Do not add then to an object.";
   std::string_view k = n.kind();
-  if (k == "pair" || k == "method_definition" || k == "public_field_definition") {
-    Node key = k == "pair" ? n.field("key") : n.field("name");
+  if (k == "pair" || k == "method_definition" || k == "public_field_definition" || k == "field_definition") {
+    Node key = k == "pair" ? n.field("key") : k == "field_definition" ? n.field("property") : n.field("name");
     if (is_then_key(key)) ctx.report(key, msg);
     return;
   }
@@ -339,7 +339,7 @@ void add_suspicious_statement_rules(std::vector<RuleSpec>& out) {
   out.push_back({"suspicious", "noFallthroughSwitchClause", {"switch_body"}, no_fallthrough_switch_clause});
   out.push_back({"suspicious", "noRedundantUseStrict", {"expression_statement"}, no_redundant_use_strict});
   out.push_back({"suspicious", "noThenProperty",
-                 {"pair", "method_definition", "public_field_definition", "shorthand_property_identifier",
+                 {"pair", "method_definition", "public_field_definition", "field_definition", "shorthand_property_identifier",
                   "assignment_expression", "call_expression", "export_statement"},
                  no_then_property});
   out.push_back({"suspicious", "useDefaultSwitchClauseLast", {"switch_body"}, use_default_switch_clause_last});
