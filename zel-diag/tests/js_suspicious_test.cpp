@@ -1,5 +1,9 @@
 #include "js_rule_table.h"
 
+#include <algorithm>
+
+#include "zel/diag/js_lint.h"
+
 namespace zel::diag::js::testing {
 namespace {
 
@@ -291,3 +295,43 @@ TEST(JsSuspiciousRules, RegularExpressions) {
 
 }  // namespace
 }  // namespace zel::diag::js::testing
+
+namespace zel::diag::testing_groups {
+namespace {
+
+// One break of one rule of each group; the driver names each finding by its rule.
+constexpr std::string_view kEveryGroup =
+    "export function App(o: { a?: number }, x: number, b: boolean) {\n"
+    "  debugger;\n"
+    "  delete o.a;\n"
+    "  if (!!b) eval(\"1\");\n"
+    "  if (x === NaN) return null;\n"
+    "  const flag = b ? true : false;\n"
+    "  return <img src=\"a.png\" title={String(flag)} />;\n"
+    "}\n";
+
+std::vector<std::string> rules_of(const std::vector<Diagnostic>& found) {
+  std::vector<std::string> out;
+  for (const auto& d : found) out.push_back(d.message.substr(0, d.message.find(':')));
+  return out;
+}
+
+TEST(JsRuleGroups, OneFindingPerGroupAndDisabledPrefix) {
+  auto found = lint_js(Language::TypeScriptReact, kEveryGroup, {});
+  ASSERT_TRUE(found.has_value());
+  std::vector<std::string> rules = rules_of(*found);
+  std::sort(rules.begin(), rules.end());
+  EXPECT_EQ(rules, (std::vector<std::string>{"noDebugger", "noDelete", "noExtraBooleanCast", "noGlobalEval",
+                                             "noUselessTernary", "useAltText", "useIsNan", "useNumberNamespace"}));
+  for (const auto& d : *found) EXPECT_NE(d.message.find(": "), std::string::npos) << d.message;
+
+  LintConfig config;
+  config.disabled = {"noD"};
+  auto kept = lint_js(Language::TypeScriptReact, kEveryGroup, config);
+  ASSERT_TRUE(kept.has_value());
+  for (const auto& r : rules_of(*kept)) EXPECT_NE(r.rfind("noD", 0), 0u) << r;
+  EXPECT_EQ(kept->size(), found->size() - 2);
+}
+
+}  // namespace
+}  // namespace zel::diag::testing_groups
