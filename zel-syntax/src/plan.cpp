@@ -72,18 +72,25 @@ std::optional<std::string> line_text(const Document& document, std::uint64_t ind
 
 std::vector<HighlightSpan> plain_segments(std::string_view row_text) { return {{std::string(row_text), TokenRole::Plain}}; }
 
-std::vector<HighlightSpan> span_segments(const LineSpans& spans, std::uint64_t index, std::string_view text) {
-  if (index >= spans.size() || spans[index].empty()) return plain_segments(text);
-  std::vector<HighlightSpan> out;
-  out.reserve(spans[index].size() * 2 + 1);
+namespace {
+
+// Calls fn(piece text, role) for each piece of row `index`.
+template <class Fn>
+void segments(const LineSpans* spans, std::uint64_t index, std::string_view text, Fn&& fn) {
+  if (!spans || index >= spans->size() || (*spans)[index].empty()) {
+    fn(text, TokenRole::Plain);
+    return;
+  }
   const std::size_t c = utf8::char_count(text);
   ColumnCursor bytes(text);
   std::size_t cursor = 0;
+  bool any = false;
   auto piece = [&](std::size_t from, std::size_t to, TokenRole role) {
     std::size_t b0 = bytes.byte_of(from), b1 = bytes.byte_of(to);
-    out.push_back({std::string(text.substr(b0, b1 - b0)), role});
+    fn(text.substr(b0, b1 - b0), role);
+    any = true;
   };
-  for (const LineSpan& span : spans[index]) {
+  for (const LineSpan& span : (*spans)[index]) {
     const std::size_t s = std::min<std::size_t>(span.start, c), e = std::min<std::size_t>(span.end, c);
     if (s > cursor) piece(cursor, s, TokenRole::Plain);
     const std::size_t a = std::max(cursor, s);
@@ -91,8 +98,22 @@ std::vector<HighlightSpan> span_segments(const LineSpans& spans, std::uint64_t i
     cursor = std::max(cursor, e);
   }
   if (cursor < c) piece(cursor, c, TokenRole::Plain);
-  if (out.empty()) out.push_back({std::string(), TokenRole::Plain});
+  if (!any) fn(std::string_view(), TokenRole::Plain);
+}
+
+}  // namespace
+
+std::vector<HighlightSpan> span_segments(const LineSpans& spans, std::uint64_t index, std::string_view text) {
+  std::vector<HighlightSpan> out;
+  segments(&spans, index, text, [&](std::string_view piece, TokenRole role) { out.push_back({std::string(piece), role}); });
   return out;
+}
+
+void visit_plan(const Document& document, const LineSpans* spans, PlanSink& sink) {
+  for_each_row(document.text, [&](std::uint64_t i, std::string_view row) {
+    sink.row(i);
+    segments(spans, i, row, [&](std::string_view piece, TokenRole role) { sink.piece(piece, role); });
+  });
 }
 
 HighlightResult plan_with_spans(const Document& document, LineSpans spans) {

@@ -8,17 +8,18 @@
 namespace zelvora {
 
 CommandResult cmd_rehighlight(const std::string& path, const std::string& text) {
-  return wire::to_json(zel::syntax::document_plan(zel::syntax::new_document(path, text)));
+  zel::Document doc = zel::syntax::new_document(path, text);
+  std::optional<zel::syntax::LineSpans> spans = zel::syntax::highlight_document(doc);
+  return wire::plan_json(doc, spans ? &*spans : nullptr);
 }
 
 CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics) {
   zel::Document doc = zel::syntax::new_document(path, text);
   // The session sees the text unfolded; the plan's rows come from the folded document.
   AnalysisSessions::Analysis analysis = AnalysisSessions::instance().analyze(id, doc.language, text);
-  zel::HighlightResult plan = analysis.spans ? zel::syntax::plan_with_spans(doc, std::move(*analysis.spans))
-                                             : zel::syntax::plain_plan(doc);
   static const std::vector<zel::Diagnostic> kNone;
-  return wire::analyze_result_json(plan, with_diagnostics ? analysis.errors : kNone);
+  return wire::analyze_result_json(doc, analysis.spans ? &*analysis.spans : nullptr,
+                                   with_diagnostics ? analysis.errors : kNone);
 }
 
 CommandResult cmd_analyze_drop(std::uint64_t id) {

@@ -148,6 +148,84 @@ std::string analyze_result_json(const zel::HighlightResult& plan, const std::vec
   return out;
 }
 
+namespace {
+
+// Most pieces are short printable ASCII: copy those whole instead of escaping byte by byte.
+void write_piece_text(std::string& out, std::string_view s) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+      write_string(out, s);
+      return;
+    }
+  }
+  out.push_back('"');
+  out.append(s);
+  out.push_back('"');
+}
+
+class PlanWriter : public zel::syntax::PlanSink {
+ public:
+  explicit PlanWriter(std::string& out) : out_(out) {}
+  void row(std::uint64_t index) override {
+    close_row();
+    if (index > 0) out_.push_back(',');
+    out_ += "{\"line\":";
+    out_ += std::to_string(index);
+    out_ += ",\"spans\":[";
+    open_ = true;
+    first_piece_ = true;
+  }
+  void piece(std::string_view text, zel::TokenRole role) override {
+    if (!first_piece_) out_.push_back(',');
+    first_piece_ = false;
+    out_ += "{\"text\":";
+    write_piece_text(out_, text);
+    out_ += ",\"role\":\"";
+    out_ += zel::role_name(role);
+    out_ += "\"}";
+  }
+  void close_row() {
+    if (open_) out_ += "]}";
+    open_ = false;
+  }
+
+ private:
+  std::string& out_;
+  bool open_ = false;
+  bool first_piece_ = true;
+};
+
+void write_plan(std::string& out, const zel::Document& document, const zel::syntax::LineSpans* spans) {
+  out += "{\"total_lines\":";
+  out += std::to_string(zel::syntax::line_count(document));
+  out += ",\"rows\":[";
+  PlanWriter writer(out);
+  zel::syntax::visit_plan(document, spans, writer);
+  writer.close_row();
+  out += "]}";
+}
+
+}  // namespace
+
+std::string plan_json(const zel::Document& document, const zel::syntax::LineSpans* spans) {
+  std::string out;
+  out.reserve(document.text.size() * 4 + 64);
+  write_plan(out, document, spans);
+  return out;
+}
+
+std::string analyze_result_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
+                                const std::vector<zel::Diagnostic>& diagnostics) {
+  std::string out = "{\"plan\":";
+  out.reserve(document.text.size() * 4 + 64);
+  write_plan(out, document, spans);
+  out += ",\"diagnostics\":";
+  write(out, diagnostics);
+  out.push_back('}');
+  return out;
+}
+
 std::string string_json(const std::string& s) { return zel::json::quote(s); }
 
 namespace {

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "zelvora/analysis_sessions.h"
+#include "zel/syntax/document.h"
+#include "zel/syntax/plan.h"
 #include "zelvora/commands.h"
+#include "zelvora/wire.h"
 
 namespace zelvora {
 namespace {
@@ -70,6 +73,26 @@ TEST(Analyze, SyntaxErrorsOnlyWhenAskedAndNoCrInThePlan) {
   ASSERT_TRUE(full.ok());
   EXPECT_NE(loud.value().find(full.value()), std::string::npos);
   cmd_analyze_drop(9201);
+}
+
+}  // namespace
+}  // namespace zelvora
+
+namespace zelvora {
+namespace {
+
+TEST(PlanJson, StreamedPlanEqualsTheBuiltOne) {
+  const char* texts[] = {"", "a\n", "a\n\n", "x\ry\r\n", "let s = \"q\\\"\\\\\";\t// \xC3\xA9\x01\n}\n",
+                         "/* a\n\n b */ f(1)"};
+  for (const char* path : {"a.ts", "a.txt"}) {
+    for (const char* text : texts) {
+      zel::Document doc = zel::syntax::new_document(path, text);
+      auto spans = zel::syntax::highlight_document(doc);
+      zel::HighlightResult built = spans ? zel::syntax::plan_with_spans(doc, *spans) : zel::syntax::plain_plan(doc);
+      EXPECT_EQ(wire::plan_json(doc, spans ? &*spans : nullptr), wire::to_json(built)) << path << " " << text;
+      EXPECT_EQ(wire::analyze_result_json(doc, spans ? &*spans : nullptr, {}), wire::analyze_result_json(built, {}));
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zel/json.h"
+#include "zel/syntax/plan.h"
 #include "zel/syntax/types.h"
 
 namespace zelvora::wire {
@@ -45,6 +46,11 @@ std::string to_json(const zel::FormatResult& fr);
 std::string to_json(const zel::FixResult& fr);
 // {"plan":...,"diagnostics":[...]}
 std::string analyze_result_json(const zel::HighlightResult& plan, const std::vector<zel::Diagnostic>& diagnostics);
+// The same JSON as analyze_result_json of plan_with_spans (plain_plan when spans is null), written
+// straight from the document and its spans.
+std::string analyze_result_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
+                                const std::vector<zel::Diagnostic>& diagnostics);
+std::string plan_json(const zel::Document& document, const zel::syntax::LineSpans* spans);
 std::string string_json(const std::string& s);
 inline const char* null_json() { return "null"; }
 

@@ -20,6 +20,16 @@ std::vector<HighlightSpan> plain_segments(std::string_view row_text);
 HighlightResult plan_with_spans(const Document& document, LineSpans spans);
 HighlightResult plain_plan(const Document& document);
 
+// Receives a plan row by row without the plan being built: the streaming JSON writer's road.
+class PlanSink {
+ public:
+  virtual ~PlanSink() = default;
+  virtual void row(std::uint64_t index) = 0;
+  virtual void piece(std::string_view text, TokenRole role) = 0;
+};
+// The rows and pieces plan_with_spans (or plain_plan, when spans is null) would build, in order.
+void visit_plan(const Document& document, const LineSpans* spans, PlanSink& sink);
+
 // The full highlighter's plan of a whole document, or the plain plan where it gives none.
 HighlightResult document_plan(const Document& document);
 

@@ -1,0 +1,96 @@
+// One-keystroke edits through analyze (incremental session, plan, compact JSON) against a full
+// rehighlight of the same text, over generated TypeScript files.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "zel/syntax/session.h"
+#include "zelvora/commands.h"
+
+namespace {
+
+std::string bench_text(int lines) {
+  std::string dir = std::string(ZEL_BINARY_DIR) + "/bench-data";
+  std::string path = dir + "/gen-" + std::to_string(lines) + ".ts";
+  if (!std::filesystem::exists(path)) {
+    std::filesystem::create_directories(dir);
+    std::string cmd = std::string("python3 '") + ZEL_SOURCE_DIR + "/zel-syntax/bench/gen_sources.py' ts " +
+                      std::to_string(lines) + " '" + path + "'";
+    if (std::system(cmd.c_str()) != 0) return {};
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+double full_rehighlight_ms(const std::string& text) {
+  double best = 1e300;
+  for (int i = 0; i < 3; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto reply = zelvora::cmd_rehighlight("bench.ts", text);
+    benchmark::DoNotOptimize(reply.ok());
+    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+enum Edit { Insert, Delete, Quote, Newline };
+
+// Each iteration is one keystroke: it toggles between the text and the text with the edit, in the
+// middle of the file.
+void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string base = bench_text(lines);
+  if (base.empty()) {
+    state.SkipWithError("cannot generate the source file");
+    return;
+  }
+  std::size_t at = base.find("this.items.set(key, value);", base.size() / 2);
+  std::string edited = base;
+  switch (kind) {
+    case Insert: edited.insert(at + 5, "x"); break;
+    case Delete: edited.erase(at + 5, 1); break;
+    case Quote: edited.insert(at + 15, "\""); break;
+    case Newline: edited.insert(at + 15, "\n"); break;
+  }
+  static std::uint64_t next_id = 1'000'000;
+  const std::uint64_t id = next_id++;
+  (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    auto reply = zelvora::cmd_analyze(id, "bench.ts", flip ? edited : base, false);
+    benchmark::DoNotOptimize(reply.ok());
+  }
+  (void)zelvora::cmd_analyze_drop(id);
+  const double full = full_rehighlight_ms(base);
+  state.counters["full_ms"] = full;
+  state.counters["ratio"] = benchmark::Counter(full / 1000.0 * static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+
+void BM_SessionMemory(benchmark::State& state) {
+  const std::string text = bench_text(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto session = zel::syntax::AnalysisSession::create(zel::Language::TypeScript);
+    session->update(text);
+    bytes = session->memory_bytes();
+  }
+  state.counters["session_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  state.counters["text_MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+}
+
+BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, insert, Insert)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, delete, Delete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, quote, Quote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, newline, Newline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
