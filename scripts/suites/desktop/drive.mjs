@@ -88,6 +88,13 @@ const checks = [
   ["the window opens at 1200 by 800", async () => {
     const r = await wd("GET", `/session/${sid}/window/rect`);
     assertEq([r.width, r.height], [1200, 800], "size");
+    // It can be resized, but not below its minimum.
+    await wd("POST", `/session/${sid}/window/rect`, { width: 500, height: 300 });
+    await sleep(300);
+    const small = await wd("GET", `/session/${sid}/window/rect`);
+    assertEq([small.width, small.height], [720, 480], "smallest size");
+    await wd("POST", `/session/${sid}/window/rect`, { width: 1200, height: 800 });
+    await until("the size back", async () => (await wd("GET", `/session/${sid}/window/rect`)).width === 1200, 3000);
   }],
   ["the five assets are served with the policy header", async () => {
     assertEq(files.length, 5, "asset count");
