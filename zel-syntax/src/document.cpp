@@ -66,8 +66,7 @@ Language language_of_path(std::string_view path) {
 
 LineEnding detect_line_ending(std::string_view text) {
   std::size_t crlf = 0, lf = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n') continue;
+  for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
     ++lf;
     if (i > 0 && text[i - 1] == '\r') ++crlf;
   }
@@ -77,10 +76,12 @@ LineEnding detect_line_ending(std::string_view text) {
 std::string fold_crlf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
+  std::size_t from = 0;
+  for (std::size_t cr = text.find("\r\n"); cr != std::string_view::npos; cr = text.find("\r\n", cr + 2)) {
+    out.append(text, from, cr - from);
+    from = cr + 1;  // keep the LF
   }
+  out.append(text, from, std::string_view::npos);
   return out;
 }
 

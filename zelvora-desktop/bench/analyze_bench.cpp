@@ -63,16 +63,20 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   const std::uint64_t id = next_id++;
   (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
   bool flip = false;
+  double total_ms = 0;
   for (auto _ : state) {
     flip = !flip;
+    auto t0 = std::chrono::steady_clock::now();
     auto reply = zelvora::cmd_analyze(id, "bench.ts", flip ? edited : base, false);
     benchmark::DoNotOptimize(reply.ok());
+    total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   (void)zelvora::cmd_analyze_drop(id);
+  const double per_call = total_ms / static_cast<double>(state.iterations());
   const double full = full_rehighlight_ms(base);
+  state.counters["per_call_ms"] = per_call;
   state.counters["full_ms"] = full;
-  state.counters["ratio"] = benchmark::Counter(full / 1000.0 * static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+  state.counters["full_over_incremental"] = full / per_call;
 }
 
 void BM_SessionMemory(benchmark::State& state) {

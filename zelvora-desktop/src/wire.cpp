@@ -150,18 +150,25 @@ std::string analyze_result_json(const zel::HighlightResult& plan, const std::vec
 
 namespace {
 
-// Most pieces are short printable ASCII: copy those whole instead of escaping byte by byte.
-void write_piece_text(std::string& out, std::string_view s) {
+bool is_plain_ascii(std::string_view s) {
   for (char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
-      write_string(out, s);
-      return;
-    }
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
   }
-  out.push_back('"');
-  out.append(s);
-  out.push_back('"');
+  return true;
+}
+
+// `","role":"{name}"}` for each role: the tail of one piece, built once.
+const std::string& role_tail(zel::TokenRole role) {
+  static const std::vector<std::string> tails = [] {
+    std::vector<std::string> out;
+    for (int r = 0; r <= 8; ++r) {
+      out.push_back(std::string(",\"role\":\"") + zel::role_name(static_cast<zel::TokenRole>(r)) + "\"}");
+    }
+    return out;
+  }();
+  const auto i = static_cast<std::size_t>(role);
+  return tails[i < tails.size() ? i : 0];
 }
 
 class PlanWriter : public zel::syntax::PlanSink {
@@ -179,11 +186,16 @@ class PlanWriter : public zel::syntax::PlanSink {
   void piece(std::string_view text, zel::TokenRole role) override {
     if (!first_piece_) out_.push_back(',');
     first_piece_ = false;
-    out_ += "{\"text\":";
-    write_piece_text(out_, text);
-    out_ += ",\"role\":\"";
-    out_ += zel::role_name(role);
-    out_ += "\"}";
+    // Most pieces are short printable ASCII: copied whole instead of escaped byte by byte.
+    if (is_plain_ascii(text)) {
+      out_.append("{\"text\":\"", 9);
+      out_.append(text);
+      out_.push_back('"');
+    } else {
+      out_.append("{\"text\":", 8);
+      write_string(out_, text);
+    }
+    out_.append(role_tail(role));
   }
   void close_row() {
     if (open_) out_ += "]}";
