@@ -166,6 +166,23 @@ TEST(JsDriver, PossiblyIncorrectFixesAndSuppressionsAreNeverApplied) {
   EXPECT_EQ(fixed->text, text);
 }
 
+TEST(JsDriver, DeeplyNestedInputIsLintedWithoutExhaustingTheStack) {
+  std::string chain = "const s = 'a'";
+  for (int i = 0; i < 50000; ++i) chain += " + x";
+  chain += ";\nif (";
+  for (int i = 0; i < 20000; ++i) chain += "1 + ";
+  chain += "1) {}\n";
+  auto found = lint_js(Language::JavaScript, chain, {});
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(has_rule(*found, "useTemplate"));
+  std::string blocks = "function f() {\n";
+  for (int i = 0; i < 3000; ++i) blocks += "if (a) {\n";
+  blocks += "return 1;\n";
+  for (int i = 0; i < 3000; ++i) blocks += "}\n";
+  blocks += "}\n";
+  EXPECT_TRUE(lint_js(Language::JavaScript, blocks, {}));
+}
+
 TEST(JsDriver, SuppressionCommentSilencesTheNextLine) {
   const std::string text = "// zelvora-ignore lint/style/useExponentiationOperator: tested\nconst a = Math.pow(2, 3);\n";
   EXPECT_TRUE(lint_js(Language::JavaScript, text, {})->empty());

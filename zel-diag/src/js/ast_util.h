@@ -41,6 +41,23 @@ bool is_identifier_name(std::string_view s);
 bool is_reserved_word(std::string_view s);
 // Children of a switch case that are its statements.
 std::vector<Node> case_statements(Node clause);
+// Counts the nesting of a recursive check on this thread; deep() tells it to give up, so that
+// generated code nested thousands deep cannot exhaust the stack.
+class DepthGuard {
+ public:
+  DepthGuard() { ++depth(); }
+  ~DepthGuard() { --depth(); }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  bool deep() const { return depth() > 256; }
+
+ private:
+  static int& depth() {
+    thread_local int d = 0;
+    return d;
+  }
+};
+
 // The statement a labeled_statement labels, through nested labels.
 Node labeled_body(Node labeled);
 

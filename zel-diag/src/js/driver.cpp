@@ -23,17 +23,39 @@ std::optional<FileKind> file_kind_for(Language language) {
   }
 }
 
+namespace {
+
+std::uint64_t characters_between(std::string_view text, std::uint64_t from, std::uint64_t to) {
+  std::uint64_t col = 0;
+  // Characters are counted by their lead bytes; continuation bytes are 10xxxxxx.
+  for (std::uint64_t i = from; i < to; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++col;
+  return col;
+}
+
+// offset_to_line_col through a table of line starts, for many offsets into one text.
+std::pair<std::uint64_t, std::uint64_t> line_col_indexed(CollectState& state, std::uint64_t offset) {
+  if (state.line_starts.empty()) {
+    state.line_starts.push_back(0);
+    for (std::uint64_t i = 0; i < state.text.size(); ++i)
+      if (state.text[i] == '\n') state.line_starts.push_back(i + 1);
+  }
+  offset = std::min<std::uint64_t>(offset, state.text.size());
+  const auto it = std::upper_bound(state.line_starts.begin(), state.line_starts.end(), offset) - 1;
+  return {static_cast<std::uint64_t>(it - state.line_starts.begin()), characters_between(state.text, *it, offset)};
+}
+
+}  // namespace
+
 std::pair<std::uint64_t, std::uint64_t> offset_to_line_col(std::string_view text, std::uint64_t offset) {
   offset = std::min<std::uint64_t>(offset, text.size());
   std::uint64_t line = 0, line_start = 0;
   for (std::uint64_t i = 0; i < offset; ++i)
     if (text[i] == '\n') ++line, line_start = i + 1;
-  std::uint64_t col = 0;
-  // Characters are counted by their lead bytes; continuation bytes are 10xxxxxx.
-  for (std::uint64_t i = line_start; i < offset; ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++col;
-  return {line, col};
+  return {line, characters_between(text, line_start, offset)};
 }
+
+
 
 Flow collect_js_signal(CollectState& state, const Signal& signal) {
   if (!signal.diagnostic) return Flow::Continue;
@@ -47,8 +69,8 @@ Flow collect_js_signal(CollectState& state, const Signal& signal) {
   std::string message = rule + ": " + d.message;
   if (is_code_disabled(*state.config, message)) return Flow::Continue;
   if (!d.range) return Flow::Continue;
-  const auto [line, start] = offset_to_line_col(state.text, d.range->first);
-  const auto [end_line, end_col] = offset_to_line_col(state.text, d.range->second);
+  const auto [line, start] = line_col_indexed(state, d.range->first);
+  const auto [end_line, end_col] = line_col_indexed(state, d.range->second);
   const std::uint64_t end = end_line == line ? std::max(end_col, start + 1) : start + 1;
   state.list->push_back(Diagnostic{line, start, end, Severity::Warning, std::move(message)});
   return Flow::Continue;

@@ -18,6 +18,7 @@ struct CollectState {
   std::vector<Diagnostic>* list;
   const LintConfig* config;
   std::string_view text;
+  std::vector<std::uint64_t> line_starts = {};  // built at the first finding
 };
 
 Flow collect_js_signal(CollectState& state, const Signal& signal);

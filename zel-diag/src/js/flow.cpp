@@ -80,6 +80,8 @@ bool list_completes_normally(const std::vector<Node>& statements) {
 }
 
 bool completes_normally(Node s) {
+  DepthGuard guard;
+  if (guard.deep()) return true;  // taken to complete
   std::string_view k = s.kind();
   if (k == "return_statement" || k == "throw_statement" || k == "break_statement" || k == "continue_statement")
     return false;

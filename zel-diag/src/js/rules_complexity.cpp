@@ -504,12 +504,13 @@ bool optional_chain_prefixes(const std::vector<Node>& ops, std::vector<std::size
 }
 
 void and_operands(Node n, std::vector<Node>& out) {
-  if (n.is("binary_expression") && operator_of(n) == "&&") {
-    and_operands(n.field("left"), out);
-    out.push_back(unparen(n.field("right")));
-    return;
+  std::vector<Node> rights;
+  while (n.is("binary_expression") && operator_of(n) == "&&") {
+    rights.push_back(unparen(n.field("right")));
+    n = n.field("left");
   }
   out.push_back(unparen(n));
+  out.insert(out.end(), rights.rbegin(), rights.rend());
 }
 
 void use_optional_chain(Node n, RuleContext& ctx) {

@@ -34,7 +34,7 @@ void no_const_assign(Node, RuleContext& ctx) {
   }
 }
 
-bool is_constant(Node n, RuleContext& ctx);
+bool is_constant(Node n, RuleContext& ctx, int depth = 0);
 
 bool is_constant_call(Node n, RuleContext& ctx) {
   Node f = callee(n);
@@ -43,7 +43,11 @@ bool is_constant_call(Node n, RuleContext& ctx) {
   return args.empty() || (args.size() == 1 && is_constant(args[0], ctx));
 }
 
-bool is_constant(Node n, RuleContext& ctx) {
+// Deeper than this an expression counts as not constant, keeping the stack small.
+constexpr int kMaxDepth = 200;
+
+bool is_constant(Node n, RuleContext& ctx, int depth) {
+  if (++depth > kMaxDepth) return false;
   n = unparen(n);
   std::string_view k = n.kind();
   if (k == "string" || k == "number" || k == "true" || k == "false" || k == "null" || k == "regex" ||
@@ -58,22 +62,22 @@ bool is_constant(Node n, RuleContext& ctx) {
     std::string_view op = operator_of(n);
     if (op == "typeof" || op == "void") return true;
     if (op == "delete") return false;
-    return is_constant(n.field("argument"), ctx);
+    return is_constant(n.field("argument"), ctx, depth);
   }
   if (k == "binary_expression") {
     std::string_view op = operator_of(n);
     if (op == "&&" || op == "||" || op == "??") {
       // true || x is always true; x || true is not decided by the left side.
-      return is_constant(n.field("left"), ctx) && is_constant(n.field("right"), ctx);
+      return is_constant(n.field("left"), ctx, depth) && is_constant(n.field("right"), ctx, depth);
     }
     if (op == "in" || op == "instanceof") return false;
-    return is_constant(n.field("left"), ctx) && is_constant(n.field("right"), ctx);
+    return is_constant(n.field("left"), ctx, depth) && is_constant(n.field("right"), ctx, depth);
   }
   if (k == "sequence_expression") {
     auto parts = n.named_children();
-    return !parts.empty() && is_constant(parts.back(), ctx);
+    return !parts.empty() && is_constant(parts.back(), ctx, depth);
   }
-  if (k == "assignment_expression") return is_constant(n.field("right"), ctx);
+  if (k == "assignment_expression") return is_constant(n.field("right"), ctx, depth);
   if (k == "call_expression") return is_constant_call(n, ctx);
   if (k == "new_expression") {
     Node c = unparen(n.field("constructor"));
@@ -275,6 +279,8 @@ void no_render_return_value(Node n, RuleContext& ctx) {
 }
 
 bool same_reference(Node a, Node b) {
+  DepthGuard guard;
+  if (guard.deep()) return false;
   a = unparen(a), b = unparen(b);
   if (a.kind() != b.kind()) {
     // { a } pattern against { a } object
@@ -295,6 +301,8 @@ bool same_reference(Node a, Node b) {
 }
 
 void check_self_assign(Node left, Node right, RuleContext& ctx) {
+  DepthGuard guard;
+  if (guard.deep()) return;
   left = unparen(left), right = unparen(right);
   if (left.is("array_pattern") && right.is("array")) {
     auto l = left.named_children(), r = right.named_children();

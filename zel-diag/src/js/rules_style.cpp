@@ -273,14 +273,16 @@ void use_single_var_declarator(Node n, RuleContext& ctx) {
   r.unsafe_fix("Break out into multiple declarations.", {replace(n, out)});
 }
 
-// Operands of a chain of '+' (left-associative, parentheses end the chain).
+// Operands of a chain of '+' (left-associative, parentheses end the chain); iterative, as
+// generated code can chain thousands.
 void plus_operands(Node n, std::vector<Node>& out) {
-  if (n.is("binary_expression") && operator_of(n) == "+") {
-    plus_operands(n.field("left"), out);
-    out.push_back(n.field("right"));
-    return;
+  std::vector<Node> rights;
+  while (n.is("binary_expression") && operator_of(n) == "+") {
+    rights.push_back(n.field("right"));
+    n = n.field("left");
   }
   out.push_back(n);
+  out.insert(out.end(), rights.rbegin(), rights.rend());
 }
 
 bool is_plus(Node n) { return n.is("binary_expression") && operator_of(n) == "+"; }

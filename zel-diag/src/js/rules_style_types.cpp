@@ -109,6 +109,8 @@ void use_enum_initializers(Node n, RuleContext& ctx) {
 }
 
 bool is_literal_enum_value(Node v, Node enum_body) {
+  DepthGuard guard;
+  if (guard.deep()) return true;  // not reported rather than guessed
   v = unparen(v);
   std::string_view k = v.kind();
   if (k == "number" || k == "string") return true;
