@@ -41,6 +41,29 @@ TEST(JsRuleList, HoldsTheFixedPairsOnce) {
   for (const auto& r : js::all_rules()) EXPECT_TRUE(unique.count({r.group, r.name})) << r.group << "/" << r.name;
 }
 
+TEST(JsDriver, OneFindingPerBrokenRuleAcrossTheGroups) {
+  const std::string text =
+      "let a = 1;\n"
+      "f(a);\n"
+      "delete o.b;\n"
+      "eval(\"x\");\n"
+      "const r = /a   b/;\n"
+      "if (false) { g(r); }\n"
+      "export const el = <div>{a}</div>;\n";
+  auto found = lint_js(Language::TypeScriptReact, text, {});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(messages(*found), (std::vector<std::string>{
+                                  "useConst: This let declares a variable that is only assigned once.",
+                                  "noDelete: Avoid the delete operator which can impact performance.",
+                                  "noGlobalEval: eval() exposes to security risks and performance issues.",
+                                  "noMultipleSpacesInRegularExpressionLiterals: This regular expression contains "
+                                  "unclear uses of consecutive spaces.",
+                                  "noConstantCondition: Unexpected constant condition.",
+                              }));
+  auto without = lint_js(Language::TypeScriptReact, text, disabled({"noD", "noG"}));
+  EXPECT_EQ(without->size(), 3u);
+}
+
 TEST(JsDriver, OtherLanguagesGetNoResult) {
   EXPECT_FALSE(lint_js(Language::Json, "{}", {}).has_value());
   EXPECT_FALSE(fix_js(Language::Python, "x = 1", {}).has_value());
