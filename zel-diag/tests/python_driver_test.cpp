@@ -138,6 +138,25 @@ TEST(PythonDriver, SyntaxErrors) {
     EXPECT_FALSE(pytest::has_code(pytest::codes(good), "invalid-syntax")) << good;
 }
 
+TEST(PythonDriver, SyntaxErrorsOfALongBufferParsedInPieces) {
+  // Big enough to be cut into pieces; the faults sit in different ones, one inside a block that
+  // an else continues.
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "def f" + std::to_string(i) + "(a):\n    return a\n\n\n";
+  const std::size_t line_a = 4000 * 4;
+  text += "if x:\n    y = = 1\nelse:\n    pass\n";
+  for (int i = 0; i < 4000; ++i) text += "z" + std::to_string(i) + " = 1\n";
+  text += "w = = 2\n";
+  const auto findings = py::lint(text, zel::diag::python_lint_settings({}));
+  const py::LineIndex lines(text);
+  std::vector<std::uint32_t> rows;
+  for (const auto& f : findings)
+    if (!f.rule) rows.push_back(lines.row_col(f.range->start).row - 1);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], line_a + 1);
+  EXPECT_EQ(rows[1], line_a + 4 + 4000);
+}
+
 TEST(PythonDriver, KeepsTheFirstTwoHundredFindings) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += "x=1\n";

@@ -3,6 +3,9 @@
 #include <tree_sitter/api.h>
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,16 +41,66 @@ void collect(TSNode node, std::vector<Finding>& out) {
   for (std::uint32_t i = 0; i < n; ++i) collect(ts_node_child(node, i), out);
 }
 
-std::vector<Finding> tree_errors(std::string_view text) {
+std::vector<Finding> parse_piece(TSParser* parser, std::string_view text, std::uint32_t base) {
   std::vector<Finding> out;
-  const TSLanguage* lang = syntax::grammar_language(syntax::Grammar::Python);
-  if (!lang) return out;
-  std::unique_ptr<TSParser, decltype(&ts_parser_delete)> parser(ts_parser_new(), ts_parser_delete);
-  if (!ts_parser_set_language(parser.get(), lang)) return out;
   std::unique_ptr<TSTree, decltype(&ts_tree_delete)> tree(
-      ts_parser_parse_string(parser.get(), nullptr, text.data(), static_cast<std::uint32_t>(text.size())), ts_tree_delete);
+      ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size())), ts_tree_delete);
   if (!tree) return out;
   collect(ts_tree_root_node(tree.get()), out);
+  for (auto& f : out) {
+    f.range->start += base;
+    f.range->end += base;
+  }
+  return out;
+}
+
+// Offsets where a top-level statement starts that continues none before it: the text can be
+// parsed in pieces cut there, which keeps each syntax tree small and lets the pieces run at once.
+std::vector<std::uint32_t> piece_starts(const Source& src, std::size_t target) {
+  std::vector<std::uint32_t> cuts{0};
+  bool after_decorator = false;
+  for (const LogicalLine& ll : src.logical) {
+    if (!ll.has_code) continue;
+    const std::uint32_t i = first_code(src, ll);
+    const auto head = src.str(i);
+    const bool continues = head == "else" || head == "elif" || head == "except" || head == "finally";
+    const std::uint32_t at = src.lines.line_start(ll.start_line);
+    if (ll.indent_level == 0 && !continues && !after_decorator && at - cuts.back() >= target) cuts.push_back(at);
+    after_decorator = ll.indent_level == 0 && head == "@";
+  }
+  return cuts;
+}
+
+std::vector<Finding> tree_errors(const Source& src, std::string_view text) {
+  const TSLanguage* lang = syntax::grammar_language(syntax::Grammar::Python);
+  if (!lang) return {};
+  constexpr std::size_t kPiece = 48 * 1024;
+  const auto cuts = src.stream.errors.empty() ? piece_starts(src, kPiece) : std::vector<std::uint32_t>{0};
+  const std::size_t pieces = cuts.size();
+  std::vector<std::vector<Finding>> found(pieces);
+  const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), static_cast<unsigned>(pieces)));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    std::unique_ptr<TSParser, decltype(&ts_parser_delete)> parser(ts_parser_new(), ts_parser_delete);
+    if (!ts_parser_set_language(parser.get(), lang)) return;
+    for (std::size_t k = next++; k < pieces; k = next++) {
+      const std::uint32_t a = cuts[k];
+      const std::uint32_t b = k + 1 < pieces ? cuts[k + 1] : static_cast<std::uint32_t>(text.size());
+      found[k] = parse_piece(parser.get(), text.substr(a, b - a), a);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < workers; ++w) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads only make the parse slower
+    }
+  }
+  work();
+  for (auto& t : threads) t.join();
+  std::vector<Finding> out;
+  for (auto& v : found) out.insert(out.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
   return out;
 }
 
@@ -68,7 +121,7 @@ std::vector<Finding> syntax_errors(const Source& src) {
     parsed[i] = '\n';
   }
   if (!parsed.empty()) text = parsed;
-  for (auto& f : tree_errors(text))
+  for (auto& f : tree_errors(src, text))
     if (lines.insert(src.lines.line_of(f.range->start)).second) out.push_back(std::move(f));
   return out;
 }
