@@ -121,7 +121,7 @@ bool is_yaml11_word(const std::string& s) {
 bool plain_safe(const std::string& s) {
   if (s.empty() || !resolve_plain(s).is_string() || is_yaml11_word(s)) return false;
   if (std::string_view("-?:,[]{}#&*!|>'\"%@` ").find(s[0]) != std::string_view::npos) return false;
-  if (s.back() == ' ' || s.back() == ':') return false;
+  if (s.back() == ' ' || s.back() == ':' || s.starts_with("...")) return false;
   if (s.find(": ") != std::string::npos || s.find(" #") != std::string::npos) return false;
   for (std::size_t i = 0; i < s.size();) {
     const char32_t c = utf8::next(s, i);
@@ -145,16 +145,10 @@ std::string double_quoted(const std::string& s) {
       case '\t': out += "\\t"; break;
       case '\r': out += "\\r"; break;
       case 0: out += "\\0"; break;
-      case 0x85: out += "\\N"; break;
-      case 0xA0: out += "\\_"; break;
-      case 0x2028: out += "\\L"; break;
-      case 0x2029: out += "\\P"; break;
       default:
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
-          std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
+        if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0x2028 || c == 0x2029 || c == 0xFEFF) {
+          std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
           out += buf;
-        } else if (c == 0xFEFF) {
-          out += "\\uFEFF";
         } else {
           out.append(s, start, i - start);
         }

@@ -32,6 +32,18 @@ TEST(ConvertData, JsonYamlJsonKeepsOrderAndTypes) {
   EXPECT_EQ(run("yaml>json", yaml), json) << yaml;
 }
 
+TEST(ConvertData, StringsThatLookLikeOtherYamlReadBackAsStrings) {
+  const char* strings[] = {"...",  "---",   "~",     "Null",  "FALSE", "-1",    "+1",   "0o7",  "0x",   ".5",
+                           "1e3",  ".NaN",  "-.inf", "[a]",   "{a}",   "*ref",  "&x",   "!tag", "%d",   "@x",
+                           "`x`",  "|",     ">",     "'q'",   "a #b",  "a:",    "k: v", "? k",  "- x",  " x",
+                           "x ",   "\\t",   "a\\rb", "\\u0085", "\\u2028", "\\ufeff", "\\u0007", "\\u007f", "\\u00a0", "é:"};
+  for (const char* s : strings) {
+    const std::string json = "[\n  \"" + std::string(s) + "\"\n]\n";
+    const std::string yaml = run("json>yaml", json);
+    EXPECT_EQ(run("yaml>json", yaml), zel::json::write_pretty(*zel::json::parse_text(json)) + "\n") << s << " as " << yaml;
+  }
+}
+
 TEST(ConvertData, YamlCoreSchema) {
   const std::string yaml =
       "a: ~\nb: True\nc: 0o17\nd: 0x1f\ne: -12\nf: 1e3\ng: .inf\nh: yes\ni: '12'\nj: !!str 5\nk:\nl: 1.5.2\n"
