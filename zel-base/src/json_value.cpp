@@ -2,16 +2,26 @@
 
 namespace zel::json {
 
+void Object::rebuild_index() {
+  index_.clear();
+  if (members_.size() < kIndexFrom) return;
+  index_.reserve(members_.size());
+  for (std::size_t k = 0; k < members_.size(); ++k) index_.emplace(members_[k].first, k);
+}
+
 const Value* Object::find(std::string_view key) const {
+  if (index_valid()) {
+    auto it = index_.find(std::string(key));
+    return it == index_.end() ? nullptr : &members_[it->second].second;
+  }
   for (const auto& m : members_)
     if (m.first == key) return &m.second;
   return nullptr;
 }
 
 Value* Object::find(std::string_view key) {
-  for (auto& m : members_)
-    if (m.first == key) return &m.second;
-  return nullptr;
+  if (members_.size() >= kIndexFrom && !index_valid()) rebuild_index();
+  return const_cast<Value*>(static_cast<const Object*>(this)->find(key));
 }
 
 void Object::set(std::string key, Value value) {
@@ -20,12 +30,17 @@ void Object::set(std::string key, Value value) {
     return;
   }
   members_.emplace_back(std::move(key), std::move(value));
+  if (index_.size() + 1 == members_.size() && members_.size() > kIndexFrom)
+    index_.emplace(members_.back().first, members_.size() - 1);
+  else if (members_.size() == kIndexFrom)
+    rebuild_index();
 }
 
 bool Object::erase(std::string_view key) {
   for (auto it = members_.begin(); it != members_.end(); ++it) {
     if (it->first == key) {
       members_.erase(it);
+      index_.clear();
       return true;
     }
   }

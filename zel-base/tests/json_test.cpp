@@ -106,3 +106,26 @@ TEST(JsonDecodeText, UnexpectedNames) {
   EXPECT_EQ(json::invalid_type(json::Value(true), "u64"), "invalid type: boolean `true`, expected u64");
   EXPECT_EQ(json::invalid_type(json::Value(json::Array{}), "u64"), "invalid type: sequence, expected u64");
 }
+
+TEST(JsonObject, LargeObjectsKeepFirstPlaceLastValueAcrossTheKeyIndex) {
+  json::Object o;
+  for (int k = 0; k < 100; ++k) o.set("k" + std::to_string(k), k);
+  o.set("k5", "five");
+  o.set("k70", "seventy");
+  EXPECT_EQ(o.size(), 100u);
+  EXPECT_EQ(*o.find("k5"), json::Value("five"));
+  EXPECT_EQ(*std::as_const(o).find("k70"), json::Value("seventy"));
+  EXPECT_EQ(std::next(o.begin(), 70)->first, "k70");
+  // Renaming a key through mutable access must not leave a stale index behind.
+  for (auto& m : o)
+    if (m.first == "k99") m.first = "renamed";
+  EXPECT_EQ(std::as_const(o).find("k99"), nullptr);
+  EXPECT_NE(std::as_const(o).find("renamed"), nullptr);
+  o.set("renamed", 1);
+  EXPECT_EQ(o.size(), 100u);
+  EXPECT_TRUE(o.erase("k0"));
+  EXPECT_EQ(*o.find("k1"), json::Value(1));
+  EXPECT_EQ(o.find("k0"), nullptr);
+  o.set("k0", 0);
+  EXPECT_EQ(std::prev(o.end())->first, "k0");
+}

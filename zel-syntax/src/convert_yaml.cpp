@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 #include "convert_ops.h"
 
@@ -15,15 +14,60 @@ namespace zel::syntax {
 
 namespace {
 
-const std::regex kDecimal("[-+]?[0-9]+"), kOctal("0o[0-7]+"), kHex("0x[0-9a-fA-F]+"),
-    kFloat(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)"), kInf(R"([-+]?\.(inf|Inf|INF))"),
-    kNan(R"(\.(nan|NaN|NAN))");
+// Hand-written matchers of the core schema's number forms: a regular-expression engine made
+// large conversions take seconds.
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool matches(const std::string& s, const std::regex& re) { return std::regex_match(s, re); }
+// Advances i past digits accepted by `ok`; true when at least one was there.
+template <class Ok>
+bool digits(const std::string& s, std::size_t& i, Ok ok) {
+  const std::size_t start = i;
+  while (i < s.size() && ok(s[i])) ++i;
+  return i > start;
+}
+
+std::size_t after_sign(const std::string& s) { return !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0; }
+
+bool is_decimal(const std::string& s) {
+  std::size_t i = after_sign(s);
+  return digits(s, i, is_digit) && i == s.size();
+}
+
+bool is_based(const std::string& s, char marker, bool (*ok)(char)) {
+  std::size_t i = 2;
+  return s.size() > 2 && s[0] == '0' && s[1] == marker && digits(s, i, ok) && i == s.size();
+}
+
+bool is_float(const std::string& s) {
+  std::size_t i = after_sign(s);
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (!digits(s, i, is_digit)) return false;
+  } else {
+    if (!digits(s, i, is_digit)) return false;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      digits(s, i, is_digit);
+    }
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (!digits(s, i, is_digit)) return false;
+  }
+  return i == s.size();
+}
+
+bool is_inf(const std::string& s) {
+  const std::string rest = s.substr(after_sign(s));
+  return rest == ".inf" || rest == ".Inf" || rest == ".INF";
+}
+
+bool is_nan(const std::string& s) { return s == ".nan" || s == ".NaN" || s == ".NAN"; }
 
 std::optional<json::Value> core_number(const std::string& s) {
   const bool neg = !s.empty() && s[0] == '-';
-  if (matches(s, kDecimal)) {
+  if (is_decimal(s)) {
     const std::string digits = s.substr(s[0] == '-' || s[0] == '+' ? 1 : 0);
     std::uint64_t u = 0;
     auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), u);
@@ -33,16 +77,17 @@ std::optional<json::Value> core_number(const std::string& s) {
     }
     return json::Value(std::strtod(s.c_str(), nullptr));
   }
-  if (matches(s, kOctal) || matches(s, kHex)) {
+  if (is_based(s, 'o', [](char c) { return c >= '0' && c <= '7'; }) ||
+      is_based(s, 'x', [](char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); })) {
     std::uint64_t u = 0;
     auto [p, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), u, s[1] == 'o' ? 8 : 16);
     if (ec == std::errc() && p == s.data() + s.size()) return json::Value(u);
     return json::Value(std::strtod(s.c_str(), nullptr));
   }
-  if (matches(s, kFloat))
+  if (is_float(s))
     return json::Value(std::strtod(s.c_str(), nullptr));
-  if (matches(s, kInf)) return json::Value(neg ? -HUGE_VAL : HUGE_VAL);
-  if (matches(s, kNan)) return json::Value(std::nan(""));
+  if (is_inf(s)) return json::Value(neg ? -HUGE_VAL : HUGE_VAL);
+  if (is_nan(s)) return json::Value(std::nan(""));
   return std::nullopt;
 }
 

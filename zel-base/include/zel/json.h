@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -52,12 +53,26 @@ class Object {
   bool empty() const { return members_.empty(); }
   auto begin() const { return members_.begin(); }
   auto end() const { return members_.end(); }
-  auto begin() { return members_.begin(); }
-  auto end() { return members_.end(); }
+  // Mutable access may change keys, so it drops the key index.
+  auto begin() {
+    index_.clear();
+    return members_.begin();
+  }
+  auto end() {
+    index_.clear();
+    return members_.end();
+  }
   bool operator==(const Object& o) const;
 
  private:
+  // Large objects keep a key index so that reading one stays linear; it is valid only when it
+  // holds every member, and only non-const members rebuild it (const lookups stay read-only).
+  static constexpr std::size_t kIndexFrom = 32;
+  bool index_valid() const { return members_.size() >= kIndexFrom && index_.size() == members_.size(); }
+  void rebuild_index();
+
   std::vector<Member> members_;
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 enum class Type : std::uint8_t { Null, Bool, Number, String, Array, Object };
