@@ -24,14 +24,8 @@ CommandResult cmd_read_file(const std::string& path) {
   auto bytes = zel::fs::read_regular_file(path);
   if (!bytes) return zel::fail(path + ": " + bytes.error());
   zel::Document doc = zel::syntax::new_document(path, zel::utf8::decode_lossy(*bytes));
-  wire::FileContent fc;
-  fc.plan = zel::syntax::document_plan(doc);
-  fc.path = path;
-  fc.language = zel::syntax::language_name(doc.language);
-  fc.eol = zel::line_ending_name(doc.eol);
-  fc.encoding = zel::encoding_name(doc.encoding);
-  fc.text = std::move(doc.text);
-  return wire::to_json(fc);
+  std::optional<zel::syntax::LineSpans> spans = zel::syntax::highlight_document(doc);
+  return wire::file_content_json(path, doc, zel::syntax::language_name(doc.language), spans ? &*spans : nullptr);
 }
 
 CommandResult cmd_core_info() {

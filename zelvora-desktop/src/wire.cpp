@@ -227,6 +227,25 @@ std::string plan_json(const zel::Document& document, const zel::syntax::LineSpan
   return out;
 }
 
+std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,
+                              const zel::syntax::LineSpans* spans) {
+  std::string out = "{\"path\":";
+  out.reserve(document.text.size() * 5 + path.size() + 128);
+  write_string(out, path);
+  out += ",\"text\":";
+  write_string(out, document.text);
+  out += ",\"language\":";
+  write_string(out, language);
+  out += ",\"eol\":";
+  write_string(out, zel::line_ending_name(document.eol));
+  out += ",\"encoding\":";
+  write_string(out, zel::encoding_name(document.encoding));
+  out += ",\"plan\":";
+  write_plan(out, document, spans);
+  out.push_back('}');
+  return out;
+}
+
 std::string analyze_result_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
                                 const std::vector<zel::Diagnostic>& diagnostics) {
   std::string out = "{\"plan\":";

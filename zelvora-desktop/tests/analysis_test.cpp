@@ -91,6 +91,9 @@ TEST(PlanJson, StreamedPlanEqualsTheBuiltOne) {
       zel::HighlightResult built = spans ? zel::syntax::plan_with_spans(doc, *spans) : zel::syntax::plain_plan(doc);
       EXPECT_EQ(wire::plan_json(doc, spans ? &*spans : nullptr), wire::to_json(built)) << path << " " << text;
       EXPECT_EQ(wire::analyze_result_json(doc, spans ? &*spans : nullptr, {}), wire::analyze_result_json(built, {}));
+      wire::FileContent fc{path, doc.text, zel::syntax::language_name(doc.language), zel::line_ending_name(doc.eol),
+                           zel::encoding_name(doc.encoding), built};
+      EXPECT_EQ(wire::file_content_json(path, doc, fc.language, spans ? &*spans : nullptr), wire::to_json(fc));
     }
   }
 }

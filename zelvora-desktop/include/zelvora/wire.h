@@ -51,6 +51,9 @@ std::string analyze_result_json(const zel::HighlightResult& plan, const std::vec
 std::string analyze_result_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
                                 const std::vector<zel::Diagnostic>& diagnostics);
 std::string plan_json(const zel::Document& document, const zel::syntax::LineSpans* spans);
+// The same JSON as to_json(FileContent) with the document's fields and the plan of its spans.
+std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,
+                              const zel::syntax::LineSpans* spans);
 std::string string_json(const std::string& s);
 inline const char* null_json() { return "null"; }
 
