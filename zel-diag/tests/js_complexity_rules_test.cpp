@@ -164,6 +164,7 @@ TEST(JsComplexityRules, UseArrowFunction) {
       {"const f = function () { return this.x; };"},
       {"const f = function* () {};"},
       {"const f = function g() { return g(); };"},
+      {"const C = memo(function C() { return 1; });"},
       {"const f = function () { return () => arguments; };"},
   });
 }

@@ -34,6 +34,8 @@ TEST(JsCorrectnessRules, NoConstantCondition) {
       {"const r = 0 ? a : b;", 0, 10, 11},
       {"for (; -2; ) {}", 0, 7, 9},
       {"if (x === 0) {}"},
+      {"if (typeof x === 'string') {}"},
+      {"if (void 0 === undefined) {}", 0, 4, 24},
       {"while (true) { if (x) break; }"},
       {"for (;;) {}"},
       {"function* g() { while (1) { yield 1; } }"},

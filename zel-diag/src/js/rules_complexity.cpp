@@ -419,11 +419,8 @@ bool needs_own_context(Node fn) {
 
 void use_arrow_function(Node n, RuleContext& ctx) {
   if (n.child_of_kind("*") || needs_own_context(n)) return;
-  Node name = n.field("name");
-  if (name) {
-    const Binding* b = ctx.semantic().declared_by(name);
-    if (b && !b->references.empty()) return;  // recursion needs the name
-  }
+  // A named expression's name is observable (recursion, stack traces, component names).
+  if (n.field("name")) return;
   Node params = n.field("parameters");
   Node body = n.field("body");
   if (!params || !body) return;

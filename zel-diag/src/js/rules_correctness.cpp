@@ -35,55 +35,74 @@ void no_const_assign(Node, RuleContext& ctx) {
 }
 
 bool is_constant(Node n, RuleContext& ctx, int depth = 0);
-
-bool is_constant_call(Node n, RuleContext& ctx) {
-  Node f = callee(n);
-  if (!f.is("identifier") || f.text() != "Boolean" || !ctx.semantic().is_global_reference(f)) return false;
-  auto args = call_arguments(n);
-  return args.empty() || (args.size() == 1 && is_constant(args[0], ctx));
-}
+bool has_constant_value(Node n, RuleContext& ctx, int depth = 0);
 
 // Deeper than this an expression counts as not constant, keeping the stack small.
 constexpr int kMaxDepth = 200;
 
+bool is_constant_boolean_call(Node n, RuleContext& ctx, int depth) {
+  Node f = callee(n);
+  if (!f.is("identifier") || f.text() != "Boolean" || !ctx.semantic().is_global_reference(f)) return false;
+  auto args = call_arguments(n);
+  return args.empty() || (args.size() == 1 && is_constant(args[0], ctx, depth));
+}
+
+bool is_global_constant_name(Node n, RuleContext& ctx) {
+  return n.is("identifier") && (n.text() == "undefined" || n.text() == "NaN" || n.text() == "Infinity") &&
+         ctx.semantic().is_global_reference(n);
+}
+
+// Whether the value itself is fixed (so comparing it gives a fixed answer).
+bool has_constant_value(Node n, RuleContext& ctx, int depth) {
+  if (++depth > kMaxDepth) return false;
+  n = unparen(n);
+  std::string_view k = n.kind();
+  if (k == "string" || k == "number" || k == "true" || k == "false" || k == "null" || k == "undefined") return true;
+  if (k == "template_string") return !n.child_of_kind("template_substitution");
+  if (k == "identifier") return is_global_constant_name(n, ctx);
+  if (k == "unary_expression") {
+    std::string_view op = operator_of(n);
+    if (op == "void") return true;
+    if (op == "typeof" || op == "delete") return false;
+    return has_constant_value(n.field("argument"), ctx, depth);
+  }
+  if (k == "binary_expression") {
+    std::string_view op = operator_of(n);
+    if (op == "in" || op == "instanceof") return false;
+    return has_constant_value(n.field("left"), ctx, depth) && has_constant_value(n.field("right"), ctx, depth);
+  }
+  if (k == "call_expression") return is_constant_boolean_call(n, ctx, depth);
+  return false;
+}
+
+// Whether the truthiness is fixed.
 bool is_constant(Node n, RuleContext& ctx, int depth) {
   if (++depth > kMaxDepth) return false;
   n = unparen(n);
   std::string_view k = n.kind();
-  if (k == "string" || k == "number" || k == "true" || k == "false" || k == "null" || k == "regex" ||
-      k == "object" || k == "array" || k == "arrow_function" || k == "function_expression" ||
+  if (k == "regex" || k == "object" || k == "array" || k == "arrow_function" || k == "function_expression" ||
       k == "function" || k == "class")
     return true;
-  if (k == "template_string") return !n.child_of_kind("template_substitution");
-  if (k == "undefined") return true;
-  if (k == "identifier")
-    return (n.text() == "undefined" || n.text() == "NaN" || n.text() == "Infinity") && ctx.semantic().is_global_reference(n);
   if (k == "unary_expression") {
     std::string_view op = operator_of(n);
     if (op == "typeof" || op == "void") return true;
-    if (op == "delete") return false;
-    return is_constant(n.field("argument"), ctx, depth);
+    if (op == "!") return is_constant(n.field("argument"), ctx, depth);
   }
   if (k == "binary_expression") {
     std::string_view op = operator_of(n);
-    if (op == "&&" || op == "||" || op == "??") {
-      // true || x is always true; x || true is not decided by the left side.
+    if (op == "&&" || op == "||" || op == "??")
       return is_constant(n.field("left"), ctx, depth) && is_constant(n.field("right"), ctx, depth);
-    }
-    if (op == "in" || op == "instanceof") return false;
-    return is_constant(n.field("left"), ctx, depth) && is_constant(n.field("right"), ctx, depth);
   }
   if (k == "sequence_expression") {
     auto parts = n.named_children();
     return !parts.empty() && is_constant(parts.back(), ctx, depth);
   }
   if (k == "assignment_expression") return is_constant(n.field("right"), ctx, depth);
-  if (k == "call_expression") return is_constant_call(n, ctx);
   if (k == "new_expression") {
     Node c = unparen(n.field("constructor"));
     return c.is("identifier") && c.text() == "Boolean" && ctx.semantic().is_global_reference(c);
   }
-  return false;
+  return has_constant_value(n, ctx, depth);
 }
 
 void no_constant_condition(Node n, RuleContext& ctx) {
