@@ -231,7 +231,9 @@ TEST(JsSuspiciousRules, Jsx) {
       {"xs.map((x, index) => <li key={`item-${index}`} />);", 0, 30},
       {"xs.reduce((acc, x, i) => [...acc, <b key={i} />], []);", 0, 42},
       {"xs.map((x) => <li key={x.id} />);"},
+      {"xs.map((x, i) => <li key={\"k\" + String(i)} />);", 0, 26},
       {"xs.map((x, i) => <li key={x.id} data-i={i} />);"},
+      {"xs.map((x, i) => <li key={ids[i]} />); ys.forEach((y, j) => f(<b key={y + 1} />));"},
   });
 }
 
@@ -242,7 +244,8 @@ TEST(JsSuspiciousRules, Types) {
       {"let a: unknown; let b: string;"},
   });
   check("noConstEnum", TS, {
-      {"const enum E { A }", 0, 0, 18},
+      {"const enum E { A }", 0, 0, 18, "enum E { A }"},
+      {"export declare const  enum E { A }", 0, 15, 34, "export declare enum E { A }"},
       {"enum E { A }"},
   });
   check("noEmptyInterface", TS, {
@@ -331,6 +334,28 @@ TEST(JsRuleGroups, OneFindingPerGroupAndDisabledPrefix) {
   ASSERT_TRUE(kept.has_value());
   for (const auto& r : rules_of(*kept)) EXPECT_NE(r.rfind("noD", 0), 0u) << r;
   EXPECT_EQ(kept->size(), found->size() - 2);
+}
+
+// Shapes the rules rarely meet: every rule must pass over them without failing.
+TEST(JsRuleGroups, UnusualShapesDoNotBreakTheRules) {
+  const char* snippets[] = {
+      "<></>; <a.b c />; <x:y z=\"1\" />; <div {...p} />; <a href=\"\" target=\"\" rel />; <html lang />;",
+      "<button type />; <img alt />; <svg><title /></svg>; <video muted><track /></video>; <div role=\"\" aria-checked />;",
+      "<div tabIndex aria-hidden aria-activedescendant onClick onMouseOver>{}</div>;",
+      "switch (a) {} switch (a) { default: } new Promise(); RegExp(); new RegExp(x, y); describe(); it.only; fit;",
+      "class A { static {} get [k]() {} 'x' = 1; #p = 2; } const o = { ...a, [b]: 1, get() {}, async *g() {} };",
+      "a: b: for (;;) { break a; } let [x = 1, ...y] = z; for (const [k, v] of m) {} `${a}${b}`; /[/]/; /(?<n>a)\\k<n>/v;",
+      "test.each``(\"x\", (done) => {}); describe.each([1])(\"x\", () => { beforeEach(); beforeEach(); });",
+      "declare module \"m\" { interface I {} } declare global { var x; } enum E {} namespace N.M {} type T = void;",
+      "function f(this: void, ...a: any[]): asserts a is void {} abstract class C { abstract new(): C; }",
+  };
+  for (const char* text : snippets) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(js::parse_file(text, js::FileKind::TypeScriptJsx)->diagnostics().empty()) << "the rules would not run";
+    auto found = lint_js(Language::TypeScriptReact, text, {});
+    ASSERT_TRUE(found.has_value());
+    for (const auto& d : *found) EXPECT_FALSE(d.message.empty());
+  }
 }
 
 }  // namespace

@@ -274,28 +274,41 @@ int index_param_of(std::string_view method) {
   return it == methods.end() ? -1 : it->second;
 }
 
-// The binding of the index parameter of the array-method callback around n, if any.
+// Whether id names the index parameter of an array-method callback.
+bool is_index_param(Node id, RuleContext& ctx) {
+  const Binding* b = ctx.semantic().resolve(id);
+  if (!b || b->kind != BindingKind::Parameter) return false;
+  Node fn = b->id.ancestor({"arrow_function", "function_expression", "function"});
+  Node params = fn.field("parameters");
+  if (!params) return false;
+  auto ps = params.named_children();
+  Node args = outer_paren(fn).parent();
+  Node call = args.parent();
+  if (!args.is("arguments") || !call.is("call_expression")) return false;
+  Node f = callee(call);
+  if (!f.is("member_expression")) return false;
+  const int pos = index_param_of(member_property(f));
+  if (pos < 0 || static_cast<int>(ps.size()) <= pos || !ps[pos].contains(b->id)) return false;
+  return !call_arguments(call).empty() && call_arguments(call)[0] == outer_paren(fn);
+}
+
+// The key is the index itself, or text made from it: `${i}`, "k" + i, i.toString(), String(i).
+// A lookup such as items[i].id is a different value and passes.
 bool refers_to_index(Node expr, RuleContext& ctx) {
-  const Semantic& sem = ctx.semantic();
-  const SyntaxTree* t = expr.tree();
-  for (std::uint32_t i = expr.index(); i <= expr.last(); ++i) {
-    Node id = t->at(i);
-    if (!id.is("identifier")) continue;
-    const Binding* b = sem.resolve(id);
-    if (!b || b->kind != BindingKind::Parameter) continue;
-    Node fn = b->id.ancestor({"arrow_function", "function_expression", "function"});
-    Node params = fn.field("parameters");
-    if (!params) continue;
-    auto ps = params.named_children();
-    Node args = outer_paren(fn).parent();
-    Node call = args.parent();
-    if (!args.is("arguments") || !call.is("call_expression")) continue;
-    Node f = callee(call);
-    if (!f.is("member_expression")) continue;
-    const int pos = index_param_of(member_property(f));
-    if (pos < 0 || static_cast<int>(ps.size()) <= pos || !ps[pos].contains(b->id)) continue;
-    if (call_arguments(call).empty() || call_arguments(call)[0] != outer_paren(fn)) continue;
-    return true;
+  expr = unparen(expr);
+  if (expr.is("identifier")) return is_index_param(expr, ctx);
+  if (expr.is("template_string")) {
+    for (Node c : expr.named_children())
+      if (c.is("template_substitution") && refers_to_index(c.named_child(0), ctx)) return true;
+    return false;
+  }
+  if (expr.is("binary_expression") && operator_of(expr) == "+")
+    return refers_to_index(expr.field("left"), ctx) || refers_to_index(expr.field("right"), ctx);
+  if (expr.is("call_expression")) {
+    Node f = callee(expr);
+    if (f.is("member_expression") && member_property(f) == "toString") return refers_to_index(f.field("object"), ctx);
+    auto args = call_arguments(expr);
+    if (f.is("identifier") && f.text() == "String" && args.size() == 1) return refers_to_index(args[0], ctx);
   }
   return false;
 }

@@ -16,7 +16,12 @@ void no_explicit_any(Node n, RuleContext& ctx) {
 
 void no_const_enum(Node n, RuleContext& ctx) {
   Node c = n.first_child();
-  if (c.is("const") && !c.named()) ctx.report(n, "The enum declaration should not be const.");
+  if (!c.is("const") || c.named()) return;
+  std::uint32_t end = c.end();
+  std::string_view text = ctx.text();
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\n')) ++end;
+  ctx.report(n, "The enum declaration should not be const.")
+      .safe_fix("Turn the const enum into a regular enum.", {remove_range(c.start(), end)});
 }
 
 void no_empty_interface(Node n, RuleContext& ctx) {
