@@ -63,7 +63,10 @@ TEST(JsStyleRules, UseConst) {
       {"let { a, b } = o;", 0, 6, 7, "const { a, b } = o;"},
       {"for (let x of xs) f(x);", 0, 9, 10, "for (const x of xs) f(x);"},
       {"let a = 1; a = 2;"},
-      {"let a; a = 1;"},
+      {"let a; a = 1; f(a);", 0, 4, 5, "let a; a = 1; f(a);"},
+      {"let a; f(a); a = 1;"},
+      {"let a; if (x) { a = 1; }"},
+      {"let a; a = 1; a = 2;"},
       {"let a = 1, b = 2; b++;"},
       {"for (let i = 0; i < 3; i++) {}"},
   });

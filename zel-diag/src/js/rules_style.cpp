@@ -102,16 +102,53 @@ void no_var(Node n, RuleContext& ctx) {
   r.unsafe_fix(to_const ? "Use 'const' instead." : "Use 'let' instead.", {replace(kw, to_const ? "const" : "let")});
 }
 
+// `let a; ... a = 1;`: one plain assignment, a statement of the declaration's own list, with
+// no use of the variable before it.
+bool assigned_once_later(const Binding& b, Node decl, const Semantic& sem) {
+  const Reference* write = nullptr;
+  for (std::uint32_t ri : b.references) {
+    const Reference& r = sem.references()[ri];
+    if (r.write) {
+      if (write) return false;
+      write = &r;
+    }
+  }
+  if (!write) return false;
+  Node assign = write->node.parent();
+  if (!assign.is("assignment_expression") || assign.field("left") != write->node) return false;
+  Node stmt = outer_paren(assign).parent();
+  if (!stmt.is("expression_statement") || stmt.parent() != decl.parent()) return false;
+  for (std::uint32_t ri : b.references)
+    if (sem.references()[ri].node.start() < assign.start()) return false;
+  return true;
+}
+
 void use_const(Node n, RuleContext& ctx) {
   Node kw = n.field("kind");
   if (!kw || kw.text() != "let") return;
+  const Semantic& sem = ctx.semantic();
+  bool fixable = true;
+  std::vector<const Binding*> bs;
   if (n.is("lexical_declaration")) {
-    if (n.parent().is("for_statement") || !all_initialized(n)) return;
+    if (n.parent().is("for_statement")) return;
+    for (Node d : n.named_children()) {
+      if (!d.is("variable_declarator")) continue;
+      auto mine = declared_in(d, sem);
+      if (d.field("value")) {
+        if (!never_reassigned(mine, sem)) return;
+      } else {
+        if (mine.size() != 1 || !assigned_once_later(*mine[0], n, sem)) return;
+        fixable = false;
+      }
+      bs.insert(bs.end(), mine.begin(), mine.end());
+    }
+  } else {
+    bs = declared_in(n.field("left"), sem);
+    if (!never_reassigned(bs, sem)) return;
   }
-  const auto bs = declared_in(n.is("for_in_statement") ? n.field("left") : n, ctx.semantic());
-  if (!never_reassigned(bs, ctx.semantic())) return;
-  ctx.report(bs.front()->id, "This let declares a variable that is only assigned once.")
-      .safe_fix("Use const instead.", {replace(kw, "const")});
+  if (bs.empty()) return;
+  auto r = ctx.report(bs.front()->id, "This let declares a variable that is only assigned once.");
+  if (fixable) r.safe_fix("Use const instead.", {replace(kw, "const")});
 }
 
 bool is_default_param(Node p) {
