@@ -244,6 +244,13 @@ export function Editor(props: EditorProps) {
     return () => ro.disconnect();
   }, [wrap, h, charW]);
 
+  // The text area's value is set here rather than through React: React also rewrites a
+  // textarea's default value (its whole child text) on every render, which is slow on large texts.
+  useLayoutEffect(() => {
+    const ta = taRef.current;
+    if (ta && ta.value !== text) ta.value = text;
+  }, [text]);
+
   // A redrawn window must never stand out of step with the text area.
   useLayoutEffect(applyOffsets, [win, applyOffsets, multi, matches]);
 
@@ -464,7 +471,6 @@ export function Editor(props: EditorProps) {
         <textarea
           ref={taRef}
           className={multi ? "ed-text ed-ta multi" : "ed-text ed-ta"}
-          value={text}
           spellCheck={false}
           autoCapitalize="off"
           autoCorrect="off"

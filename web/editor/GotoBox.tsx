@@ -30,7 +30,11 @@ export function GotoBox(p: GotoBoxProps) {
             // No window-level shortcut sees keys typed here.
             e.stopPropagation();
             e.nativeEvent.stopPropagation();
-            if (e.key === "Enter") p.onSubmit();
+            if (e.key === "Enter") {
+              // The focus moves to the editor before the key's default action would type there.
+              e.preventDefault();
+              p.onSubmit();
+            }
             else if (e.key === "Escape") p.onClose();
           }}
         />

@@ -1,7 +1,14 @@
 /** The overview canvas right of the editor; pressing and dragging scrolls the editor. */
 import { useEffect, useRef } from "react";
 import type React from "react";
-import { drawMinimap, minimapRowAt, scrubTarget, type MinimapColours, type Viewport } from "./minimap-geometry";
+import {
+  drawMinimapBars,
+  drawMinimapOverlay,
+  minimapRowAt,
+  scrubTarget,
+  type MinimapColours,
+  type Viewport,
+} from "./minimap-geometry";
 import type { Diagnostic, HighlightResult } from "./types";
 
 export interface MinimapProps {
@@ -20,6 +27,9 @@ function readColours(): MinimapColours {
 
 export function Minimap({ plan, viewport, diagnostics, onScrub }: MinimapProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
+  // The bars of a large plan are costly; they are drawn once per plan, size and colour into
+  // a second canvas, and a scroll only redraws the band and the marks around them.
+  const bars = useRef<{ canvas: HTMLCanvasElement; key: unknown[] } | null>(null);
   const live = useRef({ plan, viewport, diagnostics, onScrub });
   live.current = { plan, viewport, diagnostics, onScrub };
 
@@ -34,7 +44,20 @@ export function Minimap({ plan, viewport, diagnostics, onScrub }: MinimapProps) 
       const ctx = canvas.getContext("2d");
       if (!ctx) return;
       const cur = live.current;
-      drawMinimap(ctx, W, H, cur.plan, cur.viewport, cur.diagnostics, readColours());
+      const colours = readColours();
+      const key = [cur.plan, W, H, colours.mut];
+      let layer = bars.current;
+      if (!layer || layer.key.some((k, i) => k !== key[i])) {
+        const off = layer?.canvas ?? document.createElement("canvas");
+        off.width = W;
+        off.height = H;
+        const octx = off.getContext("2d");
+        if (!octx) return;
+        drawMinimapBars(octx, W, H, cur.plan, colours);
+        layer = bars.current = { canvas: off, key };
+      }
+      const off = layer.canvas;
+      drawMinimapOverlay(ctx, W, H, cur.plan, cur.viewport, cur.diagnostics, colours, () => ctx.drawImage(off, 0, 0));
     };
     draw();
     if (typeof ResizeObserver === "undefined") return;

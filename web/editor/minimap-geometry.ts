@@ -43,6 +43,7 @@ export function scrubTarget(row: number, viewport: Viewport | undefined): number
   return Math.max(0, viewport ? row - Math.floor(viewport.visible / 2) : row);
 }
 
+/** The whole drawing: band, bars, then marks. */
 export function drawMinimap(
   ctx: DrawContext,
   W: number,
@@ -52,8 +53,23 @@ export function drawMinimap(
   diagnostics: Diagnostic[] | undefined,
   colours: MinimapColours,
 ): void {
-  const rows = Array.isArray(plan?.rows) ? plan.rows : [];
-  const R = rows.length;
+  drawMinimapOverlay(ctx, W, H, plan, viewport, diagnostics, colours, () => drawMinimapBars(ctx, W, H, plan, colours, false));
+}
+
+const planRows = (plan: HighlightResult | undefined) => (Array.isArray(plan?.rows) ? plan.rows : []);
+
+/** Clears, draws the band, lets `bars` draw the bars over it, then the diagnostic marks. */
+export function drawMinimapOverlay(
+  ctx: DrawContext,
+  W: number,
+  H: number,
+  plan: HighlightResult | undefined,
+  viewport: Viewport | undefined,
+  diagnostics: Diagnostic[] | undefined,
+  colours: MinimapColours,
+  bars: () => void,
+): void {
+  const R = planRows(plan).length;
   const h = minimapRowHeight(H, R);
   ctx.clearRect(0, 0, W, H);
   if (viewport && viewport.visible > 0) {
@@ -66,7 +82,28 @@ export function drawMinimap(
     ctx.globalAlpha = 0.85;
     ctx.fillRect(0, top, W, 1.5);
     ctx.fillRect(0, top + height - 1.5, W, 1.5);
+    ctx.globalAlpha = 1;
   }
+  bars();
+  ctx.globalAlpha = 1;
+  for (const d of diagnostics ?? []) {
+    ctx.fillStyle = d.severity === "warning" ? WARN_COLOUR : colours.err;
+    ctx.fillRect(0, minimapRowY(d.line, h), 4, Math.max(2, h));
+  }
+}
+
+/** One bar per non-blank row, at opacity 0.35. */
+export function drawMinimapBars(
+  ctx: DrawContext,
+  W: number,
+  H: number,
+  plan: HighlightResult | undefined,
+  colours: MinimapColours,
+  clear = true,
+): void {
+  const rows = planRows(plan);
+  const h = minimapRowHeight(H, rows.length);
+  if (clear) ctx.clearRect(0, 0, W, H);
   ctx.fillStyle = colours.mut;
   ctx.globalAlpha = 0.35;
   const t = Math.max(1, Math.min(0.7 * h, 2));
@@ -76,8 +113,4 @@ export function drawMinimap(
     if (bar) ctx.fillRect(bar.x, minimapRowY(i, h), bar.length, t);
   });
   ctx.globalAlpha = 1;
-  for (const d of diagnostics ?? []) {
-    ctx.fillStyle = d.severity === "warning" ? WARN_COLOUR : colours.err;
-    ctx.fillRect(0, minimapRowY(d.line, h), 4, Math.max(2, h));
-  }
 }

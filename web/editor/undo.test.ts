@@ -139,3 +139,19 @@ describe("UndoHistory grouping", () => {
     expect(stack.slice(0, -1).every((e) => e.kind === "diff")).toBe(true);
   });
 });
+
+describe("makeDiff on long texts", () => {
+  it.each([
+    [5000, 5000],
+    [4096, 8192],
+    [12_000, 3],
+    [0, 9000],
+  ])("finds the change with %i units before it and %i after", (before, after) => {
+    const a = "x".repeat(before);
+    const z = "y".repeat(after);
+    const newer = a + "NEW" + z;
+    const older = a + "old!" + z;
+    const d = makeDiff(newer, older, 0);
+    expect(d).toEqual({ kind: "diff", start: before, baseEnd: before + 3, mid: "old!", caret: 0 });
+  });
+});

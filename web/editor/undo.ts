@@ -17,16 +17,22 @@ export interface TabHistory {
 
 export const MAX_UNDO = 300;
 export const GROUP_MS = 400;
+const CHUNK = 4096;
 export const INVARIANT_ERROR = "history invariant: top must be full";
 
 /** A diff that rebuilds `older` from `newer`; prefix and suffix never overlap. */
 export function makeDiff(newer: string, older: string, caret: number): UndoEntry {
   const shorter = Math.min(newer.length, older.length);
   let p = 0;
+  // Whole chunks first: engine string comparison is much faster than a loop over code units.
+  while (p + CHUNK <= shorter && newer.slice(p, p + CHUNK) === older.slice(p, p + CHUNK)) p += CHUNK;
   while (p < shorter && newer.charCodeAt(p) === older.charCodeAt(p)) p++;
   const maxS = shorter - p;
+  const nl = newer.length;
+  const ol = older.length;
   let s = 0;
-  while (s < maxS && newer.charCodeAt(newer.length - 1 - s) === older.charCodeAt(older.length - 1 - s)) s++;
+  while (s + CHUNK <= maxS && newer.slice(nl - s - CHUNK, nl - s) === older.slice(ol - s - CHUNK, ol - s)) s += CHUNK;
+  while (s < maxS && newer.charCodeAt(nl - 1 - s) === older.charCodeAt(ol - 1 - s)) s++;
   return { kind: "diff", start: p, baseEnd: newer.length - s, mid: older.slice(p, older.length - s), caret };
 }
 

@@ -4,6 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { inject } from "vitest";
+import { showMarks } from "../marks";
 
 export const CHROMIUM = process.env.ZEL_CHROMIUM ?? "/usr/bin/chromium";
 
@@ -82,4 +83,27 @@ export function unmark(m: string): { text: string; start: number; end: number } 
 /** Presses a sequence like "Control+d Control+d x" (space-separated; "Space" types a blank). */
 export async function keys(page: Page, seq: string) {
   for (const k of seq.split(" ").filter(Boolean)) await page.keyboard.press(k === "Space" ? " " : k);
+}
+
+/** The text with the extra cursors marked, or the text area's selection when there are none. */
+export async function cursorsMarked(page: Page): Promise<string> {
+  const st = await page.evaluate(() => {
+    const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
+    return { text: ta.value, cursors: window.host.ed.cursors, s: ta.selectionStart, e: ta.selectionEnd };
+  });
+  const list = st.cursors.length ? st.cursors : [{ anchor: st.s, head: st.e }];
+  return showMarks(st.text, list);
+}
+
+/** The window point of a text offset's row and column (every line one row). */
+export async function pointOf(page: Page, line: number, col: number) {
+  return page.evaluate(
+    ([l, c]) => {
+      const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
+      const r = ta.getBoundingClientRect();
+      const w = document.querySelector(".ed-measure")!.getBoundingClientRect().width / 10;
+      return { x: r.left + 14 + c * w - ta.scrollLeft, y: r.top + 8 + l * 21 + 10 - ta.scrollTop };
+    },
+    [line, col],
+  );
 }

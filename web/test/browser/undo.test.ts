@@ -35,6 +35,26 @@ describe("undo grouping in the browser", () => {
     expect(await marked(s.page)).toBe(undos.length === 1 ? "abc|" : "ab|");
   });
 
+  it.each([
+    ["Tab joins the typing around it", "Tab"],
+    ["a line move is a step of its own", "Alt+ArrowUp"],
+  ])("%s", async (_n, key) => {
+    await load(s.page, [{ name: "t.ts", text: "b\n" }], 2);
+    await s.page.clock.runFor(1000);
+    await s.page.keyboard.type("a");
+    await s.page.clock.runFor(100);
+    await keys(s.page, key);
+    await s.page.clock.runFor(100);
+    await s.page.keyboard.type("x");
+    await keys(s.page, "Control+z");
+    const t = (await marked(s.page)).replace("|", "");
+    expect(t).toBe(key === "Tab" ? "b\n" : "a\nb");
+    if (key !== "Tab") {
+      await keys(s.page, "Control+z Control+z");
+      expect((await marked(s.page)).replace("|", "")).toBe("b\n");
+    }
+  });
+
   it("undo restores the recorded caret, marks the tab dirty and schedules an analysis", async () => {
     await load(s.page, [{ name: "v.ts", text: "one two" }], 3);
     await s.page.clock.runFor(1000);

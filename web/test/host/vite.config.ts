@@ -7,5 +7,5 @@ export default defineConfig({
   base: "./",
   plugins: [react()],
   logLevel: "warn",
-  build: { emptyOutDir: true, sourcemap: false },
+  build: { emptyOutDir: true, sourcemap: false, minify: false },
 });
