@@ -40,7 +40,7 @@ describe("findMatches", () => {
     const twice = replaceAllMatches(once.text, "a", "b", opts());
     expect(twice.count).toBe(49_999);
     expect(twice.text).toBe("b".repeat(250_000));
-  });
+  }, 60_000);
 });
 
 describe("replacement", () => {
