@@ -81,6 +81,16 @@ TEST(PythonFix, UnsafeAndUnfixableFindingsLeaveTheTextAlone) {
   }
 }
 
+TEST(PythonFix, FixesThatUndoEachOtherStopWithoutCounting) {
+  // In broken code E225 adds a space after '=' that E202 takes away before ']'.
+  const std::string text = "if a =] b:\n    pass\n";
+  const auto r = python_fix(text, {});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, text);
+  EXPECT_EQ(r->applied, 0u);
+  EXPECT_EQ(r->syntax_error_line, 0u);
+}
+
 TEST(PythonFix, LongLinesAreNeverFixed) {
   LintConfig cfg;
   cfg.lineLength = 40;

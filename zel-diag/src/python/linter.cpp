@@ -105,11 +105,20 @@ Result<FixOutcome> lint_fix(std::string_view text, const Settings& settings) {
   out.text = std::string(text);
   out.findings = lint(out.text, settings);
   const bool parsed = !has_syntax_error(out.findings);
+  // Fixes that undo one another (possible in broken code) would cycle: a text seen before
+  // brings back the outcome it had then, and the rounds stop.
+  std::vector<FixOutcome> seen;
   for (int round = 0; round < 100; ++round) {
     Applied a = apply_fixes(out.text, out.findings, settings);
     if (a.count == 0) break;
     auto next = lint(a.text, settings);
     if (parsed && has_syntax_error(next)) break;  // keep the last text that still parsed
+    seen.push_back(out);
+    auto again = std::find_if(seen.begin(), seen.end(), [&](const FixOutcome& o) { return o.text == a.text; });
+    if (again != seen.end()) {
+      out = std::move(*again);
+      break;
+    }
     for (int r = 0; r < kRuleCount; ++r) out.fixed[r] += a.fixed[r];
     out.text = std::move(a.text);
     out.findings = std::move(next);
