@@ -74,12 +74,18 @@ inline void check_rule(std::string_view group, std::string_view rule, FileKind k
     } else {
       ASSERT_FALSE(found.empty()) << "no finding";
       EXPECT_EQ(found[0].line, static_cast<std::uint64_t>(c.line));
-      if (c.start >= 0) EXPECT_EQ(found[0].start, static_cast<std::uint64_t>(c.start));
-      if (c.end >= 0) EXPECT_EQ(found[0].end, static_cast<std::uint64_t>(c.end));
+      if (c.start >= 0) {
+        EXPECT_EQ(found[0].start, static_cast<std::uint64_t>(c.start));
+      }
+      if (c.end >= 0) {
+        EXPECT_EQ(found[0].end, static_cast<std::uint64_t>(c.end));
+      }
       EXPECT_FALSE(found[0].message.empty());
       EXPECT_EQ(found[0].message.find('\n'), std::string::npos) << "messages are one line";
     }
-    if (!c.fixed.empty()) EXPECT_EQ(fix_rule(group, rule, c.code, kind), c.fixed);
+    if (!c.fixed.empty()) {
+      EXPECT_EQ(fix_rule(group, rule, c.code, kind), c.fixed);
+    }
   }
 }
 

@@ -93,7 +93,7 @@ TEST(PythonDriver, ColumnsAreCharacters) {
 }
 
 TEST(PythonDriver, ConvertsFindings) {
-  const std::string text = "ab\ncd\xC3\xA9f\n";
+  const std::string text = "ab\ncd\xC3\xA9" "f\n";
   py::Finding f;
   f.kind = "x";
   f.rule = py::Rule::E225;

@@ -141,4 +141,17 @@ Node labeled_body(Node labeled) {
   return b;
 }
 
+std::string token_text(Node n) {
+  std::string out;
+  if (!n) return out;
+  const SyntaxTree* t = n.tree();
+  for (std::uint32_t i = n.index(); i <= n.last() && i < t->size(); ++i) {
+    Node c = t->at(i);
+    if (c.child_count() != 0 || c.extra()) continue;
+    if (!out.empty()) out += ' ';
+    out += c.text();
+  }
+  return out;
+}
+
 }  // namespace zel::diag::js

@@ -11,6 +11,8 @@ namespace zel::diag::js {
 
 // The expression inside any number of parentheses.
 Node unparen(Node n);
+// The subtree's tokens joined by blanks, so that layout and comments do not matter.
+std::string token_text(Node n);
 // The outermost parenthesized_expression wrapping n, or n itself.
 Node outer_paren(Node n);
 bool is_function_like(Node n);  // functions, arrows, methods

@@ -7,6 +7,7 @@
 #include "js/aria/aria.h"
 #include "js/ast_util.h"
 #include "js/jsx_util.h"
+#include "zel/unicode.h"
 
 namespace zel::diag::js::a11y {
 
@@ -29,16 +30,7 @@ inline bool has_spread(Node el) {
   return false;
 }
 
-inline bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using zel::unicode::ascii_iequal;
 
 inline Node attr(Node el, std::string_view name) { return jsx_attribute(el, name); }
 

@@ -15,19 +15,6 @@ void add_suspicious_statement_rules(std::vector<RuleSpec>& out);
 
 namespace {
 
-// The subtree's tokens joined by spaces, so that layout and comments do not matter.
-std::string token_text(Node n) {
-  std::string out;
-  if (!n) return out;
-  const SyntaxTree* t = n.tree();
-  for (std::uint32_t i = n.index(); i <= n.last() && i < t->size(); ++i) {
-    Node c = t->at(i);
-    if (c.child_count() != 0 || c.extra()) continue;
-    if (!out.empty()) out += ' ';
-    out += c.text();
-  }
-  return out;
-}
 
 bool is_comparison(std::string_view op) {
   return op == "==" || op == "===" || op == "!=" || op == "!==" || op == "<" || op == ">" || op == "<=" ||

@@ -15,18 +15,6 @@ void add_suspicious_type_rules(std::vector<RuleSpec>& out);
 
 namespace {
 
-std::string token_text(Node n) {
-  std::string out;
-  if (!n) return out;
-  const SyntaxTree* t = n.tree();
-  for (std::uint32_t i = n.index(); i <= n.last() && i < t->size(); ++i) {
-    Node c = t->at(i);
-    if (c.child_count() != 0 || c.extra()) continue;
-    if (!out.empty()) out += ' ';
-    out += c.text();
-  }
-  return out;
-}
 
 // The static name of a property key; empty for computed keys.
 std::string key_name(Node key) {

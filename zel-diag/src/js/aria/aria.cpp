@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "js/aria/aria_tables.h"
+#include "zel/unicode.h"
 
 namespace zel::diag::aria {
 
@@ -74,16 +75,7 @@ const Tables& tables() {
   return t;
 }
 
-bool lower_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using zel::unicode::ascii_iequal;
 
 bool matches(const Concept& c, std::string_view element, const Attributes& attrs) {
   if (c.element != element) return false;
@@ -95,7 +87,7 @@ bool matches(const Concept& c, std::string_view element, const Attributes& attrs
     const auto eq = a.find('=');
     const auto got = attrs(a.substr(0, eq));
     if (!got) return false;
-    if (eq != std::string_view::npos && !lower_equal(*got, a.substr(eq + 1))) return false;
+    if (eq != std::string_view::npos && !ascii_iequal(*got, a.substr(eq + 1))) return false;
   }
   return true;
 }
@@ -164,7 +156,7 @@ bool valid_value(const Property& p, std::string_view v) {
     case ValueType::IdList: return !split(v, ' ').empty();
     case ValueType::Token: {
       for (auto tok : p.values)
-        if (lower_equal(tok, v)) return true;
+        if (ascii_iequal(tok, v)) return true;
       return is_bool && (contains(p.values, "true") || contains(p.values, "false"));
     }
     case ValueType::TokenList: {
@@ -172,7 +164,7 @@ bool valid_value(const Property& p, std::string_view v) {
       if (toks.empty()) return false;
       for (auto tok : toks) {
         bool ok = false;
-        for (auto allowed : p.values) ok = ok || lower_equal(allowed, tok);
+        for (auto allowed : p.values) ok = ok || ascii_iequal(allowed, tok);
         if (!ok) return false;
       }
       return true;
