@@ -50,6 +50,9 @@ TEST(RegexLiteral, Classes) {
   EXPECT_EQ(parse("[\xF0\x9F\x91\x8D]", "u")->classes[0].members.size(), 1u);
   EXPECT_EQ(parse("[\\uD83D\\uDC4D]", "u")->classes[0].members.size(), 1u);
   EXPECT_EQ(parse("[\\uD83D\\uDC4D]", "")->classes[0].members.size(), 2u);
+  EXPECT_EQ(parse("[-a]", "")->classes[0].members.size(), 2u);
+  EXPECT_EQ(parse("[^a-]", "")->classes[0].members.size(), 2u);
+  EXPECT_EQ(parse("[a-z]", "")->classes[0].members.size(), 2u);
   EXPECT_FALSE(parse("[abc", ""));
   EXPECT_FALSE(parse("\\u{zz}", "u"));
   EXPECT_TRUE(is_combining(0x0301));

@@ -191,10 +191,12 @@ class Reader {
       cls.negated = true;
       ++i_;
     }
+    // A dash first or last in the class is a member, not a range.
+    const std::size_t body = i_;
     while (i_ < p_.size() && p_[i_] != ']') {
       if (p_[i_] == '\\') {
         if (!read_escape(&cls, true)) return false;
-      } else if (p_[i_] == '-') {
+      } else if (p_[i_] == '-' && i_ > body && i_ + 1 < p_.size() && p_[i_ + 1] != ']') {
         ++i_;  // a range's dash: its ends are members already or next
       } else {
         read_literal(&cls);
