@@ -1,0 +1,74 @@
+/** The outline of a document: symbols found line by line with a few patterns per language. */
+
+export type OutlineKind = "fn" | "class" | "type" | "impl" | "sel" | "h" | "key";
+
+export interface OutlineRule {
+  re: RegExp;
+  kind: OutlineKind;
+  group: number;
+}
+
+export interface OutlineEntry {
+  name: string;
+  kind: OutlineKind;
+  line: number;
+}
+
+const rule = (re: RegExp, kind: OutlineKind, group = 1): OutlineRule => ({ re, kind, group });
+
+const SCRIPT: OutlineRule[] = [
+  rule(/^\s*(?:export\s+)?(?:default\s+)?(?:async\s+)?function\s+([A-Za-z0-9_$]+)/, "fn"),
+  rule(/^\s*(?:export\s+)?(?:abstract\s+)?class\s+([A-Za-z0-9_$]+)/, "class"),
+  rule(/^\s*(?:export\s+)?interface\s+([A-Za-z0-9_$]+)/, "type"),
+  rule(/^\s*(?:export\s+)?type\s+([A-Za-z0-9_$]+)/, "type"),
+  rule(/^\s*(?:export\s+)?enum\s+([A-Za-z0-9_$]+)/, "type"),
+  rule(/^\s*(?:export\s+)?const\s+([A-Za-z0-9_$]+)\s*=\s*(?:async\s*)?\(/, "fn"),
+];
+const PYTHON: OutlineRule[] = [
+  rule(/^\s*def\s+([A-Za-z0-9_]+)/, "fn"),
+  rule(/^\s*class\s+([A-Za-z0-9_]+)/, "class"),
+];
+const RUST: OutlineRule[] = [
+  rule(/^\s*(?:pub\s+)?(?:async\s+)?fn\s+([A-Za-z0-9_]+)/, "fn"),
+  rule(/^\s*(?:pub\s+)?struct\s+([A-Za-z0-9_]+)/, "type"),
+  rule(/^\s*(?:pub\s+)?enum\s+([A-Za-z0-9_]+)/, "type"),
+  rule(/^\s*(?:pub\s+)?trait\s+([A-Za-z0-9_]+)/, "type"),
+  rule(/^\s*impl(?:\s+[^{]*?\bfor\b)?\s+([A-Za-z0-9_]+)/, "impl"),
+];
+const CSHARP: OutlineRule[] = [
+  rule(/^\s*(?:public|private|protected|internal|static|\s)*class\s+([A-Za-z0-9_]+)/, "class"),
+  rule(/^\s*(?:public|private|protected|internal|static|\s)*(?:interface)\s+([A-Za-z0-9_]+)/, "type"),
+];
+const CSS: OutlineRule[] = [rule(/^\s*([.#]?[A-Za-z0-9_\-:, >]+)\s*\{/, "sel")];
+const MARKDOWN: OutlineRule[] = [rule(/^(#{1,6})\s+(.+)$/, "h", 2)];
+const KEYS: OutlineRule[] = [rule(/^([A-Za-z0-9_-]+)\s*:/, "key")];
+
+/** The rules for a language display name; the first test that holds chooses. */
+export function outlineRules(language: string): OutlineRule[] {
+  const l = language.toLowerCase();
+  if (l.includes("typescript") || l.includes("javascript")) return SCRIPT;
+  if (l.includes("python")) return PYTHON;
+  if (l.includes("rust")) return RUST;
+  if (l.includes("c#")) return CSHARP;
+  if (l === "css" || l.includes("scss")) return CSS;
+  if (l.includes("markdown")) return MARKDOWN;
+  if (l === "yaml" || l === "json" || l === "toml") return KEYS;
+  return [];
+}
+
+/** At most one entry per line: the first rule that matches with a non-empty capture. */
+export function extractOutline(text: string, language: string): OutlineEntry[] {
+  const list = outlineRules(language);
+  if (list.length === 0) return [];
+  const out: OutlineEntry[] = [];
+  text.split("\n").forEach((lineText, line) => {
+    for (const r of list) {
+      const name = r.re.exec(lineText)?.[r.group];
+      if (name) {
+        out.push({ name: name.trim(), kind: r.kind, line });
+        break;
+      }
+    }
+  });
+  return out;
+}
