@@ -1,0 +1,51 @@
+import { describe, expect, it } from "vitest";
+import { LINT_NEEDS_APP, LINT_SAVED, loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
+
+function host(over: Partial<LintSettingsHost> = {}) {
+  const log: string[] = [];
+  const h: LintSettingsHost = {
+    inDesktopShell: () => true,
+    lintConfig: async () => ({ disabled: ["W"] }),
+    setLintConfig: async (cfg) => void log.push(`store ${JSON.stringify(cfg)}`),
+    showToast: (t) => log.push(`toast ${t}`),
+    scheduleAnalysis: (t) => log.push(`analyse ${t}`),
+    activeText: "x = 1",
+    ...over,
+  };
+  return { h, log };
+}
+
+const cfg = { lineLength: null, disabled: ["E1"], styleOffLangs: [] };
+
+describe("opening the lint settings", () => {
+  it("needs the desktop app", async () => {
+    const { h, log } = host({ inDesktopShell: () => false, lintConfig: () => Promise.reject("must not be asked") });
+    expect(await loadLintSettings(() => h)).toBeNull();
+    expect(log).toEqual([`toast ${LINT_NEEDS_APP}`]);
+  });
+
+  it.each([
+    ["the stored record", async () => ({ disabled: ["W"] }), { disabled: ["W"] }],
+    ["defaults for a null reply", async () => null, {}],
+    ["defaults for a failed call", () => Promise.reject("boom"), {}],
+  ])("opens with %s", async (_n, lintConfig, expected) => {
+    const { h } = host({ lintConfig });
+    expect(await loadLintSettings(() => h)).toEqual(expected);
+  });
+});
+
+describe("saving the lint settings", () => {
+  it("stores, says so and analyses the active tab's text as it is when the store answers", async () => {
+    const { h, log } = host();
+    const saved = storeLintSettings(() => h, cfg);
+    h.activeText = "x = 2";
+    expect(await saved).toBe(true);
+    expect(log).toEqual([`store ${JSON.stringify(cfg)}`, `toast ${LINT_SAVED}`, "analyse x = 2"]);
+  });
+
+  it("shows the backend's text alone on failure and analyses nothing", async () => {
+    const { h, log } = host({ setLintConfig: () => Promise.reject("no home directory") });
+    expect(await storeLintSettings(() => h, cfg)).toBe(false);
+    expect(log).toEqual(["toast no home directory"]);
+  });
+});

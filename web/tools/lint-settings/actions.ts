@@ -1,0 +1,44 @@
+/** Opening the lint settings with what is stored, and storing a save, over the latest render's state. */
+import { errorText } from "../../workbench/shell";
+import { storedLintFrom, type LintConfig, type StoredLint } from "./lint-config";
+
+export interface LintSettingsHost {
+  inDesktopShell: () => boolean;
+  lintConfig: () => Promise<unknown>;
+  setLintConfig: (cfg: LintConfig) => Promise<unknown>;
+  showToast: (text: string) => void;
+  scheduleAnalysis: (text: string) => void;
+  /** The active tab's text. */
+  activeText: string;
+}
+
+export const LINT_NEEDS_APP = "Lint settings need the desktop app";
+export const LINT_SAVED = "Lint settings saved";
+
+/** The settings to open the panel with, or null when it cannot open here. */
+export async function loadLintSettings(get: () => LintSettingsHost): Promise<StoredLint | null> {
+  const h = get();
+  if (!h.inDesktopShell()) {
+    h.showToast(LINT_NEEDS_APP);
+    return null;
+  }
+  try {
+    return storedLintFrom(await h.lintConfig());
+  } catch {
+    return storedLintFrom(null);
+  }
+}
+
+/** Stores the record; true when stored. A failure shows the backend's text alone. */
+export async function storeLintSettings(get: () => LintSettingsHost, cfg: LintConfig): Promise<boolean> {
+  try {
+    await get().setLintConfig(cfg);
+  } catch (err) {
+    get().showToast(errorText(err));
+    return false;
+  }
+  const h = get();
+  h.showToast(LINT_SAVED);
+  h.scheduleAnalysis(h.activeText);
+  return true;
+}

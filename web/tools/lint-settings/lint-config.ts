@@ -1,0 +1,113 @@
+/** The lint settings record as stored under "lint", and the settings panel's fields made from it. */
+
+/** The record the page stores: members in this order. */
+export interface LintConfig {
+  lineLength: number | null;
+  disabled: string[];
+  styleOffLangs: string[];
+}
+
+/** What was stored, as far as the panel can use it; a member of another form counts as absent. */
+export interface StoredLint {
+  lineLength?: number | null;
+  disabled?: string[];
+  styleOffLangs?: string[];
+}
+
+export interface LintRuleGroup {
+  code: string;
+  title: string;
+  description: string;
+}
+
+export const lintRuleGroups: readonly LintRuleGroup[] = [
+  { code: "E1", title: "Indentation", description: "tabs/spaces mixups, misaligned continuation lines" },
+  { code: "E2", title: "Whitespace", description: "extra spaces after keywords, around operators, in calls" },
+  { code: "E3", title: "Blank lines", description: "missing or surplus blank lines between defs" },
+  { code: "E7", title: "Statements", description: "== None instead of is None, multiple statements on a line" },
+  { code: "W", title: "Trailing whitespace", description: "spaces at line ends, blank lines with whitespace" },
+];
+
+export const styleLintLanguages: readonly string[] = [
+  "TypeScript",
+  "TypeScript React",
+  "JavaScript",
+  "JavaScript React",
+  "CSS",
+  "SCSS",
+  "Rust",
+  "Go",
+  "JSON",
+  "TOML",
+  "Markdown",
+];
+
+export const DEFAULT_LINE_LIMIT = 88;
+export const MIN_LINE_LIMIT = 40;
+export const MAX_LINE_LIMIT = 500;
+
+const strings = (v: unknown): string[] | undefined =>
+  Array.isArray(v) ? v.filter((s): s is string => typeof s === "string") : undefined;
+
+/**
+ * The `lint_config` reply checked once: a hand-edited file may hold anything under "lint". Only a
+ * whole non-negative number counts as a limit, as the backend reads it; lists keep their strings.
+ */
+export function storedLintFrom(reply: unknown): StoredLint {
+  if (typeof reply !== "object" || reply === null || Array.isArray(reply)) return {};
+  const r = reply as Record<string, unknown>;
+  const out: StoredLint = {};
+  if (r.lineLength === null || (Number.isInteger(r.lineLength) && (r.lineLength as number) >= 0))
+    out.lineLength = r.lineLength as number | null;
+  const disabled = strings(r.disabled);
+  if (disabled) out.disabled = disabled;
+  const off = strings(r.styleOffLangs);
+  if (off) out.styleOffLangs = off;
+  return out;
+}
+
+export interface LintFields {
+  groupsOff: string[];
+  ignoredText: string;
+  longLines: boolean;
+  /** The number field's text; an empty field counts as 0. */
+  lineLimit: string;
+  langsOff: string[];
+}
+
+const isGroupCode = (code: string) => lintRuleGroups.some((g) => g.code === code);
+
+export function fieldsFromStored(stored: StoredLint): LintFields {
+  const disabled = stored.disabled ?? [];
+  const lineLength = stored.lineLength ?? null;
+  return {
+    groupsOff: disabled.filter(isGroupCode),
+    ignoredText: disabled.filter((c) => !isGroupCode(c)).join(", "),
+    longLines: lineLength !== null,
+    lineLimit: String(lineLength ?? DEFAULT_LINE_LIMIT),
+    langsOff: [...(stored.styleOffLangs ?? [])],
+  };
+}
+
+export function clampLineLimit(n: number): number {
+  const rounded = Math.floor(n + 0.5);
+  if (!(rounded >= MIN_LINE_LIMIT)) return MIN_LINE_LIMIT;
+  return Math.min(rounded, MAX_LINE_LIMIT);
+}
+
+export function lintConfigFromFields(f: LintFields): LintConfig {
+  const typed = f.ignoredText
+    .split(",")
+    .map((s) => s.trim())
+    .filter(Boolean);
+  return {
+    lineLength: f.longLines ? clampLineLimit(Number(f.lineLimit)) : null,
+    disabled: [...f.groupsOff, ...typed],
+    styleOffLangs: [...f.langsOff],
+  };
+}
+
+/** Removes every occurrence of the entry when present, else appends it. */
+export function toggleEntry(list: readonly string[], entry: string): string[] {
+  return list.includes(entry) ? list.filter((e) => e !== entry) : [...list, entry];
+}

@@ -1,0 +1,25 @@
+/** The lint settings panel's share of the App. */
+import { useRef, useState } from "react";
+import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
+import type { LintConfig, StoredLint } from "./lint-config";
+
+export function useLintSettings(host: LintSettingsHost) {
+  const [lintSettings, setLintSettings] = useState<StoredLint | null>(null);
+  const latest = useRef(host);
+  latest.current = host;
+  const get = () => latest.current;
+
+  const openLintSettings = async () => {
+    const stored = await loadLintSettings(get);
+    if (stored) setLintSettings(stored);
+  };
+
+  // The panel stays open with its edits until the store succeeded, so a failed save loses nothing;
+  // it closes only if it still shows the opening that was saved.
+  const saveLintSettings = async (cfg: LintConfig) => {
+    const opened = lintSettings;
+    if (await storeLintSettings(get, cfg)) setLintSettings((cur) => (cur === opened ? null : cur));
+  };
+
+  return { lintSettings, openLintSettings, closeLintSettings: () => setLintSettings(null), saveLintSettings };
+}
