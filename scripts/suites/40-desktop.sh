@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real window program: started without a display, then driven through WebKitWebDriver under Xvfb.
+# The real window program: started without a display, then driven under Xvfb (scripts/suites/desktop/).
 set -uo pipefail
 APP="$ZEL_BUILD_DIR/zelvora-desktop/app/zelvora"
 DIR="$ZEL_BUILD_DIR/zelvora-desktop/app"
@@ -12,38 +12,30 @@ if [[ ! -x "$APP" ]]; then
   echo "RESULT desktop 0 0" >>"$ZEL_RESULTS"
   exit 0
 fi
+shell="$(cat "$DIR/zelvora.shell" 2>/dev/null || echo webkitgtk)"
 
 # Without a display the program stops before any window, whatever its arguments.
 for args in "" "--help --automation some/file.txt"; do
   err="$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$APP" $args 2>&1 >/dev/null)"
   rc=$?
-  if [[ $rc -eq 101 && "$err" == "error while running Zelvora"* ]]; then
-    pass "no display exits 101 (args: '${args}')"
+  if [[ $rc -eq 101 && "$err" == *"error while running Zelvora"* ]]; then
+    pass "[$shell] no display exits 101 (args: '${args}')"
   else
-    fail "no display exits 101 (args: '${args}'): status $rc, stderr: $err"
+    fail "[$shell] no display exits 101 (args: '${args}'): status $rc, stderr: $err"
   fi
 done
 
-shots="$(mktemp -d)"
-out="$(timeout 180 xvfb-run -a -s "-screen 0 1280x900x24" \
-  node "$ZEL_ROOT/scripts/suites/desktop/drive.mjs" "$APP" "$DIR/web-dist" "$DIR/zel-x11-poke" "$shots/window.png" "$DIR/zel-drag-source" 2>&1)"
+out="$(timeout 300 xvfb-run -a -s "-screen 0 1280x900x24" \
+  node "$ZEL_ROOT/scripts/suites/desktop/run.mjs" "$shell" "$APP" "$DIR" "$DIR/web-dist" 2>&1)"
 echo "$out" | grep -E '^(PASS|FAIL)'
 summary="$(echo "$out" | grep '^SUMMARY' | tail -1)"
 if [[ -z "$summary" ]]; then
   echo "$out" | tail -20
-  fail "desktop drive ended without a summary"
+  fail "desktop checks ended without a summary"
 else
   read -r _ p f <<<"$summary"
   passed=$((passed + p)) failed=$((failed + f))
 fi
-
-# Web storage goes to a fixed place under the (test) home, named after the application.
-if [[ -d "$HOME/.local/share/com.quendal.zelvora" ]]; then
-  pass "web storage under \$HOME/.local/share/com.quendal.zelvora"
-else
-  fail "web storage under \$HOME/.local/share/com.quendal.zelvora: missing"
-fi
-rm -rf "$shots"
 
 echo "RESULT desktop $passed $failed" >>"$ZEL_RESULTS"
 ((failed == 0))

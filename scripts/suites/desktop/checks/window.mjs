@@ -1,0 +1,203 @@
+// The window shell itself: the page, the window, the bridge, dialogs, drops and closing.
+import { execFileSync } from "node:child_process";
+import { existsSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { assertEq, sleep, until } from "../driver.mjs";
+
+const assets = (dist) =>
+  readdirSync(dist, { recursive: true, withFileTypes: true })
+    .filter((d) => d.isFile() && /\.(html|js|css)$/.test(d.name))
+    .map((d) => "/" + join(d.parentPath ?? d.path, d.name).slice(dist.length).replace(/^\/+/, ""));
+const moduleNamed = (drv, prefix) => assets(drv.dist).find((f) => f.startsWith(`/assets/${prefix}-`) && f.endsWith(".js"));
+
+export const checks = [
+  { name: "the page opens from the embedded assets", run: async (drv) => {
+    assertEq(await drv.url(), "zelvora://localhost/index.html", "address");
+    assertEq(await drv.evaluate("return document.title"), "Zelvora", "title");
+    assertEq(await drv.evaluate("return typeof window.__ZELVORA_SHELL__.invoke"), "function", "detection global");
+    assertEq(await drv.evaluate(`localStorage.setItem("zelvora-zoom", "1.2"); return localStorage.getItem("zelvora-zoom")`), "1.2", "web storage");
+  } },
+  { name: "the window opens at 1200 by 800", run: async (drv) => {
+    const r = await drv.windowRect();
+    assertEq([r.width, r.height], [1200, 800], "size");
+    // It can be resized, but not below its minimum.
+    await drv.setWindowSize(500, 300);
+    const small = await drv.windowRect();
+    assertEq([small.width, small.height], [720, 480], "smallest size");
+    await drv.setWindowSize(1200, 800);
+    await until("the size back", async () => (await drv.windowRect()).width === 1200, 3000);
+  } },
+  { name: "the five assets are served with the policy header", run: async (drv) => {
+    const files = assets(drv.dist);
+    assertEq(files.length, 5, "asset count");
+    const got = await drv.evaluate(
+      `const out = [];
+       for (const p of args[0]) {
+         const r = await fetch(p);
+         out.push([p, r.status, r.headers.get("content-security-policy"), (await r.text()).length > 0]);
+       }
+       return out;`,
+      files,
+    );
+    for (const [p, status, csp, body] of got) {
+      assertEq(status, 200, `${p} status`);
+      assertEq(body, true, `${p} body`);
+      if (!csp || !csp.startsWith("default-src 'self'; style-src 'self' 'unsafe-inline'")) {
+        throw new Error(`${p}: policy header ${csp}`);
+      }
+    }
+    assertEq(await drv.evaluate(`return (await fetch("/nothing.js")).status`), 404, "unknown path");
+  } },
+  { name: "the page shows the sample document and asks core_info", run: async (drv) => {
+    const text = await until("the sample", () =>
+      drv.evaluate(`const c = document.querySelector(".code"); return c ? c.innerText : "";`),
+    );
+    for (const line of ['import { useMemo } from "react";', "export function total(files: File[]) {", "}"]) {
+      if (!text.includes(line)) throw new Error(`sample lacks ${line}`);
+    }
+    const reply = await drv.evaluate(`return window.__ZELVORA_SHELL__.invoke("core_info", {}).then((v) => ({ ok: v }), (e) => ({ err: e, type: typeof e }));`);
+    if (reply.ok) {
+      await until("the backend's copy", () => drv.evaluate(`return document.querySelector(".app").dataset.source === "backend"`));
+      assertEq(reply.ok.language, "TypeScript React", "core_info language");
+    } else {
+      // Until the backend answers it, the failure must arrive as plain text and leave the sample.
+      assertEq(reply.type, "string", "rejection type");
+      if (reply.err.startsWith("Error")) throw new Error(`rejection text ${reply.err}`);
+    }
+  } },
+  { name: "the screenshot shows the sample document", run: async (drv) => {
+    const shot = join(drv.home, "window.png");
+    const count = (colour) =>
+      Number(execFileSync("convert", [shot, "-fuzz", "8%", "-fill", "black", "+opaque", colour, "-fill", "white",
+        "-opaque", colour, "-format", "%[fx:mean*w*h]", "info:"]).toString());
+    // Keyword, string, function and type colours of the sample's tokens; the first frames may still
+    // be on their way to the screen.
+    const colours = ["#c792ea", "#c3e88d", "#82aaff", "#ffcb6b"];
+    await until("the painted sample", async () => {
+      await drv.screenshot(shot);
+      return colours.map(count).every((k) => k >= 15);
+    }, 8000);
+    const bg = execFileSync("convert", [shot, "-format", "%[hex:p{600,400}]", "info:"]).toString().trim();
+    if (!bg.toLowerCase().startsWith("1b1f2a")) throw new Error(`background ${bg}`);
+  } },
+  { name: "calls outside the grant and unknown commands are refused", run: async (drv) => {
+    const r = await drv.evaluate(
+      `const t = async (c, a) => { try { await window.__ZELVORA_SHELL__.invoke(c, a); return "resolved"; } catch (e) { return e; } };
+       return [await t("plugin:window|set_title", { title: "x" }), await t("plugin:window|close", {}), await t("no_such_command", {}),
+               await t("plugin:app|name", {})];`,
+    );
+    assertEq(r, [
+      "Command plugin:window|set_title not allowed by ACL",
+      "Command plugin:window|close not allowed by ACL",
+      "Command no_such_command not found",
+      "resolved",
+    ], "answers");
+  } },
+  { name: "a bad argument fails with the dispatcher's text", run: async (drv) => {
+    const r = await drv.evaluate(`try { await window.__ZELVORA_SHELL__.invoke("read_file", { path: 3 }); return "resolved"; } catch (e) { return e; }`);
+    if (typeof r !== "string" || !r.includes("read_file")) throw new Error(`answer ${JSON.stringify(r)}`);
+  } },
+  { name: "a lone surrogate in an argument does not break the call", run: async (drv) => {
+    const r = await drv.evaluate(`try { await window.__ZELVORA_SHELL__.invoke("no_such_command", { text: "a\\ud800b" }); } catch (e) { return e; }`);
+    assertEq(r, "Command no_such_command not found", "answer");
+  } },
+  { name: "a channel delivers every message in order, then its end", run: async (drv) => {
+    const r = await drv.evaluate(
+      `const S = window.__ZELVORA_SHELL__;
+       const got = [];
+       let ended = false;
+       const id = S.transformCallback((rec) => { if (rec.end) ended = rec.index; else got.push([rec.index, rec.message]); });
+       await S.invoke("zelvora_test_channel", { count: 200, channel: "__CHANNEL__:" + id });
+       const t0 = Date.now();
+       while (ended === false && Date.now() - t0 < 5000) await new Promise((r) => setTimeout(r, 20));
+       return { got, ended };`,
+    );
+    assertEq(r.ended, 200, "end mark index");
+    assertEq(r.got.length, 200, "message count");
+    r.got.forEach(([i, m], k) => assertEq([i, m], [k, k], `message ${k}`));
+  } },
+  { name: "the page cannot navigate away from its origin", run: async (drv) => {
+    await drv.evaluate(`location.href = "file:///etc/hostname"; return true;`).catch(() => {});
+    await sleep(700);
+    assertEq(await drv.url(), "zelvora://localhost/index.html", "address after navigating");
+    assertEq(await drv.evaluate(`return typeof window.__ZELVORA_SHELL__`), "object", "bridge still there");
+  } },
+  { name: "the message box shows the two custom buttons and gives the pressed label", run: async (drv) => {
+    const ask = async (key) => {
+      await drv.evaluate(
+        `window.__ZELVORA_SHELL__.invoke("plugin:dialog|message", { message: "\\"a.txt\\" has unsaved changes. Close without saving?",
+           title: "Unsaved changes", kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" }).then(
+           (v) => { window.__answer = v; }, (e) => { window.__answer = "rejected: " + e; });
+         return true;`,
+      );
+      await sleep(800);
+      drv.systemKey(key);
+      return until("the answer", () => drv.evaluate(`const a = window.__answer; window.__answer = undefined; return a`), 5000);
+    };
+    assertEq(await ask("Return"), "Discard Changes", "Return");
+    assertEq(await ask("Escape"), "Cancel", "Escape");
+  } },
+  { name: "a file dropped onto the window reaches the page with its path", run: async (drv) => {
+    const file = join(drv.home, "dropped file.py");
+    writeFileSync(file, "print(1)\n");
+    const ok = await drv.evaluate(
+      `const m = await import(args[0]);
+       window.__drops = [];
+       await m.getCurrentWebview().onDragDropEvent((e) => window.__drops.push([e.payload.type, e.payload.paths ?? null]));
+       return true;`,
+      moduleNamed(drv, "webview"),
+    );
+    assertEq(ok, true, "listener registered");
+    await drv.dropFile(file, 600, 400);
+    const drops = await until("the drop", async () => {
+      const d = await drv.evaluate(`return window.__drops`);
+      return d.some(([t]) => t === "drop") && d;
+    }, 8000);
+    assertEq(drops[0][0], "enter", "first event");
+    assertEq(drops.find(([t]) => t === "drop")[1], [file], "dropped paths");
+    // The start page lists what was dropped; the window itself did not turn into a file view.
+    const shown = await until("the start page's note", () => drv.evaluate(`const d = document.querySelector(".dropped"); return d ? d.innerText : ""`));
+    if (!shown.includes(file)) throw new Error(`note ${shown}`);
+    assertEq(await drv.url(), "zelvora://localhost/index.html", "address after the drop");
+  } },
+  { name: "a close request with a listener waits until the page destroys the window", run: async (drv) => {
+    const windowModule = moduleNamed(drv, "window");
+    if (!windowModule) throw new Error("no window module");
+    const ok = await drv.evaluate(
+      `const m = await import(args[0]);
+       window.__closes = 0;
+       await m.getCurrentWindow().onCloseRequested((e) => { e.preventDefault(); window.__closes++; });
+       return true;`,
+      windowModule,
+    );
+    assertEq(ok, true, "listener registered");
+    drv.requestClose();
+    await until("the close request", () => drv.evaluate(`return window.__closes`));
+    await sleep(300);
+    assertEq(await drv.evaluate(`return window.__closes`), 1, "close requests seen");
+    assertEq(drv.running(), true, "program still running");
+    await drv.evaluate(`const m = await import(args[0]); m.getCurrentWindow().destroy(); return true;`, windowModule).catch(() => {});
+    await until("the program to end", () => !drv.running(), 10000);
+  } },
+  // The runner starts a new program here: the last one has ended.
+  { name: "the window still closes after the page's process died", run: async (drv) => {
+    const ok = await drv.evaluate(
+      `const m = await import(args[0]);
+       await m.getCurrentWindow().onCloseRequested((e) => e.preventDefault());
+       return true;`,
+      moduleNamed(drv, "window"),
+    );
+    assertEq(ok, true, "listener registered");
+    const pids = drv.webProcesses();
+    if (!pids.length) throw new Error("no web process found");
+    for (const pid of pids) process.kill(pid, "SIGKILL");
+    await sleep(1000);
+    assertEq(drv.running(), true, "program survives its page");
+    drv.requestClose();
+    await until("the program to end", () => !drv.running(), 10000);
+  } },
+  // Web storage goes to a fixed place under the home, named after the application.
+  { name: "web storage lives under $HOME/.local/share/com.quendal.zelvora", run: async (drv) => {
+    assertEq(existsSync(join(drv.home, ".local/share/com.quendal.zelvora")), true, "folder exists");
+  } },
+];

@@ -1,0 +1,142 @@
+// The driver of the real window program, one interface for either window shell. A check is
+// { name, run(drv), start? } in a module of checks/ exporting `checks`; run() throws to fail.
+//
+//   drv.shell                    "qt" or "webkitgtk"
+//   drv.home, drv.dist           the program's HOME; the folder of the page's built files
+//   await drv.start({ env, home }), drv.stop(), drv.restart(opts)
+//                                a new program with extra environment variables and a given HOME
+//                                (ZELVORA_AUTOMATION=1 is always set)
+//   await drv.evaluate(fn, ...args)
+//                                runs fn in the page and gives its awaited result as JSON; fn is a
+//                                function (called with args) or the text of an async function's body
+//                                (with `args` in scope); a throw in the page rejects with its text
+//   await drv.press(key, mods)   one key by its KeyboardEvent.key name ("a", "Enter", "PageDown"),
+//                                mods a list of "Control", "Shift", "Alt", "Meta"
+//   await drv.click(x, y), drv.drag([x1, y1], [x2, y2])
+//                                the left button at page coordinates (CSS pixels)
+//   await drv.screenshot(file)   the window as painted on the screen, a PNG
+//   await drv.windowRect()       {x, y, width, height}; drv.setWindowSize(w, h) as a user resizing it
+//   drv.requestClose(), drv.systemKey(keysym), drv.dropFile(path, x, y)
+//                                what the window manager or a user does on the display: the close
+//                                request, a key into a native dialog ("Return"), a file dragged in
+//   drv.running(), drv.webProcesses()
+//                                whether the program runs; the pids of its page processes
+//   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what)
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function until(what, fn, ms = 10000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+export function assertEq(actual, expected, what) {
+  const a = JSON.stringify(actual), e = JSON.stringify(expected);
+  if (a !== e) throw new Error(`${what}: expected ${e}, got ${a}`);
+}
+
+// The page-side wrapper both protocols run: args in, {ok} or {thrown} out.
+export function pageScript(fn) {
+  const body = typeof fn === "function" ? `return await (${fn})(...args);` : fn;
+  return `(async (args) => { ${body} })`;
+}
+
+function procs() {
+  const out = [];
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const rest = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
+      out.push({ pid: Number(pid), ppid: Number(rest[1]), state: rest[0], cmdline });
+    } catch {}
+  }
+  return out;
+}
+
+export class Driver {
+  // config: { shell, app, tools (folder of zel-x11-poke and zel-drag-source), dist, home }
+  constructor(config) {
+    Object.assign(this, config);
+    this.title = "Zelvora";
+  }
+
+  async restart(opts = {}) {
+    await this.stop();
+    await this.start(opts);
+  }
+
+  programEnv(opts) {
+    if (opts.home) this.home = opts.home;
+    return { ...process.env, ...opts.env, HOME: this.home, ZELVORA_AUTOMATION: "1" };
+  }
+
+  appPids() {
+    return procs().filter((p) => p.cmdline[0] === this.app && p.state !== "Z").map((p) => p.pid);
+  }
+
+  running() {
+    return this.appPids().length > 0;
+  }
+
+  // Processes below the program that isPage() says carry its page.
+  webProcesses() {
+    const all = procs();
+    const mine = new Set(this.appPids());
+    let grew = true;
+    while (grew) {
+      grew = false;
+      for (const p of all) {
+        if (mine.has(p.ppid) && !mine.has(p.pid)) mine.add(p.pid), (grew = true);
+      }
+    }
+    return all.filter((p) => mine.has(p.pid) && p.state !== "Z" && this.isPage(p)).map((p) => p.pid);
+  }
+
+  poke(...args) {
+    return execFileSync(join(this.tools, "zel-x11-poke"), args, { timeout: 10000 }).toString();
+  }
+
+  requestClose() {
+    this.poke("close", this.title);
+  }
+
+  systemKey(keysym) {
+    this.poke("key", keysym);
+  }
+
+  async dropFile(path, x, y) {
+    const r = await this.windowRect();
+    execFileSync(join(this.tools, "zel-drag-source"), [path, String(r.x + x), String(r.y + y)], { timeout: 20000 });
+  }
+
+  async screenshot(file) {
+    const r = await this.windowRect();
+    execFileSync("import", ["-window", "root", "-crop", `${r.width}x${r.height}+${r.x}+${r.y}`, "+repage", file]);
+  }
+
+  async url() {
+    return this.evaluate("return location.href");
+  }
+}
+
+export async function launch(config, opts = {}) {
+  const { backend } = await import(config.shell === "qt" ? "./cdp.mjs" : "./webdriver.mjs");
+  const drv = new backend(config);
+  await drv.start(opts);
+  return drv;
+}

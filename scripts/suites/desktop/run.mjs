@@ -1,0 +1,37 @@
+// Runs the desktop checks against one window shell under the current (Xvfb) display.
+// Usage: node run.mjs SHELL APP_BINARY TOOLS_DIR WEB_DIST_DIR   (SHELL: qt or webkitgtk)
+// Every module of checks/ gets a program of its own, with a fresh HOME; within a module each check
+// finds the program the previous one left, or a new one when that ended or the check has `start`.
+// ZEL_DESKTOP_CHECKS, a regular expression, keeps only the checks whose names match it.
+// Prints one "PASS name" or "FAIL name: reason" line per check and "SUMMARY passed failed".
+import { mkdtempSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { launch } from "./driver.mjs";
+
+const [shell, app, tools, dist] = process.argv.slice(2);
+const only = process.env.ZEL_DESKTOP_CHECKS ? new RegExp(process.env.ZEL_DESKTOP_CHECKS) : null;
+const dir = join(import.meta.dirname, "checks");
+let passed = 0, failed = 0;
+
+for (const file of readdirSync(dir).filter((f) => f.endsWith(".mjs")).sort()) {
+  const { checks } = await import(join(dir, file));
+  const list = checks.filter((c) => !only || only.test(c.name));
+  if (!list.length) continue;
+  const home = mkdtempSync(join(process.env.HOME, `desktop-${shell}-`));
+  let drv;
+  for (const check of list) {
+    const label = `[${shell}] ${check.name}`;
+    try {
+      if (!drv) drv = await launch({ shell, app, tools, dist, home }, check.start);
+      else if (check.start || !drv.running()) await drv.restart({ home, ...check.start });
+      await check.run(drv);
+      console.log(`PASS ${label}`);
+      passed++;
+    } catch (e) {
+      console.log(`FAIL ${label}: ${e.message}`);
+      failed++;
+    }
+  }
+  await drv?.stop();
+}
+console.log(`SUMMARY ${passed} ${failed}`);
