@@ -23,6 +23,25 @@ export interface Diagnostic {
   message: string;
 }
 
+/** The reply of `analyze`: the plan, and its syntax errors when they were asked for. */
+export interface AnalyzeResult {
+  plan: HighlightResult;
+  diagnostics: Diagnostic[];
+}
+
+/** A lint fix: the fixed text, how many fixes went in, and the first syntax error's line (0-based). */
+export interface FixResult {
+  text: string;
+  applied: number;
+  syntaxErrorLine: number | null;
+}
+
+export interface FormatResult {
+  text: string;
+  formatter: string;
+  changed: boolean;
+}
+
 export interface CursorRange {
   anchor: number;
   head: number;

@@ -36,7 +36,8 @@ import { UndoHistory } from "./undo";
 export interface EditorHost {
   activeTab: EditorTab;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
-  scheduleAnalysis: (text: string) => void;
+  /** The tab is the one whose text changed: the active one, unless a late result names another. */
+  scheduleAnalysis: (text: string, tabId: number) => void;
   showToast: (text: string) => void;
 }
 
@@ -93,11 +94,14 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   const setSelection = (start: number, end: number) => setSelPos((p) => ({ start, end, n: p.n + 1 }));
   const revealLine = (line: number) => setReveal((p) => ({ line, n: p.n + 1 }));
 
-  const commitEdit = (newText: string, force: boolean) => {
-    undoHistory.record(activeId, { text, caret: caretRef.current }, force);
-    host.updateTab(activeId, { text: newText, dirty: true });
-    host.scheduleAnalysis(newText);
+  /** The edit commit of a named tab from a recorded state: a result that arrives after its action began. */
+  const commitEditTo = (id: number, before: { text: string; caret: number }, newText: string, force: boolean) => {
+    undoHistory.record(id, before, force);
+    host.updateTab(id, { text: newText, dirty: true });
+    host.scheduleAnalysis(newText, id);
   };
+  const commitEdit = (newText: string, force: boolean) =>
+    commitEditTo(activeId, { text, caret: caretRef.current }, newText, force);
 
   const restore = (r: { text: string; caret: number } | null) => {
     if (!r) return;
@@ -105,7 +109,7 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
     host.updateTab(activeId, { text: r.text, dirty: true });
     caretRef.current = r.caret;
     setSelection(r.caret, r.caret);
-    host.scheduleAnalysis(r.text);
+    host.scheduleAnalysis(r.text, activeId);
   };
   const doUndo = () => restore(undoHistory.undo(activeId, { text, caret: caretRef.current }));
   const doRedo = () => restore(undoHistory.redo(activeId, { text, caret: caretRef.current }));
@@ -313,6 +317,7 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
     setSelection,
     revealLine,
     commitEdit,
+    commitEditTo,
     doUndo,
     doRedo,
     handleTyping,

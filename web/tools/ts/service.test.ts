@@ -1,0 +1,122 @@
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { beforeAll, describe, expect, it } from "vitest";
+import { tsDiagnostics } from "./diagnostics";
+import { tsLibFiles } from "./lib-files";
+import { tsOrganizeImports } from "./organize-imports";
+import { tsVirtualFile } from "./service";
+
+// The first call parses the library declarations: seconds on a loaded machine.
+beforeAll(() => void tsDiagnostics("typescript", ""), 60_000);
+
+const LIB_DIR = join(import.meta.dirname, "../../node_modules/typescript/lib");
+
+describe("tsLibFiles", () => {
+  it("holds every lib.*.d.ts of the package by base name, with its text", () => {
+    const names = readdirSync(LIB_DIR).filter((f) => /^lib\..+\.d\.ts$/.test(f));
+    expect(names.length).toBe(99);
+    expect([...tsLibFiles.keys()].sort()).toEqual(names.sort());
+    expect(tsLibFiles.has("lib.d.ts")).toBe(false);
+    expect(tsLibFiles.get("lib.dom.d.ts")).toBe(readFileSync(join(LIB_DIR, "lib.dom.d.ts"), "utf8"));
+  });
+});
+
+describe("tsDiagnostics", () => {
+  it("reports a type error with the compiler's text at its line and column", () => {
+    expect(tsDiagnostics("typescript", "const a = 1;\nconst b: string = a;\n")).toEqual([
+      { line: 1, start_col: 6, end_col: 7, severity: "error", message: "Type 'number' is not assignable to type 'string'." },
+    ]);
+  });
+
+  it.each([
+    ["typescript", 'import x from "left-pad";\nimport { y } from "./missing";\nimport type { Z } from "@scope/none";\nlet z: Z = x(y);\n'],
+    ["typescriptreact", 'export const E = () => <div className="a"><span>hi</span></div>;\n'],
+    ["javascriptreact", "export const E = () => <section>{1}</section>;\n"],
+  ])("gives nothing for what only the missing folder explains (%s)", (id, text) => {
+    expect(tsDiagnostics(id, text)).toEqual([]);
+  });
+
+  it("checks plain JavaScript", () => {
+    const d = tsDiagnostics("javascript", "let a = 1;\na.foo();\n");
+    expect(d.map((x) => [x.line, x.start_col, x.end_col, x.message])).toEqual([
+      [1, 2, 5, "Property 'foo' does not exist on type 'number'."],
+    ]);
+  });
+
+  it("writes a chained message over several lines, two spaces deeper per level", () => {
+    const [d] = tsDiagnostics("typescript", 'let f: (x: number) => string = (x: string) => "";\n');
+    expect(d.message.split("\n")).toEqual([
+      "Type '(x: string) => string' is not assignable to type '(x: number) => string'.",
+      "  Types of parameters 'x' and 'x' are incompatible.",
+      "    Type 'number' is not assignable to type 'string'.",
+    ]);
+  });
+
+  it.each([
+    ["a finding over several lines is one column on its first line", "declare function f(n: number): void;\nf({\n  a: 1,\n});\n", [1, 2, 3]],
+    ["a finding at the very end of the text gets one column", "function f() {", [0, 14, 15]],
+  ])("%s", (_n, text, at) => {
+    const d = tsDiagnostics("typescript", text);
+    expect(d.length).toBe(1);
+    expect([d[0].line, d[0].start_col, d[0].end_col]).toEqual(at);
+  });
+
+  it("counts columns in UTF-16 code units", () => {
+    const [d] = tsDiagnostics("typescript", 'const s = "😀"; const n: number = s;\n');
+    expect([d.start_col, d.end_col]).toEqual([22, 23]);
+  });
+
+  it("leaves the virtual file alone for an unknown language", () => {
+    tsDiagnostics("typescript", "let a = 1;\n");
+    const before = { ...tsVirtualFile };
+    for (const id of [null, "python", "ts"]) expect(tsDiagnostics(id, "let a: number = 's';")).toEqual([]);
+    expect(tsVirtualFile).toEqual(before);
+  });
+
+  it("takes the file name from the language, and each call sees only its own text", () => {
+    const jsx = "const e = <b>x</b>;\n";
+    expect(tsDiagnostics("typescriptreact", jsx)).toEqual([]);
+    expect(tsVirtualFile.name).toBe("/main.tsx");
+    const v = tsVirtualFile.version;
+    // In a .ts file the same text is not JSX.
+    expect(tsDiagnostics("typescript", jsx).length).toBeGreaterThan(0);
+    expect(tsVirtualFile).toEqual({ name: "/main.ts", text: jsx, version: v + 1 });
+    expect(tsDiagnostics("typescriptreact", jsx)).toEqual([]);
+  });
+});
+
+describe("tsOrganizeImports", () => {
+  it("removes an unused import declaration", () => {
+    const text = 'import { a } from "x";\nimport { b } from "y";\n\nconsole.log(a);\n';
+    expect(tsOrganizeImports("typescript", text)).toEqual({
+      text: 'import { a } from "x";\n\nconsole.log(a);\n',
+      applied: 1,
+      syntaxErrorLine: null,
+    });
+  });
+
+  it("removes an unused name from an import list", () => {
+    const r = tsOrganizeImports("typescriptreact", 'import { a, c } from "x";\nexport const e = <i>{a}</i>;\n');
+    expect(r?.text).toBe('import { a } from "x";\nexport const e = <i>{a}</i>;\n');
+    expect(r?.applied).toBeGreaterThan(0);
+  });
+
+  it.each([
+    ["spaced lists", 'import { a } from "x";\nimport z, { b } from "y";\nconsole.log(a, b, z);\n'],
+    ["tight lists", 'import {a} from "x";\nimport {b, c} from "y";\nconsole.log(a, b, c);\n'],
+    ["unsorted lists", 'import { b, a } from "x";\nimport * as q from "q";\nconsole.log(a, b, q);\n'],
+    ["no imports", "export const x = 1;\n"],
+  ])("keeps a file without unused imports byte for byte (%s)", (_n, text) => {
+    expect(tsOrganizeImports("typescript", text)).toEqual({ text, applied: 0, syntaxErrorLine: null });
+  });
+
+  it("leaves a text with syntax errors alone and names the first erroneous line", () => {
+    const text = 'import { a } from "x";\nconst = 1;\n\n\nlet (;\n';
+    expect(tsOrganizeImports("typescript", text)).toEqual({ text, applied: 0, syntaxErrorLine: 1 });
+  });
+
+  it("is null for other languages", () => {
+    expect(tsOrganizeImports(null, "x")).toBeNull();
+    expect(tsOrganizeImports("python", "import os\n")).toBeNull();
+  });
+});

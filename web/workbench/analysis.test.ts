@@ -1,0 +1,320 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { AnalyzeResult, Diagnostic, EditorTab, HighlightResult } from "../editor/types";
+import { plainPlan } from "../editor/types";
+import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
+
+type Call = { cmd: string; args: unknown[]; resolve: (v: unknown) => void; reject: (e: unknown) => void };
+
+const diag = (message: string, line = 0): Diagnostic => ({ line, start_col: 0, end_col: 1, severity: "error", message });
+const plan = (label: string): HighlightResult => ({ total_lines: 1, rows: [{ line: 0, spans: [{ text: label, role: "keyword" }] }] });
+
+/** Tabs in a map, a backend that records each call and answers when told, and the scheduler. */
+function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: (id: string, text: string) => Diagnostic[] } = {}) {
+  const tabs = new Map<number, EditorTab>();
+  const calls: Call[] = [];
+  const state = { shell: opts.shell ?? true, packs: opts.packs ?? ["typescript", "python"], style: opts.style ?? true };
+  const record = (cmd: string) => (...args: unknown[]) =>
+    new Promise((resolve, reject) => calls.push({ cmd, args, resolve, reject }));
+  const tsCalls: string[] = [];
+  const s = createAnalysisScheduler({
+    inShell: () => state.shell,
+    tab: (id) => tabs.get(id),
+    installedPacks: () => state.packs,
+    packAllows: (key, packs) => {
+      const owner = key.endsWith(".py") ? "python" : /\.[jt]sx?$/.test(key) ? "typescript" : null;
+      return owner === null || packs.includes(owner);
+    },
+    styleLint: () => state.style,
+    updateTab: (id, patch) => {
+      const t = tabs.get(id);
+      if (t) tabs.set(id, { ...t, ...patch });
+    },
+    tsDiagnostics: (id, text) => {
+      tsCalls.push(text);
+      return opts.ts ? opts.ts(id, text) : [diag(`ts ${id}: ${text}`)];
+    },
+    backend: {
+      analyze: record("analyze") as never,
+      extDiagnostics: record("ext") as never,
+      styleDiags: record("style") as never,
+    },
+  });
+  const add = (id: number, name: string, text = "") => {
+    tabs.set(id, { id, name, path: "/w/" + name, text, plan: plainPlan(text), dirty: false });
+  };
+  /** Types into a tab: its text changes and the analysis is scheduled, as the edit commit does. */
+  const edit = (id: number, text: string) => {
+    tabs.set(id, { ...tabs.get(id)!, text });
+    s.scheduleAnalysis(text, id);
+  };
+  const cmds = () => calls.map((c) => c.cmd);
+  const take = (cmd: string) => {
+    const i = calls.findIndex((c) => c.cmd === cmd);
+    if (i < 0) throw new Error(`no ${cmd} call among ${cmds()}`);
+    return calls.splice(i, 1)[0];
+  };
+  const reply = async (cmd: string, value: unknown) => {
+    take(cmd).resolve(value);
+    await vi.advanceTimersByTimeAsync(0);
+  };
+  return { s, tabs, calls, cmds, take, reply, add, edit, state, tsCalls, tab: (id: number) => tabs.get(id)! };
+}
+
+const analyzed = (label: string, diagnostics: Diagnostic[] = []): AnalyzeResult => ({ plan: plan(label), diagnostics });
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+describe("the first stage", () => {
+  it("waits for a pause of 140 ms and sends the last text", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    for (const text of ["x", "xy", "xyz"]) {
+      t.edit(1, text);
+      await vi.advanceTimersByTimeAsync(139);
+    }
+    expect(t.cmds()).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(t.calls.map((c) => c.args)).toEqual([[1, "/w/a.py", "xyz", true]]);
+  });
+
+  it("sends a TypeScript text without syntax errors asked and shows the in-page findings at once", async () => {
+    const t = setup();
+    t.add(1, "a.ts");
+    t.edit(1, "let a");
+    await vi.advanceTimersByTimeAsync(140);
+    expect(t.take("analyze").args).toEqual([1, "/w/a.ts", "let a", false]);
+    expect(t.tab(1).diagnostics).toEqual([diag("ts typescript: let a")]);
+  });
+
+  it("applies only the reply of the latest request, for any tab", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.add(2, "b.py");
+    t.edit(1, "one");
+    await vi.advanceTimersByTimeAsync(140);
+    const first = t.take("analyze");
+    t.edit(2, "two");
+    await vi.advanceTimersByTimeAsync(140);
+    first.resolve(analyzed("stale", [diag("old")]));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.tab(1).plan).toEqual(plainPlan(""));
+    await t.reply("analyze", analyzed("fresh", [diag("syntax")]));
+    expect([t.tab(2).plan, t.tab(2).diagnostics]).toEqual([plan("fresh"), [diag("syntax")]]);
+  });
+
+  it("keeps the plan of a TypeScript tab's reply but not its diagnostics", async () => {
+    const t = setup();
+    t.add(1, "a.tsx");
+    t.edit(1, "<a/>");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", analyzed("tsx", [diag("from analyze")]));
+    expect([t.tab(1).plan, t.tab(1).diagnostics]).toEqual([plan("tsx"), [diag("ts typescriptreact: <a/>")]]);
+  });
+
+  it("ignores a failed request", async () => {
+    const t = setup();
+    t.add(1, "a.py", "x");
+    t.edit(1, "y");
+    await vi.advanceTimersByTimeAsync(140);
+    t.take("analyze").reject("backend gone");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.tab(1).plan).toEqual(plainPlan("x"));
+  });
+
+  it("an edit in another tab within 140 ms cancels the first tab's stage", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.add(2, "b.ts");
+    t.edit(1, "a");
+    await vi.advanceTimersByTimeAsync(100);
+    t.edit(2, "b");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.calls.map((c) => [c.cmd, c.args[0]])).toEqual([["analyze", 2], ["style", "/w/b.ts"]]);
+    expect(t.tab(1).diagnostics).toBeUndefined();
+  });
+
+  it("does nothing for a tab that is not open", async () => {
+    const t = setup();
+    t.s.scheduleAnalysis("x", 9);
+    t.s.scheduleAnalysis("x", null);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.cmds()).toEqual([]);
+  });
+
+  it("stops the stage when the in-page findings fail: no second stage, the plan still arrives", async () => {
+    const err = vi.spyOn(console, "error").mockImplementation(() => {});
+    const t = setup({
+      ts: () => {
+        throw new Error("compiler crashed");
+      },
+    });
+    t.add(1, "a.ts");
+    t.edit(1, "x");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", analyzed("p"));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect([t.cmds(), t.tab(1).plan]).toEqual([[], plan("p")]);
+    expect(err).toHaveBeenCalled();
+    err.mockRestore();
+  });
+});
+
+describe("the second stage", () => {
+  it("asks the external tools and the style check 400 ms after the first stage", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.edit(1, "x = 1");
+    await vi.advanceTimersByTimeAsync(140);
+    t.take("analyze");
+    await vi.advanceTimersByTimeAsync(399);
+    expect(t.cmds()).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(t.calls.map((c) => [c.cmd, ...c.args])).toEqual([
+      ["ext", "/w/a.py", "x = 1"],
+      ["style", "/w/a.py", "x = 1"],
+    ]);
+  });
+
+  it("replaces the syntax errors with the tools' findings; a null reply keeps them", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.edit(1, "x");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", analyzed("p", [diag("syntax")]));
+    await vi.advanceTimersByTimeAsync(400);
+    await t.reply("ext", null);
+    await t.reply("style", null);
+    expect([t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([[diag("syntax")], undefined]);
+
+    t.edit(1, "y");
+    await vi.advanceTimersByTimeAsync(540);
+    await t.reply("analyze", analyzed("p", [diag("syntax")]));
+    await t.reply("ext", [diag("E225")]);
+    await t.reply("style", [diag("style: ruff")]);
+    expect(t.tab(1).diagnostics).toEqual([diag("E225")]);
+    expect(joinDiagnostics(t.tab(1))).toEqual([diag("E225"), diag("style: ruff")]);
+
+    t.edit(1, "z");
+    await vi.advanceTimersByTimeAsync(540);
+    await t.reply("ext", []);
+    await t.reply("style", []);
+    expect([t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([[], []]);
+  });
+
+  it("reads the style switch when it fires", async () => {
+    const t = setup({ style: false });
+    t.add(1, "a.ts");
+    t.edit(1, "x");
+    await vi.advanceTimersByTimeAsync(140);
+    t.take("analyze");
+    t.state.style = true;
+    await vi.advanceTimersByTimeAsync(400);
+    expect(t.cmds()).toEqual(["style"]);
+    t.take("style");
+    t.state.style = false;
+    t.edit(1, "y");
+    await vi.advanceTimersByTimeAsync(540);
+    expect(t.cmds()).toEqual(["analyze"]);
+  });
+
+  it("is cancelled by a later first stage, and its replies are dropped once another is scheduled", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.add(2, "b.py");
+    t.edit(1, "a");
+    await vi.advanceTimersByTimeAsync(140 + 200);
+    t.edit(2, "b");
+    await vi.advanceTimersByTimeAsync(140 + 399);
+    expect(t.cmds()).toEqual(["analyze", "analyze"]); // tab 1's second stage never fired
+    await vi.advanceTimersByTimeAsync(1);
+    const ext2 = t.take("ext");
+    t.take("style");
+    t.edit(1, "c");
+    await vi.advanceTimersByTimeAsync(140); // schedules a newer second stage
+    ext2.resolve([diag("late")]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.tab(2).diagnostics).toBeUndefined();
+  });
+
+  it("never runs in the browser", async () => {
+    const t = setup({ shell: false });
+    t.add(1, "a.py", "x");
+    t.add(2, "b.ts", "y");
+    t.edit(1, "x!");
+    await vi.advanceTimersByTimeAsync(1000);
+    t.edit(2, "y!");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.cmds()).toEqual([]);
+    expect([t.tab(1).plan, t.tab(1).diagnostics]).toEqual([plainPlan("x!"), undefined]);
+    expect([t.tab(2).plan, t.tab(2).diagnostics]).toEqual([plainPlan("y!"), [diag("ts typescript: y!")]]);
+  });
+});
+
+describe("removed language packages", () => {
+  it("give the plain plan and empty lists without any request, leaving a pending second stage", async () => {
+    const t = setup({ packs: ["typescript"] });
+    t.add(1, "a.ts");
+    t.add(2, "b.py");
+    t.tabs.set(2, { ...t.tab(2), diagnostics: [diag("old")], styleDiags: [diag("old style")] });
+    t.edit(1, "a");
+    await vi.advanceTimersByTimeAsync(140);
+    t.take("analyze");
+    t.edit(2, "import os");
+    await vi.advanceTimersByTimeAsync(140);
+    expect(t.tab(2)).toMatchObject({ plan: plainPlan("import os"), diagnostics: [], styleDiags: [] });
+    expect(t.tsCalls).toEqual(["a"]);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(t.cmds()).toEqual(["style"]); // tab 1's second stage
+  });
+});
+
+describe("analyzeTabNow", () => {
+  it("analyses one tab at once, with no second stage", async () => {
+    const t = setup();
+    t.add(1, "a.py", "x");
+    t.s.analyzeTabNow(t.tab(1), ["python"]);
+    expect(t.calls.map((c) => c.args)).toEqual([[1, "/w/a.py", "x", true]]);
+    await t.reply("analyze", analyzed("p", [diag("syntax")]));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect([t.cmds(), t.tab(1).plan, t.tab(1).diagnostics]).toEqual([[], plan("p"), [diag("syntax")]]);
+  });
+
+  it("drops a reply for a text the tab no longer holds", async () => {
+    const t = setup();
+    t.add(1, "a.ts", "old");
+    t.s.analyzeTabNow(t.tab(1), ["typescript"]);
+    expect(t.tab(1).diagnostics).toEqual([diag("ts typescript: old")]);
+    t.tabs.set(1, { ...t.tab(1), text: "newer" });
+    await t.reply("analyze", analyzed("for old"));
+    expect(t.tab(1).plan).toEqual(plainPlan("old"));
+  });
+
+  it("blanks a tab of a package that is not in the given list", () => {
+    const t = setup();
+    t.add(1, "a.py", "x");
+    t.s.analyzeTabNow(t.tab(1), ["typescript"]);
+    expect([t.cmds(), t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([[], [], []]);
+  });
+});
+
+describe("what each kind of document ends up with", () => {
+  it.each([
+    ["a.ts", true, plan("p"), [diag("ts typescript: t")], [diag("style")]],
+    ["a.py", true, plan("p"), [diag("ext")], [diag("style")]],
+    ["a.ts", false, plainPlan("t"), [diag("ts typescript: t")], undefined],
+    ["a.py", false, plainPlan("t"), undefined, undefined],
+    ["a.json", false, plainPlan("t"), undefined, undefined],
+  ])("%s (shell %s)", async (name, shell, wantPlan, wantDiags, wantStyle) => {
+    const t = setup({ shell });
+    t.add(1, name);
+    t.edit(1, "t");
+    await vi.advanceTimersByTimeAsync(140);
+    if (shell) await t.reply("analyze", analyzed("p", [diag("syntax")]));
+    await vi.advanceTimersByTimeAsync(400);
+    if (shell && !name.endsWith(".ts")) await t.reply("ext", [diag("ext")]);
+    if (shell) await t.reply("style", [diag("style")]);
+    expect(t.cmds()).toEqual([]);
+    expect([t.tab(1).plan, t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([wantPlan, wantDiags, wantStyle]);
+  });
+});

@@ -1,0 +1,141 @@
+/**
+ * When the active text is analysed and where each result goes. One page-wide pair of timers and
+ * counters: a first stage 140 ms after the last edit (plan, syntax errors, in-page TypeScript
+ * findings) and, in the desktop shell, a second stage 400 ms later (external tools, style).
+ */
+import type { AnalyzeResult, Diagnostic, EditorTab } from "../editor/types";
+import { plainPlan } from "../editor/types";
+import { tsLanguageId, type TsLanguageId } from "../tools/ts/language";
+import { tabKey } from "./tabs";
+
+export const FIRST_STAGE_MS = 140;
+export const SECOND_STAGE_MS = 400;
+
+export interface AnalysisBackend {
+  analyze(id: number, path: string, text: string, withDiagnostics: boolean): Promise<AnalyzeResult>;
+  extDiagnostics(path: string, text: string): Promise<Diagnostic[] | null>;
+  styleDiags(path: string, text: string): Promise<Diagnostic[] | null>;
+}
+
+export interface Timers {
+  set(fn: () => void, ms: number): unknown;
+  clear(handle: unknown): void;
+}
+
+export interface AnalysisDeps {
+  inShell(): boolean;
+  /** The latest record of a tab, or undefined once it is closed. */
+  tab(id: number): EditorTab | undefined;
+  installedPacks(): readonly string[];
+  packAllows(key: string, installed: readonly string[]): boolean;
+  /** Read when the second stage fires, not when it is scheduled. */
+  styleLint(): boolean;
+  updateTab(id: number, patch: Partial<EditorTab>): void;
+  tsDiagnostics(id: TsLanguageId, text: string): Diagnostic[];
+  backend: AnalysisBackend;
+  timers?: Timers;
+}
+
+const globalTimers: Timers = {
+  set: (fn, ms) => setTimeout(fn, ms),
+  clear: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
+};
+
+const ignore = () => {};
+
+export function createAnalysisScheduler(deps: AnalysisDeps) {
+  const timers = deps.timers ?? globalTimers;
+  let analysisTimer: unknown = null;
+  let analysisSeq = 0;
+  let secondStageTimer: unknown = null;
+  let secondStageSeq = 0;
+
+  const blank = (id: number, text: string) =>
+    deps.updateTab(id, { plan: plainPlan(text), diagnostics: [], styleDiags: [] });
+
+  const planPatch = (lang: TsLanguageId | null, r: AnalyzeResult): Partial<EditorTab> =>
+    lang ? { plan: r.plan } : { plan: r.plan, diagnostics: r.diagnostics };
+
+  function firstStage(id: number, key: string, lang: TsLanguageId | null, text: string, packs: readonly string[]) {
+    if (!deps.packAllows(key, packs)) {
+      blank(id, text);
+      return;
+    }
+    const shell = deps.inShell();
+    if (shell) {
+      const n = ++analysisSeq;
+      deps.backend.analyze(id, key, text, lang === null).then((r) => {
+        if (analysisSeq === n) deps.updateTab(id, planPatch(lang, r));
+      }, ignore);
+    } else {
+      deps.updateTab(id, { plan: plainPlan(text) });
+    }
+    if (lang) {
+      let found: Diagnostic[];
+      try {
+        found = deps.tsDiagnostics(lang, text);
+      } catch (err) {
+        // The rest of this stage does not run: no second stage for this edit.
+        console.error("TypeScript diagnostics failed:", err);
+        return;
+      }
+      deps.updateTab(id, { diagnostics: found });
+    }
+    if (shell) scheduleSecondStage(id, key, lang, text);
+  }
+
+  function scheduleSecondStage(id: number, key: string, lang: TsLanguageId | null, text: string) {
+    if (secondStageTimer !== null) timers.clear(secondStageTimer);
+    const m = ++secondStageSeq;
+    secondStageTimer = timers.set(() => {
+      secondStageTimer = null;
+      const apply = (field: "diagnostics" | "styleDiags") => (reply: Diagnostic[] | null) => {
+        if (reply !== null && secondStageSeq === m) deps.updateTab(id, { [field]: reply });
+      };
+      if (lang === null) deps.backend.extDiagnostics(key, text).then(apply("diagnostics"), ignore);
+      if (deps.styleLint()) deps.backend.styleDiags(key, text).then(apply("styleDiags"), ignore);
+    }, SECOND_STAGE_MS);
+  }
+
+  return {
+    /** After an edit, undo or redo of a tab's text; the tab is the active one unless named. */
+    scheduleAnalysis(text: string, tabId: number | null): void {
+      const tab = tabId === null ? undefined : deps.tab(tabId);
+      if (!tab) return;
+      const key = tabKey(tab);
+      const lang = tsLanguageId(key);
+      const packs = deps.installedPacks();
+      if (analysisTimer !== null) timers.clear(analysisTimer);
+      analysisTimer = timers.set(() => {
+        analysisTimer = null;
+        firstStage(tab.id, key, lang, text, packs);
+      }, FIRST_STAGE_MS);
+    },
+
+    /** Analyses one tab at once, without timers or counters, against a package list. */
+    analyzeTabNow(tab: EditorTab, packs: readonly string[]): void {
+      const key = tabKey(tab);
+      if (!deps.packAllows(key, packs)) {
+        blank(tab.id, tab.text);
+        return;
+      }
+      const lang = tsLanguageId(key);
+      if (deps.inShell()) {
+        deps.backend.analyze(tab.id, key, tab.text, lang === null).then((r) => {
+          // A reply for a text the tab no longer holds would overwrite a newer edit's plan.
+          if (deps.tab(tab.id)?.text === tab.text) deps.updateTab(tab.id, planPatch(lang, r));
+        }, ignore);
+      } else {
+        deps.updateTab(tab.id, { plan: plainPlan(tab.text) });
+      }
+      if (lang) deps.updateTab(tab.id, { diagnostics: deps.tsDiagnostics(lang, tab.text) });
+    },
+  };
+}
+
+export type AnalysisScheduler = ReturnType<typeof createAnalysisScheduler>;
+
+/** What the editor, the minimap and the assistant show: findings, then style findings. */
+export function joinDiagnostics(tab: Pick<EditorTab, "diagnostics" | "styleDiags"> | undefined): Diagnostic[] {
+  return [...(tab?.diagnostics ?? []), ...(tab?.styleDiags ?? [])];
+}
