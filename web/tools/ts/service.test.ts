@@ -1,10 +1,11 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
+import ts from "typescript";
 import { beforeAll, describe, expect, it } from "vitest";
 import { tsDiagnostics } from "./diagnostics";
 import { tsLibFiles } from "./lib-files";
 import { tsOrganizeImports } from "./organize-imports";
-import { tsVirtualFile } from "./service";
+import { tsService, tsServiceHost, tsVirtualFile } from "./service";
 
 // The first call parses the library declarations: seconds on a loaded machine.
 beforeAll(() => void tsDiagnostics("typescript", ""), 60_000);
@@ -118,5 +119,34 @@ describe("tsOrganizeImports", () => {
   it("is null for other languages", () => {
     expect(tsOrganizeImports(null, "x")).toBeNull();
     expect(tsOrganizeImports("python", "import os\n")).toBeNull();
+  });
+});
+
+describe("re-parsing only around an edit", () => {
+  // A second service that always parses the whole text: both must see the same file.
+  const whole = ts.createLanguageService(
+    {
+      ...tsServiceHost,
+      getScriptSnapshot: (n) =>
+        n === tsVirtualFile.name ? ts.ScriptSnapshot.fromString(tsVirtualFile.text) : tsServiceHost.getScriptSnapshot(n),
+    },
+    ts.createDocumentRegistry(),
+  );
+  const found = (svc: ts.LanguageService) =>
+    [...svc.getSyntacticDiagnostics(tsVirtualFile.name), ...svc.getSemanticDiagnostics(tsVirtualFile.name)].map(
+      (d) => `${d.start}+${d.length} ${d.code}`,
+    );
+
+  it("finds what a whole parse finds after random edits", () => {
+    let seed = 7;
+    const rand = (n: number) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+    const pieces = ["(", ")", "{", "}", "'", '"', "`", "/*", "*/", "//", "\n", "<T>", "x", ";", "=", " ", "😀"];
+    let text = 'interface A { n: number }\nconst a: A = { n: 1 };\nfunction f(s: string) {\n  return `${s}${a.n}`;\n}\nf("x");\n';
+    for (let i = 0; i < 80; i++) {
+      const at = rand(text.length + 1);
+      text = rand(3) === 0 ? text.slice(0, at) + text.slice(at + 1 + rand(4)) : text.slice(0, at) + pieces[rand(pieces.length)] + text.slice(at);
+      tsDiagnostics("typescript", text);
+      expect(found(tsService), `edit ${i}: ${JSON.stringify(text)}`).toEqual(found(whole));
+    }
   });
 });

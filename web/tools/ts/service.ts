@@ -36,11 +36,36 @@ const baseName = (name: string) => name.slice(name.lastIndexOf("/") + 1);
 // A library file is found by its base name in whatever folder the compiler looks.
 const libText = (name: string) => tsLibFiles.get(baseName(name));
 
+/**
+ * The virtual text as a snapshot that tells the compiler which span changed since the last one,
+ * so an edit re-parses only around itself instead of the whole file.
+ */
+class VirtualSnapshot implements ts.IScriptSnapshot {
+  constructor(readonly text: string) {}
+  getText(start: number, end: number): string {
+    return this.text.slice(start, end);
+  }
+  getLength(): number {
+    return this.text.length;
+  }
+  getChangeRange(old: ts.IScriptSnapshot): ts.TextChangeRange | undefined {
+    if (!(old instanceof VirtualSnapshot)) return undefined;
+    const a = old.text;
+    const b = this.text;
+    const most = Math.min(a.length, b.length);
+    let head = 0;
+    while (head < most && a.charCodeAt(head) === b.charCodeAt(head)) head++;
+    let tail = 0;
+    while (tail < most - head && a.charCodeAt(a.length - 1 - tail) === b.charCodeAt(b.length - 1 - tail)) tail++;
+    return ts.createTextChangeRange(ts.createTextSpan(head, a.length - tail - head), b.length - tail - head);
+  }
+}
+
 export const tsServiceHost: ts.LanguageServiceHost = {
   getScriptFileNames: () => [tsVirtualFile.name],
   getScriptVersion: (name) => (name === tsVirtualFile.name ? String(tsVirtualFile.version) : "1"),
   getScriptSnapshot: (name) => {
-    if (name === tsVirtualFile.name) return ts.ScriptSnapshot.fromString(tsVirtualFile.text);
+    if (name === tsVirtualFile.name) return new VirtualSnapshot(tsVirtualFile.text);
     const lib = libText(name);
     return lib === undefined ? undefined : ts.ScriptSnapshot.fromString(lib);
   },
