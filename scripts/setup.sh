@@ -11,6 +11,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   shellcheck clang rustc rustfmt golang-go python3 python3-pycodestyle
   chromium xvfb xauth webkit2gtk-driver dbus-x11 imagemagick
+  dbus-daemon dbus-bin gnome-keyring
 )
 
 missing=()

@@ -43,6 +43,16 @@ zel::Result<std::string> text(const Call& call, std::string_view key) {
   return s;
 }
 
+zel::Result<std::string> secret_text(const Call& call, std::string_view key) {
+  auto v = lookup(call, key);
+  if (!v) return zel::fail(v.error());
+  const json::Value& val = **v;
+  if (val.is_string()) return val.as_string();
+  if (!val.is_number()) return invalid(call, key, json::invalid_type(val, "a string"));
+  const bool integer = val.as_number().kind != json::Number::Kind::Float;
+  return invalid(call, key, std::string("invalid type: ") + (integer ? "integer" : "floating point") + ", expected a string");
+}
+
 zel::Result<std::uint64_t> uint(const Call& call, std::string_view key) {
   auto v = lookup(call, key);
   if (!v) return zel::fail(v.error());

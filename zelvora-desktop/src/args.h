@@ -14,6 +14,8 @@ namespace zelvora::args {
 
 zel::Result<std::string> text(const Call& call, std::string_view key);
 zel::Result<std::uint64_t> uint(const Call& call, std::string_view key);
+// A text that may be a secret: a value of the wrong type is named in the error text by its type alone.
+zel::Result<std::string> secret_text(const Call& call, std::string_view key);
 zel::Result<bool> flag(const Call& call, std::string_view key);
 zel::Result<zel::json::Value> any(const Call& call, std::string_view key);
 zel::Result<zel::AssistConfig> assist_config(const Call& call, std::string_view key);

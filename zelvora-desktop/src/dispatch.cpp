@@ -95,6 +95,11 @@ CommandResult assist(const Call& c) {
   r.on_event = std::move(channel);
   return cmd_assist(std::move(r));
 }
+CommandResult assist_key_load(const Call&) { return cmd_assist_key_load(); }
+CommandResult assist_key_save(const Call& c) {
+  ZEL_ARG(key, args::secret_text(c, "key"));
+  return cmd_assist_key_save(std::move(key));
+}
 CommandResult fix_lints(const Call& c) {
   ZEL_ARG(path, args::text(c, "path"));
   ZEL_ARG(text, args::text(c, "text"));
@@ -120,7 +125,7 @@ struct Command {
 };
 
 // Grouped by name length, in the order names of one length are compared.
-constexpr std::array<Command, 17> kCommands{{
+constexpr std::array<Command, 19> kCommands{{
     {"assist", assist, true},
     {"analyze", analyze, false},
     {"convert", convert, false},
@@ -135,6 +140,8 @@ constexpr std::array<Command, 17> kCommands{{
     {"lint_config", lint_config, false},
     {"analyze_drop", analyze_drop, false},
     {"assist_cancel", assist_cancel, false},
+    {"assist_key_load", assist_key_load, true},
+    {"assist_key_save", assist_key_save, true},
     {"ext_diagnostics", ext_diagnostics, true},
     {"set_lint_config", set_lint_config, false},
     {"format_document", format_document, false},

@@ -52,6 +52,10 @@ struct AssistRequest {
 CommandResult cmd_assist(AssistRequest request);  // task
 CommandResult cmd_assist_cancel(std::uint64_t id);
 
+// cmd_assist_key.cpp (tasks)
+CommandResult cmd_assist_key_load();
+CommandResult cmd_assist_key_save(std::string key);  // an empty key removes the stored one
+
 // The answer of a recognised command whose body is not built yet.
 CommandResult not_available(const char* name);
 

@@ -37,7 +37,7 @@ struct Call {
   std::vector<std::string> access;
 };
 
-// True for the 17 command names (the call then gets exactly one reply, perhaps later from a task);
+// True for the application's command names (the call then gets exactly one reply, perhaps later from a task);
 // false for any other name, after dropping the call without a reply.
 bool dispatch_command(Call call);
 
