@@ -1,0 +1,87 @@
+/** The "AI Assist" settings panel: presets and the four fields of a working copy, saved as typed. */
+import { useState } from "react";
+import { OverlayPanel } from "../../workbench/frame/OverlayPanel";
+import { applyPreset, assistPresets, DEFAULT_BASE_URL, type AssistConfig } from "./config";
+import "./assist.css";
+
+export const ASSIST_SETTINGS_SUB =
+  "Local-first: defaults to a model on your machine via Ollama. Any OpenAI-compatible backend works. Your key is stored in this machine's credential store and sent only to the backend you configure.";
+
+export interface AssistSettingsPanelProps {
+  /** The configuration in force when the panel opened; copied once. */
+  config: AssistConfig;
+  onSave(config: AssistConfig): void;
+  onClose(): void;
+}
+
+export function AssistSettingsPanel({ config, onSave, onClose }: AssistSettingsPanelProps) {
+  const [work, setWork] = useState<AssistConfig>(() => ({ ...config }));
+  // The temperature as typed, so that clearing the field leaves it empty while it means 0.
+  const [tempText, setTempText] = useState(() => String(config.temperature));
+  const set = (patch: Partial<AssistConfig>) => setWork((cur) => ({ ...cur, ...patch }));
+
+  return (
+    <OverlayPanel title="AI Assist" sub={ASSIST_SETTINGS_SUB} className="assist-settings" onClose={onClose}>
+      <div className="as-presets">
+        {assistPresets.map((p) => (
+          <button key={p.id} className="as-preset" onClick={() => setWork((cur) => applyPreset(cur, p))}>
+            {p.name}
+          </button>
+        ))}
+      </div>
+      <label className="as-field">
+        <span>Base URL</span>
+        <input
+          type="text"
+          value={work.base_url}
+          placeholder={DEFAULT_BASE_URL}
+          spellCheck={false}
+          onChange={(e) => set({ base_url: e.target.value })}
+        />
+      </label>
+      <label className="as-field">
+        <span>Model</span>
+        <input type="text" value={work.model} placeholder="qwen2.5:14b" spellCheck={false} onChange={(e) => set({ model: e.target.value })} />
+      </label>
+      <label className="as-field">
+        <span>API key</span>
+        <input
+          type="password"
+          value={work.api_key}
+          placeholder="(none for local)"
+          spellCheck={false}
+          autoComplete="off"
+          onChange={(e) => set({ api_key: e.target.value })}
+        />
+      </label>
+      <label className="as-field">
+        <span>Temperature</span>
+        <input
+          type="number"
+          min={0}
+          max={1}
+          step={0.1}
+          value={tempText}
+          onChange={(e) => {
+            setTempText(e.target.value);
+            set({ temperature: e.target.value === "" ? 0 : Number(e.target.value) });
+          }}
+        />
+      </label>
+      <div className="as-actions">
+        <button className="btn" onClick={onClose}>
+          Cancel
+        </button>
+        <button
+          className="btn pri"
+          onClick={() => {
+            onSave(work);
+            onClose();
+          }}
+        >
+          Save
+        </button>
+      </div>
+    </OverlayPanel>
+  );
+}

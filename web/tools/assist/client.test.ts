@@ -1,0 +1,144 @@
+// @vitest-environment jsdom
+// The client over the real injected bridge: the assist call's arguments, event routing, cancels,
+// and one panel's lane shutting out the events of its earlier request.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { apiAssist, apiAssistCancel, AssistLane, assistKeyBackend, type AssistHandlers } from "./client";
+import { defaultAssistConfig } from "./config";
+
+interface Posted {
+  id: number;
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+let posted: Posted[] = [];
+const S = () =>
+  window.__ZELVORA_SHELL__ as unknown as {
+    __settle(id: number, ok: boolean, payload: string): void;
+    __callback(id: number, payload: string): void;
+  };
+const calls = (cmd: string) => posted.filter((p) => p.cmd === cmd);
+const tick = () => new Promise((r) => setTimeout(r, 0));
+
+/** Sends the events on a posted assist call's channel, in order from `from`. */
+function events(call: Posted, list: object[], from = 0) {
+  const channel = Number(String(call.args.onEvent).replace("__CHANNEL__:", ""));
+  list.forEach((message, i) => S().__callback(channel, JSON.stringify({ index: from + i, message })));
+}
+
+function recorder() {
+  const log: string[] = [];
+  const handlers: AssistHandlers = {
+    onDelta: (t) => log.push(`delta ${t}`),
+    onDone: (t) => log.push(`done ${t}`),
+    onError: (m) => log.push(`error ${m}`),
+  };
+  return { log, handlers };
+}
+
+const request = { kind: "explain" as const, language: "TypeScript", code: " a ", config: { ...defaultAssistConfig } };
+
+beforeAll(() => {
+  (window as unknown as { webkit: unknown }).webkit = {
+    messageHandlers: { zelvora: { postMessage: (text: string) => posted.push(JSON.parse(text)) } },
+  };
+  new Function(readFileSync(join(__dirname, "../../../zelvora-desktop/app/shell/bridge.js"), "utf8"))();
+});
+
+beforeEach(() => {
+  posted = [];
+});
+
+describe("apiAssist", () => {
+  it("numbers requests from 1; no cancel goes out before the first", () => {
+    apiAssistCancel();
+    expect(posted).toEqual([]);
+    const r = recorder();
+    expect(apiAssist(request, r.handlers).id).toBe(1);
+    expect(apiAssist(request, r.handlers).id).toBe(2);
+    apiAssistCancel();
+    expect(calls("assist_cancel").map((c) => c.args)).toEqual([{ id: 2 }]);
+  });
+
+  it("sends the code unchanged, absent context and instruction as empty strings, and the key", () => {
+    const config = { ...defaultAssistConfig, api_key: "sk-1" };
+    apiAssist({ ...request, config }, recorder().handlers);
+    const { args } = calls("assist")[0];
+    expect(args).toMatchObject({ kind: "explain", language: "TypeScript", code: " a ", context: "", instruction: "", config });
+    expect(String(args.onEvent)).toMatch(/^__CHANNEL__:\d+$/);
+  });
+
+  it("routes each request's events to its own handlers only", async () => {
+    const a = recorder();
+    const b = recorder();
+    apiAssist(request, a.handlers);
+    apiAssist(request, b.handlers);
+    const [ca, cb] = calls("assist");
+    events(cb, [{ type: "delta", text: "B" }]);
+    events(ca, [{ type: "delta", text: "A1" }, { type: "delta", text: "A2" }, { type: "done", text: "A1A2" }]);
+    events(cb, [{ type: "error", message: "cannot reach the model backend: refused" }], 1);
+    S().__settle(ca.id, true, "null");
+    await tick();
+    expect(a.log).toEqual(["delta A1", "delta A2", "done A1A2"]);
+    expect(b.log).toEqual(["delta B", "error cannot reach the model backend: refused"]);
+  });
+
+  it("turns a refused call and a malformed event into onError", async () => {
+    const r = recorder();
+    apiAssist(request, r.handlers);
+    const c = calls("assist")[0];
+    events(c, [{ type: "delta", text: 5 }]);
+    S().__settle(c.id, false, "invalid args `config` for command `assist`: missing field `model`");
+    await tick();
+    expect(r.log).toEqual(["error unexpected assistant event", "error invalid args `config` for command `assist`: missing field `model`"]);
+  });
+});
+
+describe("AssistLane", () => {
+  it("a new request stops the running one and shuts its events out; Stop keeps a later done", async () => {
+    const lane = new AssistLane();
+    const first = recorder();
+    const second = recorder();
+    const id1 = lane.start(request, first.handlers);
+    const id2 = lane.start(request, second.handlers);
+    expect(calls("assist_cancel").map((c) => c.args.id)).toEqual([id1]);
+    const [c1, c2] = calls("assist");
+    events(c1, [{ type: "delta", text: "stale" }, { type: "done", text: "stale" }]);
+    events(c2, [{ type: "delta", text: "x" }]);
+    lane.stop();
+    events(c2, [{ type: "done", text: "xy" }], 1);
+    expect(first.log).toEqual([]);
+    expect(second.log).toEqual(["delta x", "done xy"]);
+    expect(calls("assist_cancel").map((c) => c.args.id)).toEqual([id1, id2]);
+  });
+
+  it("stops only its own request, and sends no cancel once its request has ended", async () => {
+    const explain = new AssistLane();
+    const edit = new AssistLane();
+    const idE = explain.start(request, recorder().handlers);
+    edit.start(request, recorder().handlers);
+    explain.stop();
+    expect(calls("assist_cancel").map((c) => c.args.id)).toEqual([idE]);
+    S().__settle(calls("assist")[1].id, true, "null");
+    await tick();
+    edit.stop();
+    edit.reset();
+    expect(calls("assist_cancel")).toHaveLength(1);
+  });
+});
+
+describe("the key commands", () => {
+  it("load gives the stored key or null; save sends the key", async () => {
+    const loads = [assistKeyBackend.load(), assistKeyBackend.load()];
+    const [l1, l2] = calls("assist_key_load");
+    S().__settle(l1.id, true, '"sk-1"');
+    S().__settle(l2.id, true, "null");
+    expect(await Promise.all(loads)).toEqual(["sk-1", null]);
+    const saved = assistKeyBackend.save("");
+    expect(calls("assist_key_save")[0].args).toEqual({ key: "" });
+    S().__settle(calls("assist_key_save")[0].id, false, "cannot write the credential store: no bus");
+    await expect(saved).rejects.toBe("cannot write the credential store: no bus");
+  });
+});

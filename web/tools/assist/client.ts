@@ -1,0 +1,113 @@
+/** The page's assistant client: requests over the backend's `assist` with their own channel each. */
+import { Channel, errorText, invoke } from "../../workbench/shell";
+import type { AssistConfig } from "./config";
+import type { KeyBackend } from "./key-keeper";
+
+export type AssistKind = "explain" | "fix" | "edit";
+
+export interface AssistRequest {
+  kind: AssistKind;
+  language: string;
+  code: string;
+  context?: string;
+  instruction?: string;
+  config: AssistConfig;
+}
+
+export interface AssistHandlers {
+  onDelta(text: string): void;
+  onDone(text: string): void;
+  onError(message: string): void;
+}
+
+let nextAssistId = 1;
+let currentAssistId = 0;
+
+function deliver(event: unknown, h: AssistHandlers): void {
+  const e = (typeof event === "object" && event !== null ? event : {}) as Record<string, unknown>;
+  if (e.type === "delta" && typeof e.text === "string") h.onDelta(e.text);
+  else if (e.type === "done" && typeof e.text === "string") h.onDone(e.text);
+  else h.onError(typeof e.message === "string" ? e.message : "unexpected assistant event");
+}
+
+/**
+ * Starts one request and returns its id at once; `finished` settles when the backend replies, once
+ * the request has ended. Every failure reaches `onError`.
+ */
+export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { id: number; finished: Promise<void> } {
+  const id = nextAssistId++;
+  currentAssistId = id;
+  const finished = (async () => {
+    try {
+      const onEvent = new Channel<unknown>((event) => deliver(event, handlers));
+      await invoke("assist", {
+        id,
+        kind: request.kind,
+        language: request.language,
+        code: request.code,
+        context: request.context ?? "",
+        instruction: request.instruction ?? "",
+        config: request.config,
+        onEvent,
+      });
+    } catch (err) {
+      handlers.onError(errorText(err));
+    }
+  })();
+  return { id, finished };
+}
+
+/** Asks the backend to stop a request (the latest started when none is named); the outcome is not observed. */
+export function apiAssistCancel(id: number = currentAssistId): void {
+  if (id <= 0) return;
+  invoke("assist_cancel", { id }).catch(() => {});
+}
+
+/**
+ * One panel's requests. Starting one stops the panel's previous request and shuts its events out;
+ * Stop reaches only this panel's latest request, whose later events still arrive.
+ */
+export class AssistLane {
+  private id = 0;
+  private running = false;
+  private token = 0;
+
+  start(request: AssistRequest, handlers: AssistHandlers): number {
+    this.reset();
+    const token = this.token;
+    const live =
+      <A extends unknown[]>(f: (...a: A) => void) =>
+      (...a: A) => {
+        if (this.token === token) f(...a);
+      };
+    const call = apiAssist(request, {
+      onDelta: live(handlers.onDelta),
+      onDone: live(handlers.onDone),
+      onError: live(handlers.onError),
+    });
+    this.id = call.id;
+    this.running = true;
+    void call.finished.then(() => {
+      if (this.token === token) this.running = false;
+    });
+    return call.id;
+  }
+
+  /** Cancels the latest request while it runs; its events are still delivered. */
+  stop(): void {
+    if (this.running) apiAssistCancel(this.id);
+  }
+
+  /** Stops the latest request and shuts its events out. */
+  reset(): void {
+    this.stop();
+    this.token++;
+    this.running = false;
+  }
+}
+
+/** The credential store's two commands. */
+export const assistKeyBackend: KeyBackend = {
+  load: () => invoke<unknown>("assist_key_load").then((key) => (typeof key === "string" ? key : null)),
+  save: (key) => invoke<unknown>("assist_key_save", { key }).then(() => {}),
+};

@@ -1,0 +1,113 @@
+/** The assistant's provider settings: defaults, presets and the web-storage entry (never the key). */
+
+export interface AssistConfig {
+  base_url: string;
+  model: string;
+  api_key: string;
+  temperature: number;
+  [extra: string]: unknown;
+}
+
+export const DEFAULT_BASE_URL = "http://localhost:11434/v1";
+
+export const defaultAssistConfig: Readonly<AssistConfig> = Object.freeze({
+  base_url: DEFAULT_BASE_URL,
+  model: "qwen2.5:14b",
+  api_key: "",
+  temperature: 0.2,
+});
+
+export interface AssistPreset {
+  id: string;
+  name: string;
+  base_url: string;
+  model: string;
+}
+
+export const assistPresets: readonly AssistPreset[] = [
+  { id: "ollama", name: "Local (Ollama)", base_url: DEFAULT_BASE_URL, model: "qwen2.5:14b" },
+  { id: "deepseek", name: "DeepSeek", base_url: "https://api.deepseek.com", model: "deepseek-coder" },
+  { id: "openai", name: "OpenAI", base_url: "https://api.openai.com/v1", model: "gpt-4o-mini" },
+];
+
+export const ASSIST_STORAGE_KEY = "zelvora-assist";
+
+/** A preset sets the address and the model; the key and the temperature stay. */
+export function applyPreset(config: AssistConfig, preset: AssistPreset): AssistConfig {
+  return { ...config, base_url: preset.base_url, model: preset.model };
+}
+
+export interface LoadedAssistConfig {
+  config: AssistConfig;
+  /** The key an old entry still holds in clear text, to be moved to the credential store. */
+  legacyKey: string;
+}
+
+function isRecord(v: unknown): v is Record<string, unknown> {
+  return typeof v === "object" && v !== null && !Array.isArray(v);
+}
+
+/** The stored fields over the defaults; a known field of the wrong type keeps its default. */
+export function parseAssistEntry(raw: string | null): LoadedAssistConfig {
+  const config: AssistConfig = { ...defaultAssistConfig };
+  let legacyKey = "";
+  if (!raw) return { config, legacyKey };
+  let stored: unknown;
+  try {
+    stored = JSON.parse(raw);
+  } catch {
+    return { config, legacyKey };
+  }
+  if (!isRecord(stored)) return { config, legacyKey };
+  for (const [k, v] of Object.entries(stored)) {
+    if (k === "api_key") {
+      if (typeof v === "string") legacyKey = v;
+    } else if (k === "base_url" || k === "model") {
+      if (typeof v === "string") config[k] = v;
+    } else if (k === "temperature") {
+      if (typeof v === "number" && Number.isFinite(v)) config.temperature = v;
+    } else {
+      config[k] = v;
+    }
+  }
+  config.api_key = legacyKey;
+  return { config, legacyKey };
+}
+
+/** The entry's text: every field but the key, base_url, model and temperature first. */
+export function assistEntryText(config: AssistConfig): string {
+  const { base_url, model, api_key: _key, temperature, ...extra } = config;
+  return JSON.stringify({ base_url, model, temperature, ...extra });
+}
+
+export interface KeyValueStorage {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+}
+
+export function browserStorage(): KeyValueStorage | null {
+  try {
+    return typeof localStorage === "undefined" ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+export function loadAssistConfig(storage: KeyValueStorage | null = browserStorage()): LoadedAssistConfig {
+  let raw: string | null = null;
+  try {
+    raw = storage ? storage.getItem(ASSIST_STORAGE_KEY) : null;
+  } catch {
+    raw = null;
+  }
+  return parseAssistEntry(raw);
+}
+
+/** Writes the entry without the key; a failed write is ignored. The key goes to the credential store. */
+export function saveAssistEntry(config: AssistConfig, storage: KeyValueStorage | null = browserStorage()): void {
+  try {
+    storage?.setItem(ASSIST_STORAGE_KEY, assistEntryText(config));
+  } catch {
+    // The configuration stays in force until the page is loaded again.
+  }
+}

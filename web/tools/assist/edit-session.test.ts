@@ -1,0 +1,96 @@
+import { describe, expect, it } from "vitest";
+import type { Diagnostic } from "../../editor/types";
+import {
+  APPLY_TAB_CLOSED,
+  APPLY_TEXT_CHANGED,
+  applyProposal,
+  beginEdit,
+  editDelta,
+  editDone,
+  editStopped,
+  editTitle,
+  fixContext,
+  restartEdit,
+} from "./edit-session";
+
+const none = { text: "", start: 0, end: 0 };
+const tab = { id: 3, text: "let a = 1;\nlet b = 2;\n" };
+
+describe("beginEdit", () => {
+  it("works on the selection, with its offsets in the tab it started on", () => {
+    const r = beginEdit("fix", { text: "a = 1", start: 4, end: 9 }, tab)!;
+    expect(r.target).toEqual({ start: 4, end: 9, whole: false, tabId: 3, text: tab.text });
+    expect(editTitle(r.session)).toBe("Fix · selection · 5 chars");
+    expect([r.session.phase, r.session.original]).toEqual(["streaming", "a = 1"]);
+  });
+
+  it("works on the whole document without a selection; an edit waits for its instruction", () => {
+    const r = beginEdit("edit", none, tab)!;
+    expect(r.target).toEqual({ start: 0, end: tab.text.length, whole: true, tabId: 3, text: tab.text });
+    expect(editTitle(r.session)).toBe("Edit · document");
+    expect([r.session.phase, r.session.original]).toEqual(["prompt", tab.text]);
+  });
+
+  it.each([
+    ["a blank selection in a non-empty document", { text: "   ", start: 0, end: 3 }, tab.text],
+    ["an empty document", none, ""],
+    ["a document of white space", none, " \n\t\n"],
+  ])("refuses %s", (_n, selection, text) => {
+    expect(beginEdit("fix", selection, { id: 1, text })).toBeNull();
+  });
+
+  it("counts the selection in UTF-16 code units", () => {
+    expect(beginEdit("fix", { text: "😀a", start: 0, end: 3 }, { id: 1, text: "😀a" })!.session.scopeLabel).toBe(
+      "selection · 3 chars",
+    );
+  });
+});
+
+describe("fixContext", () => {
+  const d = (line: number, message: string): Diagnostic => ({ line, start_col: 0, end_col: 1, severity: "error", message });
+  it.each([
+    [[], ""],
+    [[d(0, "E1: first"), d(4, "style: differs from prettier")], "Line 1: E1: first\nLine 5: style: differs from prettier"],
+  ])("%j", (shown, context) => {
+    expect(fixContext(shown)).toBe(context);
+  });
+});
+
+describe("session phases", () => {
+  const s = beginEdit("fix", none, tab)!.session;
+
+  it("a Stop takes the proposal from the stream so far; a later done still replaces it", () => {
+    const streamed = editDelta(editDelta(s, "```ts\nlet a"), " = 2;\n");
+    const stopped = editStopped(streamed);
+    expect([stopped.phase, stopped.proposed]).toEqual(["diff", "```ts\nlet a = 2;"]);
+    expect(editDone(stopped, "```ts\nlet a = 3;\n```").proposed).toBe("let a = 3;");
+  });
+
+  it("a retry empties the stream, proposal and error", () => {
+    const again = restartEdit({ ...s, phase: "error", stream: "x", proposed: "y", error: "cannot reach" });
+    expect([again.phase, again.stream, again.proposed, again.error]).toEqual(["streaming", "", "", ""]);
+  });
+});
+
+describe("applyProposal", () => {
+  const sel = beginEdit("fix", { text: "1", start: 8, end: 9 }, tab)!.target;
+  const whole = beginEdit("fix", none, tab)!.target;
+
+  it.each([
+    ["a selection", sel, "42", "let a = 42;\nlet b = 2;\n"],
+    ["the document, keeping no final line break", whole, "let a = 1;", "let a = 1;"],
+    ["an empty proposal, removing the target", sel, "", "let a = ;\nlet b = 2;\n"],
+    ["a proposal equal to the original", sel, "1", tab.text],
+  ])("writes %s", (_n, target, proposal, text) => {
+    expect(applyProposal(target, proposal, tab)).toEqual({ text });
+  });
+
+  it.each([
+    ["the tab changed since the start", { ...tab, text: "let z = 0;\n" + tab.text }, APPLY_TEXT_CHANGED],
+    ["the tab is gone", undefined, APPLY_TAB_CLOSED],
+    ["another tab", { id: 4, text: tab.text }, APPLY_TAB_CLOSED],
+  ])("refuses when %s", (_n, current, refused) => {
+    expect(applyProposal(sel, "42", current)).toEqual({ refused });
+    expect(applyProposal(whole, "42", current)).toEqual({ refused });
+  });
+});

@@ -1,0 +1,89 @@
+/** The fix and edit dialog's session: what it works on, where Apply writes, and its phases. */
+import type { Diagnostic, SelectionInfo } from "../../editor/types";
+import { extractProposal } from "./proposal";
+
+export type EditKind = "fix" | "edit";
+export type EditPhase = "prompt" | "streaming" | "diff" | "error";
+
+export interface EditSession {
+  kind: EditKind;
+  phase: EditPhase;
+  instruction: string;
+  scopeLabel: string;
+  original: string;
+  stream: string;
+  proposed: string;
+  error: string;
+}
+
+/** Where Apply writes: offsets in the text of the tab the session started on, as it was then. */
+export interface EditTarget {
+  start: number;
+  end: number;
+  whole: boolean;
+  tabId: number;
+  text: string;
+}
+
+export const editKindLabels: Record<EditKind, string> = { fix: "Fix", edit: "Edit" };
+
+export const NOTHING_TO_EDIT = "Nothing to edit";
+
+export function editTitle(s: Pick<EditSession, "kind" | "scopeLabel">): string {
+  return `${editKindLabels[s.kind]} · ${s.scopeLabel}`;
+}
+
+/** A new session on the selection, or on the whole text without one; null when there is nothing to work on. */
+export function beginEdit(
+  kind: EditKind,
+  selection: SelectionInfo,
+  tab: { id: number; text: string },
+): { session: EditSession; target: EditTarget } | null {
+  const onSelection = selection.text !== "";
+  const original = onSelection ? selection.text : tab.text;
+  if (original.trim() === "") return null;
+  const target: EditTarget = onSelection
+    ? { start: selection.start, end: selection.end, whole: false, tabId: tab.id, text: tab.text }
+    : { start: 0, end: tab.text.length, whole: true, tabId: tab.id, text: tab.text };
+  const session: EditSession = {
+    kind,
+    phase: kind === "edit" ? "prompt" : "streaming",
+    instruction: "",
+    scopeLabel: onSelection ? `selection · ${selection.text.length} chars` : "document",
+    original,
+    stream: "",
+    proposed: "",
+    error: "",
+  };
+  return { session, target };
+}
+
+/** The shown findings as the fix request's context, one "Line {n}: {message}" each, n counted from 1. */
+export function fixContext(shown: readonly Diagnostic[]): string {
+  return shown.map((d) => `Line ${d.line + 1}: ${d.message}`).join("\n");
+}
+
+export const restartEdit = (s: EditSession): EditSession => ({ ...s, phase: "streaming", stream: "", proposed: "", error: "" });
+export const editDelta = (s: EditSession, piece: string): EditSession => ({ ...s, stream: s.stream + piece });
+export const editDone = (s: EditSession, answer: string): EditSession => ({ ...s, phase: "diff", proposed: extractProposal(answer) });
+export const editError = (s: EditSession, message: string): EditSession => ({ ...s, phase: "error", error: message });
+export const editStopped = (s: EditSession): EditSession => ({ ...s, phase: "diff", proposed: extractProposal(s.stream) });
+
+export const APPLIED = "Applied";
+export const APPLY_TAB_CLOSED = "Apply failed — the document was closed";
+export const APPLY_TEXT_CHANGED = "Apply failed — the text changed since the request started";
+
+/**
+ * The text Apply writes into the session's tab, or the toast that refuses it: offsets taken at the
+ * start name other text once that tab's text has changed.
+ */
+export function applyProposal(
+  target: EditTarget,
+  proposal: string,
+  tab: { id: number; text: string } | undefined,
+): { text: string } | { refused: string } {
+  if (!tab || tab.id !== target.tabId) return { refused: APPLY_TAB_CLOSED };
+  if (tab.text !== target.text) return { refused: APPLY_TEXT_CHANGED };
+  if (target.whole) return { text: proposal };
+  return { text: tab.text.slice(0, target.start) + proposal + tab.text.slice(target.end) };
+}

@@ -1,0 +1,41 @@
+/** The explain popup's state and its transitions; events change it only while it is open. */
+import type { SelectionInfo } from "../../editor/types";
+
+export type ExplainStatus = "streaming" | "done" | "error";
+
+export interface ExplainPopupState {
+  open: boolean;
+  title: string;
+  status: ExplainStatus;
+  text: string;
+}
+
+export const closedExplainPopup: ExplainPopupState = { open: false, title: "", status: "streaming", text: "" };
+
+export const NOTHING_TO_EXPLAIN = "Nothing to explain";
+export const NEEDS_DESKTOP = "AI Assist needs the desktop app";
+
+/** The code to explain and the popup it opens; null when there is nothing but white space. */
+export function beginExplain(selection: SelectionInfo, text: string): { code: string; popup: ExplainPopupState } | null {
+  const onSelection = selection.text !== "";
+  const code = onSelection ? selection.text : text;
+  if (code.trim() === "") return null;
+  const title = `Explain ${onSelection ? "selection" : "document"}`;
+  return { code, popup: { open: true, title, status: "streaming", text: "" } };
+}
+
+const whileOpen =
+  <A extends unknown[]>(f: (s: ExplainPopupState, ...a: A) => ExplainPopupState) =>
+  (s: ExplainPopupState, ...a: A): ExplainPopupState =>
+    s.open ? f(s, ...a) : s;
+
+export const explainDelta = whileOpen((s, piece: string) => ({ ...s, text: s.text + piece }));
+export const explainDone = whileOpen((s, answer: string) => ({ ...s, status: "done", text: answer }));
+export const explainError = whileOpen((s, message: string) => ({ ...s, status: "error", text: message }));
+export const explainStopped = whileOpen((s) => ({ ...s, status: "done" }));
+export const explainClosed = (s: ExplainPopupState): ExplainPopupState => ({ ...s, open: false });
+
+/** Following the stream: the reader is within 40 px of the end. */
+export function nearEnd(el: { scrollHeight: number; scrollTop: number; clientHeight: number }): boolean {
+  return el.scrollHeight - el.scrollTop - el.clientHeight < 40;
+}

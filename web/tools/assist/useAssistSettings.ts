@@ -1,0 +1,48 @@
+/** The assistant's configuration in the App: loaded at start, the key read from the credential store. */
+import { useEffect, useRef, useState } from "react";
+import { assistKeyBackend } from "./client";
+import { loadAssistConfig, saveAssistEntry, type AssistConfig } from "./config";
+import { KEY_NOT_STORED, KeyKeeper, type KeyBackend } from "./key-keeper";
+import { NEEDS_DESKTOP } from "./explain";
+
+export interface AssistSettingsHost {
+  inDesktopShell: () => boolean;
+  showToast: (text: string) => void;
+}
+
+export function useAssistSettings(host: AssistSettingsHost, backend: KeyBackend = assistKeyBackend) {
+  const [initial] = useState(() => loadAssistConfig());
+  const [assistConfig, setAssistConfig] = useState<AssistConfig>(initial.config);
+  const [assistSettingsOpen, setAssistSettingsOpen] = useState(false);
+  const latest = useRef({ host, assistConfig });
+  latest.current = { host, assistConfig };
+
+  const [keeper] = useState(
+    () =>
+      new KeyKeeper(backend, {
+        onKey: (api_key) => setAssistConfig((c) => ({ ...c, api_key })),
+        onLegacyMoved: () => saveAssistEntry(latest.current.assistConfig),
+        onSaveFailed: (err) => latest.current.host.showToast(`${KEY_NOT_STORED} — ${err}`),
+      }),
+  );
+  useEffect(() => {
+    if (latest.current.host.inDesktopShell()) void keeper.start(initial.legacyKey);
+  }, [keeper, initial]);
+
+  const saveAssistConfig = (config: AssistConfig) => {
+    const { host: h, assistConfig: inForce } = latest.current;
+    latest.current.assistConfig = config;
+    setAssistConfig(config);
+    saveAssistEntry(config);
+    if (h.inDesktopShell()) void keeper.save(config.api_key, inForce.api_key);
+    else if (config.api_key && config.api_key !== inForce.api_key) h.showToast(`${KEY_NOT_STORED} — ${NEEDS_DESKTOP}`);
+  };
+
+  return {
+    assistConfig,
+    assistSettingsOpen,
+    openAssistSettings: () => setAssistSettingsOpen(true),
+    closeAssistSettings: () => setAssistSettingsOpen(false),
+    saveAssistConfig,
+  };
+}

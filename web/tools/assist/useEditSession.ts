@@ -1,0 +1,112 @@
+/** The fix and edit dialog in the App: `startEdit`, its request, and Apply into the session's tab. */
+import { useRef, useState } from "react";
+import type { Diagnostic, SelectionInfo } from "../../editor/types";
+import { AssistLane } from "./client";
+import type { AssistConfig } from "./config";
+import {
+  APPLIED,
+  applyProposal,
+  beginEdit,
+  editDelta,
+  editDone,
+  editError,
+  editStopped,
+  fixContext,
+  NOTHING_TO_EDIT,
+  restartEdit,
+  type EditKind,
+  type EditSession,
+  type EditTarget,
+} from "./edit-session";
+import { NEEDS_DESKTOP } from "./explain";
+import type { AssistTab } from "./useExplain";
+
+export interface EditHost {
+  inDesktopShell: () => boolean;
+  selection: SelectionInfo;
+  activeTab: AssistTab;
+  findTab: (id: number) => AssistTab | undefined;
+  /** A tab's shown findings: its diagnostics, then its style diagnostics. */
+  shownDiagnostics: (tab: AssistTab) => readonly Diagnostic[];
+  assistConfig: AssistConfig;
+  showToast: (text: string) => void;
+  /** Commits text to the tab as a new undo step of its own. */
+  commitEditTo: (tabId: number, text: string) => void;
+}
+
+export function useEditSession(host: EditHost) {
+  const [editSession, setEditSession] = useState<EditSession | null>(null);
+  const latest = useRef({ host, editSession });
+  latest.current = { host, editSession };
+  const target = useRef<EditTarget | null>(null);
+  const [lane] = useState(() => new AssistLane());
+
+  const update = (f: (s: EditSession) => EditSession) => setEditSession((s) => s && f(s));
+
+  const runEditRequest = (r: { kind: EditKind; original: string; instruction: string }) => {
+    const h = latest.current.host;
+    // The session's own tab, whichever is active now.
+    const tab = (target.current && h.findTab(target.current.tabId)) ?? h.activeTab;
+    update(restartEdit);
+    lane.start(
+      {
+        kind: r.kind,
+        language: tab.language,
+        code: r.original,
+        context: r.kind === "fix" ? fixContext(h.shownDiagnostics(tab)) : "",
+        instruction: r.instruction,
+        config: h.assistConfig,
+      },
+      {
+        onDelta: (piece) => update((s) => editDelta(s, piece)),
+        onDone: (answer) => update((s) => editDone(s, answer)),
+        onError: (message) => update((s) => editError(s, message)),
+      },
+    );
+  };
+
+  const startEdit = (kind: EditKind) => {
+    const h = latest.current.host;
+    if (!h.inDesktopShell()) return h.showToast(NEEDS_DESKTOP);
+    const begun = beginEdit(kind, h.selection, h.activeTab);
+    if (!begun) return h.showToast(NOTHING_TO_EDIT);
+    lane.reset();
+    target.current = begun.target;
+    setEditSession(begun.session);
+    if (kind === "fix") runEditRequest({ kind, original: begun.session.original, instruction: "" });
+  };
+
+  const rerun = (s: EditSession | null) => s && runEditRequest(s);
+
+  return {
+    editSession,
+    startEdit,
+    editProps: {
+      model: host.assistConfig.model,
+      onInstruction: (instruction: string) => update((s) => ({ ...s, instruction })),
+      onSubmit: () => {
+        const s = latest.current.editSession;
+        if (s && s.instruction.trim() !== "") rerun(s);
+      },
+      onRetry: () => rerun(latest.current.editSession),
+      onApply: () => {
+        const { host: h, editSession: s } = latest.current;
+        if (!s || s.phase !== "diff" || !target.current) return;
+        const applied = applyProposal(target.current, s.proposed, h.findTab(target.current.tabId));
+        if ("refused" in applied) return h.showToast(applied.refused);
+        h.commitEditTo(target.current.tabId, applied.text);
+        h.showToast(APPLIED);
+        setEditSession(null);
+      },
+      onDiscard: () => setEditSession(null),
+      onClose: () => {
+        lane.stop();
+        setEditSession(null);
+      },
+      onStop: () => {
+        lane.stop();
+        update(editStopped);
+      },
+    },
+  };
+}

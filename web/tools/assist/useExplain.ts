@@ -1,0 +1,79 @@
+/** The explain popup in the App: `explainCode` and the popup's actions. */
+import { useRef, useState } from "react";
+import type { SelectionInfo } from "../../editor/types";
+import { copyText } from "../convert/actions";
+import { AssistLane } from "./client";
+import type { AssistConfig } from "./config";
+import {
+  beginExplain,
+  closedExplainPopup,
+  explainClosed,
+  explainDelta,
+  explainDone,
+  explainError,
+  explainStopped,
+  NEEDS_DESKTOP,
+  NOTHING_TO_EXPLAIN,
+  type ExplainPopupState,
+} from "./explain";
+
+export interface AssistTab {
+  id: number;
+  text: string;
+  language: string;
+}
+
+export interface ExplainHost {
+  inDesktopShell: () => boolean;
+  selection: SelectionInfo;
+  activeTab: AssistTab;
+  assistConfig: AssistConfig;
+  showToast: (text: string) => void;
+}
+
+export function useExplain(host: ExplainHost) {
+  const [explainPopup, setExplainPopup] = useState<ExplainPopupState>(closedExplainPopup);
+  const latest = useRef(host);
+  latest.current = host;
+  const [lane] = useState(() => new AssistLane());
+
+  const explainCode = () => {
+    const h = latest.current;
+    if (!h.inDesktopShell()) return h.showToast(NEEDS_DESKTOP);
+    const begun = beginExplain(h.selection, h.activeTab.text);
+    if (!begun) return h.showToast(NOTHING_TO_EXPLAIN);
+    setExplainPopup(begun.popup);
+    lane.start(
+      { kind: "explain", language: h.activeTab.language, code: begun.code, config: h.assistConfig },
+      {
+        onDelta: (piece) => setExplainPopup((s) => explainDelta(s, piece)),
+        onDone: (answer) => setExplainPopup((s) => explainDone(s, answer)),
+        onError: (message) => setExplainPopup((s) => explainError(s, message)),
+      },
+    );
+  };
+
+  return {
+    explainPopup,
+    explainCode,
+    explainProps: {
+      title: explainPopup.title,
+      model: host.assistConfig.model,
+      status: explainPopup.status,
+      text: explainPopup.text,
+      onClose: () => {
+        lane.stop();
+        setExplainPopup(explainClosed);
+      },
+      onStop: () => {
+        lane.stop();
+        setExplainPopup(explainStopped);
+      },
+      onCopy: () => {
+        copyText(explainPopup.text);
+        latest.current.showToast("Copied");
+      },
+      onRetry: explainCode,
+    },
+  };
+}
