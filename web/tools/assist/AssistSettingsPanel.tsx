@@ -7,6 +7,12 @@ import "./assist.css";
 export const ASSIST_SETTINGS_SUB =
   "Local-first: defaults to a model on your machine via Ollama. Any OpenAI-compatible backend works. Your key is stored in this machine's credential store and sent only to the backend you configure.";
 
+const TEXT_FIELDS: { caption: string; field: "base_url" | "model" | "api_key"; type: string; placeholder: string }[] = [
+  { caption: "Base URL", field: "base_url", type: "text", placeholder: DEFAULT_BASE_URL },
+  { caption: "Model", field: "model", type: "text", placeholder: "qwen2.5:14b" },
+  { caption: "API key", field: "api_key", type: "password", placeholder: "(none for local)" },
+];
+
 export interface AssistSettingsPanelProps {
   /** The configuration in force when the panel opened; copied once. */
   config: AssistConfig;
@@ -29,31 +35,19 @@ export function AssistSettingsPanel({ config, onSave, onClose }: AssistSettingsP
           </button>
         ))}
       </div>
-      <label className="as-field">
-        <span>Base URL</span>
-        <input
-          type="text"
-          value={work.base_url}
-          placeholder={DEFAULT_BASE_URL}
-          spellCheck={false}
-          onChange={(e) => set({ base_url: e.target.value })}
-        />
-      </label>
-      <label className="as-field">
-        <span>Model</span>
-        <input type="text" value={work.model} placeholder="qwen2.5:14b" spellCheck={false} onChange={(e) => set({ model: e.target.value })} />
-      </label>
-      <label className="as-field">
-        <span>API key</span>
-        <input
-          type="password"
-          value={work.api_key}
-          placeholder="(none for local)"
-          spellCheck={false}
-          autoComplete="off"
-          onChange={(e) => set({ api_key: e.target.value })}
-        />
-      </label>
+      {TEXT_FIELDS.map((f) => (
+        <label key={f.field} className="as-field">
+          <span>{f.caption}</span>
+          <input
+            type={f.type}
+            value={work[f.field]}
+            placeholder={f.placeholder}
+            spellCheck={false}
+            autoComplete="off"
+            onChange={(e) => set({ [f.field]: e.target.value })}
+          />
+        </label>
+      ))}
       <label className="as-field">
         <span>Temperature</span>
         <input
