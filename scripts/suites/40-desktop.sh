@@ -25,7 +25,9 @@ for args in "" "--help --automation some/file.txt"; do
   fi
 done
 
+# A session bus and Secret Service of the checks' own: the page reads the API key at start.
 out="$(timeout 300 xvfb-run -a -s "-screen 0 1280x900x24" \
+  dbus-run-session -- bash "$ZEL_ROOT/scripts/suites/desktop/private-keyring.sh" \
   node "$ZEL_ROOT/scripts/suites/desktop/run.mjs" "$shell" "$APP" "$DIR" "$DIR/web-dist" 2>&1)"
 echo "$out" | grep -E '^(PASS|FAIL)'
 summary="$(echo "$out" | grep '^SUMMARY' | tail -1)"
