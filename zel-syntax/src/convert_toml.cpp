@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include "convert_ops.h"
+#include "toml_depth.h"
 
 namespace zel::syntax {
 
@@ -24,14 +25,25 @@ std::string line_of(std::string_view text, std::size_t line) {
   return out;
 }
 
-std::string parse_error_text(std::string_view text, const toml::parse_error& e) {
-  const std::size_t line = std::max<std::size_t>(1, e.source().begin.line);
-  const std::size_t column = std::max<std::size_t>(1, e.source().begin.column);
+std::string parse_error_text(std::string_view text, std::size_t line, std::size_t column, std::string_view problem) {
+  line = std::max<std::size_t>(1, line);
+  column = std::max<std::size_t>(1, column);
   const std::string num = std::to_string(line);
   const std::string gutter(num.size(), ' ');
   return "TOML parse error at line " + num + ", column " + std::to_string(column) + "\n" + gutter + " |\n" + num +
          " | " + line_of(text, line) + "\n" + gutter + " | " + std::string(column - 1, ' ') + "^\n" +
-         std::string(e.description());
+         std::string(problem);
+}
+
+std::string parse_error_text(std::string_view text, const toml::parse_error& e) {
+  return parse_error_text(text, e.source().begin.line, e.source().begin.column, e.description());
+}
+
+// Line and column (1-based, in characters) of a byte offset.
+std::pair<std::size_t, std::size_t> position_of(std::string_view text, std::size_t offset) {
+  const std::size_t line_start = offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1;
+  const auto line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n')) + 1;
+  return {line, utf8::char_count(text.substr(line_start, offset - line_start)) + 1};
 }
 
 template <class T>
@@ -230,6 +242,10 @@ Status write_table(std::string& out, const json::Object& table, std::vector<std:
 }  // namespace
 
 Result<json::Value> read_toml(std::string_view text) {
+  if (const auto at = toml_too_deep_at(text)) {
+    const auto [line, column] = position_of(text, *at);
+    return fail(parse_error_text(text, line, column, "recursion limit exceeded"));
+  }
   try {
     const toml::table table = toml::parse(text);
     return table_value(table);

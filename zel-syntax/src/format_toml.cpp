@@ -9,6 +9,7 @@
 
 #include "zel/syntax/convert.h"
 #include "zel/syntax/format.h"
+#include "toml_depth.h"
 #include "zel/utf8.h"
 
 namespace zel::syntax {
@@ -305,6 +306,11 @@ class Printer {
 }  // namespace
 
 Result<std::string> format_toml(std::string_view text) {
+  if (const auto at = toml_too_deep_at(text)) {
+    std::size_t end = *at;
+    if (end < text.size()) utf8::next(text, end);
+    return fail("recursion limit exceeded (" + std::to_string(*at) + ".." + std::to_string(end) + ")");
+  }
   try {
     (void)toml::parse(text);
   } catch (const toml::parse_error& e) {

@@ -81,6 +81,44 @@ TEST(ConvertData, NestingAndAliasBombsAreRefused) {
                 .rfind("ERR TOML parse error at line 1, column ", 0), 0u);
 }
 
+std::string dotted(int parts, std::string_view part = "a") {
+  std::string out;
+  for (int i = 0; i < parts; ++i) (out += i ? "." : "") += part;
+  return out;
+}
+
+// Regression: a dotted key or header 10,000 parts deep overflowed the stack in the TOML library.
+TEST(ConvertData, DeepTomlIsRefusedBeforeItIsParsed) {
+  struct Case {
+    const char* op;
+    std::string text;
+    const char* starts;  // empty: the conversion succeeds
+  };
+  std::string floats;
+  for (int i = 0; i < 300; ++i) floats += "1.5, ";
+  const Case cases[] = {
+      {"toml>json", dotted(10000) + " = 1\n", "ERR TOML parse error at line 1, column 257\n"},
+      {"toml>yaml", "[" + dotted(10000) + "]\n", "ERR TOML parse error at line 1, column 258\n"},
+      {"toml>json", dotted(128) + " = 1\n", ""},
+      {"toml>json", "[x]\n" + dotted(128, "\"a\"") + " = 1\n", "ERR TOML parse error at line 2, column 509\n"},
+      {"toml>json", "a = " + std::string(127, '[') + std::string(127, ']'), ""},
+      {"toml>json", "a = " + std::string(128, '[') + std::string(128, ']'), "ERR TOML parse error at line 1, column 132\n"},
+      {"toml>json", "b = { " + dotted(127) + " = 1 }", "ERR TOML parse error at line 1, column 259\n"},
+      // Dots in strings, comments and numbers are no key parts.
+      {"toml>json", "s = \"" + dotted(300) + "\" # " + dotted(300) + "\nf = [" + floats + "]", ""},
+      {"toml>json", "m = '''\n" + dotted(300) + "\n'''\n", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string out = run(c.op, c.text);
+    if (*c.starts == 0) {
+      EXPECT_EQ(out.rfind("ERR", 0), std::string::npos) << out.substr(0, 200);
+    } else {
+      EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out.substr(0, 200);
+      EXPECT_TRUE(out.ends_with("\nrecursion limit exceeded")) << out.substr(0, 200);
+    }
+  }
+}
+
 TEST(ConvertData, TomlToJsonAndYamlInDocumentOrder) {
   const std::string toml =
       "zeta = 1\nalpha = \"x\"\nwhen = 1979-05-27T07:32:00Z\nday = 1979-05-27\n\n[server]\nport = 80\n"

@@ -155,6 +155,10 @@ TEST(FormatToml, FirstErrorWithItsByteRange) {
   auto built = builtin_format(Language::Toml, "a = ");
   ASSERT_TRUE(built && !*built);
   EXPECT_EQ(built->error().substr(built->error().size() - 6), "(4..4)");
+  // Too deep for the parser library: refused at the first part past the limit.
+  std::string deep;
+  for (int i = 0; i < 10000; ++i) deep += "a.";
+  EXPECT_EQ(toml_out(deep + "a = 1"), "ERR recursion limit exceeded (256..257)");
   auto ok = builtin_format(Language::Toml, "a=1");
   ASSERT_TRUE(ok && *ok);
   EXPECT_EQ(**ok, (Formatted{"a = 1\n", kTomlFormatterLabel}));
