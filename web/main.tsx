@@ -2,10 +2,10 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 
 import "./main.css";
-import { StartPage } from "./workbench/StartPage";
+import { App } from "./workbench/App";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <StartPage />
+    <App />
   </StrictMode>,
 );

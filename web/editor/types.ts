@@ -1,4 +1,4 @@
-/** Shared page records that the editor surface reads. */
+/** The page's shared records (plan, diagnostic, selection, tab), declared once for editor and workbench. */
 
 export interface HighlightSpan {
   text: string;
@@ -64,12 +64,16 @@ export interface AssistActions {
   edit: () => void;
 }
 
+/** One open document. `path` is absent until the document is saved. */
 export interface EditorTab {
   id: number;
   path?: string;
   name: string;
   text: string;
   plan: HighlightResult;
+  language: string;
+  eol: string;
+  encoding: string;
   dirty: boolean;
   diagnostics?: Diagnostic[];
   styleDiags?: Diagnostic[];
@@ -79,4 +83,9 @@ export interface EditorTab {
 export function plainPlan(text: string): HighlightResult {
   const lines = text.split("\n");
   return { total_lines: lines.length, rows: lines.map((l, i) => ({ line: i, spans: [{ text: l, role: "plain" }] })) };
+}
+
+/** The text of a plan: each row's pieces joined, rows joined with "\n". */
+export function planText(plan: HighlightResult): string {
+  return plan.rows.map((r) => r.spans.map((s) => s.text).join("")).join("\n");
 }

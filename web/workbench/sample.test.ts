@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import { planText, sampleDocument } from "./sample";
+import { planText } from "../editor/types";
+import { sampleDocument } from "./sample";
 
 describe("sample document", () => {
   it("its pieces rebuild the five sample lines exactly", () => {

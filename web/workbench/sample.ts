@@ -1,28 +1,8 @@
 // The built-in sample document behind the first tab, shown until the backend's copy arrives.
 
-export type TokenRole =
-  | "plain"
-  | "keyword"
-  | "type"
-  | "function"
-  | "string"
-  | "number"
-  | "comment"
-  | "attribute"
-  | "punctuation";
+import type { HighlightResult } from "../editor/types";
 
-export interface HighlightSpan {
-  text: string;
-  role: TokenRole;
-}
-export interface HighlightRow {
-  line: number;
-  spans: HighlightSpan[];
-}
-export interface HighlightResult {
-  total_lines: number;
-  rows: HighlightRow[];
-}
+type Role = "plain" | "keyword" | "type" | "function" | "string" | "number" | "attribute" | "punctuation";
 
 export interface SampleDocument {
   language: string;
@@ -31,7 +11,7 @@ export interface SampleDocument {
   plan: HighlightResult;
 }
 
-const LINES: [string, [number, number, TokenRole][]][] = [
+const LINES: [string, [number, number, Role][]][] = [
   [
     'import { useMemo } from "react";',
     [[0, 6, "keyword"], [6, 7, "plain"], [7, 8, "punctuation"], [8, 17, "plain"], [17, 18, "punctuation"],
@@ -67,8 +47,3 @@ export const sampleDocument: SampleDocument = {
     })),
   },
 };
-
-/** The text of a plan: each row's pieces joined, rows joined with "\n". */
-export function planText(plan: HighlightResult): string {
-  return plan.rows.map((r) => r.spans.map((s) => s.text).join("")).join("\n");
-}

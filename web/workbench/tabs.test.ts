@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { tabKey } from "./tabs";
+import { plainPlan, planText } from "../editor/types";
+import { baseName, tabKey } from "./tabs";
 
 describe("tabKey", () => {
   it.each([
@@ -8,5 +9,31 @@ describe("tabKey", () => {
     [{ id: 3, path: "", name: "b.ts" }, ""],
   ])("%o -> %s", (tab, key) => {
     expect(tabKey(tab)).toBe(key);
+  });
+});
+
+describe("baseName", () => {
+  it.each([
+    ["/home/u/a.ts", "a.ts"],
+    ["C:\\work\\b.py", "b.py"],
+    ["mixed/dir\\c.go", "c.go"],
+    ["plain.txt", "plain.txt"],
+    ["/home/u/", "/home/u/"],
+    ["C:\\work\\", "C:\\work\\"],
+  ])("%s -> %s", (path, name) => {
+    expect(baseName(path)).toBe(name);
+  });
+});
+
+describe("plainPlan", () => {
+  it.each([
+    ["", 1, [""]],
+    ["a\n", 2, ["a", ""]],
+    ["a\n\nb", 3, ["a", "", "b"]],
+  ])("%j has %i rows of one plain piece each, and reads back as the text", (text, n, rows) => {
+    const plan = plainPlan(text);
+    expect(plan.total_lines).toBe(n);
+    expect(plan.rows).toEqual(rows.map((t, line) => ({ line, spans: [{ text: t, role: "plain" }] })));
+    expect(planText(plan)).toBe(text);
   });
 });

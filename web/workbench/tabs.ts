@@ -1,3 +1,7 @@
+// Tabs as records: keys, names, the page-wide counters and how each kind of tab is made.
+import { plainPlan, planText, type EditorTab } from "../editor/types";
+import { sampleDocument } from "./sample";
+
 /** The fields of an open document that identify it to the backend and to the undo history. */
 export interface TabIdentity {
   id: number;
@@ -8,4 +12,45 @@ export interface TabIdentity {
 /** A saved tab is known by its path; an unsaved one by its name. */
 export function tabKey(tab: TabIdentity): string {
   return tab.path ?? tab.name;
+}
+
+/** The part after the last "/" or "\"; the whole path when that part is empty. */
+export function baseName(path: string): string {
+  const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+  const base = path.slice(cut + 1);
+  return base === "" ? path : base;
+}
+
+// Page-wide counters: ids are never reused, so a closed tab's late replies match nothing.
+let tabIds = 0;
+let untitledCounter = 0;
+
+export function nextTabId(): number {
+  return ++tabIds;
+}
+
+/** Advances the untitled counter and names the next untitled document. */
+export function nextUntitledName(): string {
+  untitledCounter += 1;
+  return `untitled-${untitledCounter}.txt`;
+}
+
+export function initialTab(): EditorTab {
+  const { plan, language, eol, encoding } = sampleDocument;
+  return { id: nextTabId(), path: undefined, name: "App.tsx", text: planText(plan), plan, language, eol, encoding, dirty: false };
+}
+
+/** A plain-text document without a file. */
+export function untitledTab(name: string, text = "", dirty = false): EditorTab {
+  return {
+    id: nextTabId(),
+    path: undefined,
+    name,
+    text,
+    plan: plainPlan(text),
+    language: "Plain Text",
+    eol: "LF",
+    encoding: "UTF-8",
+    dirty,
+  };
 }

@@ -40,6 +40,11 @@ shell::CommandHandler with_test_hooks(shell::CommandHandler handler) {
   if (!a || std::string(a) != "1") return handler;
   return [handler](Call call) {
     if (call.name == "zelvora_test_channel") return channel_burst(call);
+    // The page exposes its test entry points only after this command answers.
+    if (call.name == "zelvora_test_hooks") {
+      call.reply(std::string("null"));
+      return true;
+    }
     return handler(std::move(call));
   };
 }

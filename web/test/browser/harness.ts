@@ -1,40 +1,16 @@
-/** Opens the host page in headless chromium with real scroll bars and a fresh profile. */
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+/** The editor's test host page in headless chromium. */
+import type { Page } from "playwright-core";
 import { inject } from "vitest";
 import { showMarks } from "../marks";
+import { launch, type Session } from "./browser";
 
-export const CHROMIUM = process.env.ZEL_CHROMIUM ?? "/usr/bin/chromium";
-
-export interface Session {
-  page: Page;
-  close(): Promise<void>;
-}
+export type { Session };
 
 export async function openHost(opts: { fakeClock?: boolean; width?: number; height?: number } = {}): Promise<Session> {
-  const profile = mkdtempSync(join(tmpdir(), "zel-chromium-"));
-  const context: BrowserContext = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking"],
-    ignoreDefaultArgs: ["--hide-scrollbars"],
-    viewport: { width: opts.width ?? 900, height: opts.height ?? 600 },
-  });
-  const page = context.pages()[0] ?? (await context.newPage());
-  // Nothing but the host server may be reached.
-  await page.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
-  if (opts.fakeClock) await page.clock.install({ time: new Date("2026-01-01T00:00:00Z") });
-  await page.goto(inject("hostUrl"));
-  await page.waitForFunction(() => !!window.host);
-  return {
-    page,
-    async close() {
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
-  };
+  const s = await launch(opts);
+  await s.page.goto(inject("hostUrl"));
+  await s.page.waitForFunction(() => !!window.host);
+  return s;
 }
 
 /** Replaces the host's tabs and focuses the editor with the caret at `caret`. */

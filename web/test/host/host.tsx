@@ -13,7 +13,7 @@ import "./host.css";
 
 let nextId = 1;
 function makeTab(name: string, text: string, path?: string): EditorTab {
-  return { id: nextId++, name, path, text, plan: fakePlan(text), dirty: false };
+  return { id: nextId++, name, path, text, plan: fakePlan(text), language: "", eol: "LF", encoding: "UTF-8", dirty: false };
 }
 
 export interface HostControl {

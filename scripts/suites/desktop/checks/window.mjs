@@ -49,21 +49,13 @@ export const checks = [
     assertEq(await drv.evaluate(`return (await fetch("/nothing.js")).status`), 404, "unknown path");
   } },
   { name: "the page shows the sample document and asks core_info", run: async (drv) => {
-    const text = await until("the sample", () =>
-      drv.evaluate(`const c = document.querySelector(".code"); return c ? c.innerText : "";`),
-    );
+    const text = await until("the sample", () => drv.evaluate(`const t = document.querySelector(".ed-ta"); return t ? t.value : "";`));
     for (const line of ['import { useMemo } from "react";', "export function total(files: File[]) {", "}"]) {
       if (!text.includes(line)) throw new Error(`sample lacks ${line}`);
     }
-    const reply = await drv.evaluate(`return window.__ZELVORA_SHELL__.invoke("core_info", {}).then((v) => ({ ok: v }), (e) => ({ err: e, type: typeof e }));`);
-    if (reply.ok) {
-      await until("the backend's copy", () => drv.evaluate(`return document.querySelector(".app").dataset.source === "backend"`));
-      assertEq(reply.ok.language, "TypeScript React", "core_info language");
-    } else {
-      // Until the backend answers it, the failure must arrive as plain text and leave the sample.
-      assertEq(reply.type, "string", "rejection type");
-      if (reply.err.startsWith("Error")) throw new Error(`rejection text ${reply.err}`);
-    }
+    // The backend's copy is the same document, so only the reply itself shows that it can be asked.
+    const reply = await drv.evaluate(`return window.__ZELVORA_SHELL__.invoke("core_info", {}).then((v) => v.language, (e) => "rejected: " + e);`);
+    assertEq(reply, "TypeScript React", "core_info language");
   } },
   { name: "the screenshot shows the sample document", run: async (drv) => {
     const shot = join(drv.home, "window.png");
@@ -155,14 +147,19 @@ export const checks = [
     }, 8000);
     assertEq(drops[0][0], "enter", "first event");
     assertEq(drops.find(([t]) => t === "drop")[1], [file], "dropped paths");
-    // The start page lists what was dropped; the window itself did not turn into a file view.
-    const shown = await until("the start page's note", () => drv.evaluate(`const d = document.querySelector(".dropped"); return d ? d.innerText : ""`));
-    if (!shown.includes(file)) throw new Error(`note ${shown}`);
+    // The page opens what was dropped in a tab; the window itself did not turn into a file view.
+    await until("the dropped file's tab", () =>
+      drv.evaluate(`return [...document.querySelectorAll(".tabstrip .tab")].some((t) => t.title === args[0])`, file),
+    );
     assertEq(await drv.url(), "zelvora://localhost/index.html", "address after the drop");
   } },
   { name: "a close request with a listener waits until the page destroys the window", run: async (drv) => {
     const windowModule = moduleNamed(drv, "window");
     if (!windowModule) throw new Error("no window module");
+    // The page's own quit guard lets a window without unsaved changes close, so it gets one.
+    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await drv.press("x");
+    await until("the unsaved change", () => drv.evaluate(`return !!document.querySelector(".tab.dirty")`));
     const ok = await drv.evaluate(
       `const m = await import(args[0]);
        window.__closes = 0;
@@ -173,6 +170,9 @@ export const checks = [
     assertEq(ok, true, "listener registered");
     drv.requestClose();
     await until("the close request", () => drv.evaluate(`return window.__closes`));
+    await sleep(800);
+    // The guard's question: Cancel.
+    drv.systemKey("Escape");
     await sleep(300);
     assertEq(await drv.evaluate(`return window.__closes`), 1, "close requests seen");
     assertEq(drv.running(), true, "program still running");

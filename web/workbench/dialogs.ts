@@ -1,0 +1,28 @@
+// The shell's dialogs as the workbench asks them. Anything but a single path counts as no choice.
+import { inDesktopShell, message, open, save } from "./shell";
+import { noteForTests } from "./testHooks";
+
+const DISCARD = "Discard Changes";
+
+const single = (picked: unknown): string | null => (typeof picked === "string" ? picked : null);
+
+export async function pickOpenFile(): Promise<string | null> {
+  return single(await open({ multiple: false, directory: false }));
+}
+
+export async function pickFolder(): Promise<string | null> {
+  return single(await open({ multiple: false, directory: true }));
+}
+
+/** The save dialog proposes `name` (no folder); an empty name proposes nothing. */
+export async function pickSavePath(name: string): Promise<string | null> {
+  return single(await save(name ? { defaultPath: name } : {}));
+}
+
+/** True when the user agrees to lose unsaved changes. A failing message box rejects. */
+export async function confirmDiscard(question: string): Promise<boolean> {
+  if (!inDesktopShell()) return window.confirm(question);
+  noteForTests(`message: ${question}`);
+  const pressed = await message(question, { title: "Unsaved changes", kind: "warning", okLabel: DISCARD, cancelLabel: "Cancel" });
+  return pressed === DISCARD;
+}

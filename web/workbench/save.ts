@@ -1,0 +1,82 @@
+// The save pipeline: fix on save, format on save, the write, then the re-colouring of what was written.
+import type { EditorTab, HighlightResult } from "../editor/types";
+import type { FixResult, FormatResult } from "./replies";
+import { errorText } from "./shell";
+import { baseName, tabKey } from "./tabs";
+
+export interface SaveDeps {
+  /** The tab with this id in the latest tab list. */
+  tab: (id: number) => EditorTab | undefined;
+  /** The save switches at the moment a step runs. */
+  switches: () => { fixOnSave: boolean; formatOnSave: boolean };
+  runLintFix: (tab: EditorTab, text: string) => Promise<FixResult | null>;
+  formatDocument: (path: string, text: string) => Promise<FormatResult>;
+  writeFile: (path: string, text: string, eol: string) => Promise<void>;
+  rehighlight: (path: string, text: string) => Promise<HighlightResult>;
+  /** A forced edit commit of tab `id`, recorded with `before` as its undo state. */
+  commit: (id: number, before: string, text: string) => void;
+  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  showToast: (text: string) => void;
+}
+
+export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : "s"} on save`;
+
+/**
+ * Saves tab `id` to `path`. Every step works on that tab, whichever tab is active meanwhile. A fix
+ * or format result replaces the tab's text only while the tab still holds the text the step
+ * started from, so typing during a save is never overwritten; the file gets the fixed text either
+ * way. The tab ends clean only when it still holds exactly what was written.
+ */
+export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<void> {
+  const t = deps.tab(id);
+  if (!t) return;
+  const snapshot = t.text;
+  const key = tabKey(t);
+  let text = snapshot;
+  const adopt = (next: string) => {
+    if (deps.tab(id)?.text === text) deps.commit(id, snapshot, next);
+    text = next;
+  };
+
+  if (deps.switches().fixOnSave) {
+    try {
+      const r = await deps.runLintFix(t, text);
+      if (r && r.applied > 0) {
+        adopt(r.text);
+        deps.showToast(fixedToast(r.applied));
+      } else if (r && r.syntaxErrorLine !== null) {
+        deps.showToast(`Saved without lint fixes — syntax error on line ${r.syntaxErrorLine + 1}`);
+      }
+    } catch (err) {
+      deps.showToast(`Fix on save failed — ${errorText(err)}`);
+    }
+  }
+
+  if (deps.switches().formatOnSave) {
+    try {
+      const r = await deps.formatDocument(key, text);
+      if (r.changed) adopt(r.text);
+    } catch (err) {
+      deps.showToast(`Format on save failed — ${errorText(err)}`);
+    }
+  }
+
+  try {
+    await deps.writeFile(path, text, t.eol);
+  } catch (err) {
+    deps.showToast(`Save failed — ${errorText(err)}`);
+    return;
+  }
+
+  let plan = t.plan;
+  try {
+    plan = await deps.rehighlight(path, text);
+  } catch {
+    // The plan the tab had when the save began.
+  }
+  const now = deps.tab(id);
+  if (!now) return;
+  const patch: Partial<EditorTab> = { path, name: baseName(path) };
+  if (now.text === text) Object.assign(patch, { dirty: false, plan });
+  deps.updateTab(id, patch);
+}

@@ -1,0 +1,52 @@
+// Save and Save As… on the save pipeline; both exist only inside the desktop shell.
+import { useRef, type MutableRefObject } from "react";
+import type { EditorTab } from "../editor/types";
+import { apiFormatDocument, apiRehighlight, apiWriteFile } from "./api";
+import { pickSavePath } from "./dialogs";
+import type { FixResult } from "./replies";
+import { saveTo, type SaveDeps } from "./save";
+import { inDesktopShell } from "./shell";
+
+export interface SaveHost {
+  latestTabs: MutableRefObject<EditorTab[]>;
+  latestActiveId: MutableRefObject<number>;
+  switches: MutableRefObject<{ fixOnSave: boolean; formatOnSave: boolean }>;
+  runLintFix: (tab: EditorTab, text: string) => Promise<FixResult | null>;
+  commitEditTo: (id: number, before: string, text: string) => void;
+  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  showToast: (text: string) => void;
+}
+
+export function useSave(host: SaveHost) {
+  // A save outlives the draw that started it: each step calls the latest host.
+  const latest = useRef(host);
+  latest.current = host;
+  const deps: SaveDeps = {
+    tab: (id) => latest.current.latestTabs.current.find((t) => t.id === id),
+    switches: () => latest.current.switches.current,
+    runLintFix: (tab, text) => latest.current.runLintFix(tab, text),
+    formatDocument: apiFormatDocument,
+    writeFile: apiWriteFile,
+    rehighlight: apiRehighlight,
+    commit: (id, before, text) => latest.current.commitEditTo(id, before, text),
+    updateTab: (id, patch) => latest.current.updateTab(id, patch),
+    showToast: (text) => latest.current.showToast(text),
+  };
+  const active = () => deps.tab(host.latestActiveId.current);
+
+  const save = async () => {
+    const t = active();
+    if (!inDesktopShell() || !t) return;
+    const path = t.path ?? (await pickSavePath(t.name));
+    if (path !== null) await saveTo(deps, t.id, path);
+  };
+
+  const saveAs = async () => {
+    const t = active();
+    if (!inDesktopShell() || !t) return;
+    const path = await pickSavePath(t.name);
+    if (path !== null) await saveTo(deps, t.id, path);
+  };
+
+  return { save, saveAs, saveTo: (path: string) => saveTo(deps, host.latestActiveId.current, path) };
+}

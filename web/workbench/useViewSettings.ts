@@ -1,0 +1,93 @@
+// The view settings as App state: read once before the first draw, stored and applied on every change.
+import { useEffect, useRef, useState } from "react";
+import type React from "react";
+import {
+  dockWidthAfterDrag,
+  editorFontSize,
+  editorLineHeight,
+  readSettings,
+  SETTING_KEYS,
+  storedForm,
+  zoomAfter,
+  type Switch,
+  type ViewSettings,
+} from "./settings";
+import { readStored, writeStored } from "./storage";
+
+export interface ViewSettingsHost {
+  /** Style warnings were turned off: every tab's style findings go at once. */
+  onStyleLintOff: () => void;
+}
+
+export function useViewSettings(host: ViewSettingsHost) {
+  const [settings, setSettings] = useState<ViewSettings>(() => readSettings(readStored));
+  // Commands in quick succession start from the latest value, not from the last draw's.
+  const live = useRef(settings);
+  const hostRef = useRef(host);
+  hostRef.current = host;
+
+  const change = (patch: Partial<ViewSettings>) => {
+    live.current = { ...live.current, ...patch };
+    setSettings(live.current);
+  };
+
+  const { zoom, theme, dockWidth } = settings;
+  const lineHeight = editorLineHeight(zoom);
+
+  useEffect(() => {
+    const root = document.documentElement.style;
+    root.setProperty("--ed-fs", `${editorFontSize(zoom)}px`);
+    root.setProperty("--ed-lh", `${editorLineHeight(zoom)}px`);
+    writeStored(SETTING_KEYS.zoom, storedForm(zoom));
+  }, [zoom]);
+
+  useEffect(() => writeStored(SETTING_KEYS.dockWidth, storedForm(dockWidth)), [dockWidth]);
+
+  useEffect(() => {
+    document.documentElement.setAttribute("data-theme", theme);
+    writeStored(SETTING_KEYS.theme, theme);
+  }, [theme]);
+
+  const toggle = (name: Switch) => {
+    const on = !live.current[name];
+    writeStored(SETTING_KEYS[name], storedForm(on));
+    change({ [name]: on });
+    if (name === "styleLint" && !on) hostRef.current.onStyleLintOff();
+  };
+
+  const zoomBy = (delta: number) => change({ zoom: zoomAfter(live.current.zoom, delta) });
+
+  const startDockResize = (e: React.MouseEvent) => {
+    e.preventDefault();
+    const x0 = e.clientX;
+    const w0 = live.current.dockWidth;
+    document.body.style.cursor = "col-resize";
+    const move = (m: MouseEvent) => change({ dockWidth: dockWidthAfterDrag(w0, x0, m.clientX) });
+    const up = () => {
+      window.removeEventListener("mousemove", move);
+      window.removeEventListener("mouseup", up);
+      document.body.style.cursor = "";
+    };
+    window.addEventListener("mousemove", move);
+    window.addEventListener("mouseup", up);
+  };
+
+  return {
+    ...settings,
+    /** The latest settings, for steps that run after the draw that started them. */
+    live,
+    lineHeight,
+    zoomBy,
+    zoomIn: () => zoomBy(0.1),
+    zoomOut: () => zoomBy(-0.1),
+    zoomReset: () => change({ zoom: 1 }),
+    toggleWrap: () => toggle("wordWrap"),
+    toggleFormatOnSave: () => toggle("formatOnSave"),
+    toggleFixOnSave: () => toggle("fixOnSave"),
+    toggleStyleLint: () => toggle("styleLint"),
+    onTheme: (id: string) => change({ theme: id }),
+    startDockResize,
+  };
+}
+
+export type ViewSettingsState = ReturnType<typeof useViewSettings>;
