@@ -157,7 +157,7 @@ export const checks = [
     const windowModule = moduleNamed(drv, "window");
     if (!windowModule) throw new Error("no window module");
     // The page's own quit guard lets a window without unsaved changes close, so it gets one.
-    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await until("the editor", () => drv.evaluate(`const t = document.querySelector(".ed-ta"); t?.focus(); return !!t;`));
     await drv.press("x");
     await until("the unsaved change", () => drv.evaluate(`return !!document.querySelector(".tab.dirty")`));
     const ok = await drv.evaluate(
@@ -169,10 +169,10 @@ export const checks = [
     );
     assertEq(ok, true, "listener registered");
     drv.requestClose();
-    await until("the close request", () => drv.evaluate(`return window.__closes`));
-    await sleep(800);
-    // The guard's question: Cancel.
+    // The guard asks; the page cannot be reached while the box is up. Cancel.
+    await sleep(1000);
     drv.systemKey("Escape");
+    await until("the close request", () => drv.evaluate(`return window.__closes`));
     await sleep(300);
     assertEq(await drv.evaluate(`return window.__closes`), 1, "close requests seen");
     assertEq(drv.running(), true, "program still running");
