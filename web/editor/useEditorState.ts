@@ -103,16 +103,6 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   const commitEdit = (newText: string, force: boolean) =>
     commitEditTo(activeId, { text, caret: caretRef.current }, newText, force);
 
-  /**
-   * A forced edit of tab `id` made outside the editor (the save pipeline), recorded with `before` as
-   * its undo state. That tab may no longer be the active one; only the active tab is analysed.
-   */
-  const commitEditTo = (id: number, before: string, newText: string) => {
-    undoHistory.record(id, { text: before, caret: id === activeId ? caretRef.current : 0 }, true);
-    host.updateTab(id, { text: newText, dirty: true });
-    if (id === activeId) host.scheduleAnalysis(newText);
-  };
-
   const restore = (r: { text: string; caret: number } | null) => {
     if (!r) return;
     setCursors([]);

@@ -25,8 +25,8 @@ export function App() {
     onStyleLintOff: () => docs.setTabs((ts) => ts.map((t) => ({ ...t, styleDiags: [] }))),
   });
 
-  // Analysis: until the scheduler exists, an edit gives the plain plan at once.
-  const scheduleAnalysis = (text: string) => docs.updateTab(docs.latestActiveId.current, { plan: plainPlan(text) });
+  // Analysis: until the scheduler is wired in, an edit gives the plain plan at once.
+  const scheduleAnalysis = (text: string, tabId: number) => docs.updateTab(tabId, { plan: plainPlan(text) });
   // Lint fixes: until the in-page fixes exist, the backend's fixer alone.
   const runLintFix = async (tab: EditorTab, text: string) => (inDesktopShell() ? apiFixLints(tabKey(tab), text) : null);
 
@@ -36,6 +36,7 @@ export function App() {
     latestActiveId: docs.latestActiveId,
     switches: view.live,
     runLintFix,
+    caret: () => ed.caretRef.current,
     commitEditTo: ed.commitEditTo,
     updateTab: docs.updateTab,
     showToast,

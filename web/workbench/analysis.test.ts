@@ -40,7 +40,7 @@ function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: 
     },
   });
   const add = (id: number, name: string, text = "") => {
-    tabs.set(id, { id, name, path: "/w/" + name, text, plan: plainPlan(text), dirty: false });
+    tabs.set(id, { id, name, path: "/w/" + name, text, plan: plainPlan(text), language: "", eol: "LF", encoding: "UTF-8", dirty: false });
   };
   /** Types into a tab: its text changes and the analysis is scheduled, as the edit commit does. */
   const edit = (id: number, text: string) => {

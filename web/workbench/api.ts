@@ -1,7 +1,7 @@
 // The backend client: one wrapper per command. Callers test `inDesktopShell` first; a failure
 // rejects with the error text.
-import type { Diagnostic, HighlightResult } from "../editor/types";
-import { checked, type AnalyzeResult, type CoreInfo, type DirEntry, type FileContent, type FixResult, type FormatResult } from "./replies";
+import type { AnalyzeResult, Diagnostic, FixResult, FormatResult, HighlightResult } from "../editor/types";
+import { checked, type CoreInfo, type DirEntry, type FileContent } from "./replies";
 import { invoke } from "./shell";
 
 export const apiCoreInfo = async () => checked<CoreInfo>("core_info", await invoke("core_info"));

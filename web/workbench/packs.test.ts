@@ -45,13 +45,13 @@ describe("the stored list", () => {
     ['"typescript"', ALL],
     ["[]", []],
     ['["json","typescript"]', ["json", "typescript"]],
-    ['["json",3,"nope"]', ["json", 3, "nope"]],
+    ['["json",3,"nope",null]', ["json", "nope"]],
   ])("%j gives %j", (text, list) => {
     expect(loadInstalledPacks(() => text)).toEqual(list);
   });
 
   it("entries that are not package ids match nothing", () => {
-    const installed = loadInstalledPacks(() => '[3,"nope",null]');
+    const installed = loadInstalledPacks(() => '[3,"nope",null,{"id":"python"}]');
     expect(languagePacks.every((p) => !packAllows(`x.${p.exts[0]}`, installed))).toBe(true);
   });
 });

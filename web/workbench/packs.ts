@@ -28,8 +28,8 @@ export const languagePacks: readonly LanguagePack[] = [
   { id: "cpp", name: "C++", exts: ["cpp", "cc", "cxx", "c++", "hpp", "hh", "hxx"] },
 ];
 
-/** Installed package ids in stored order; entries that are not known ids match nothing. */
-export type InstalledPacks = readonly unknown[];
+/** Installed package ids in stored order; an id that names no package matches nothing. */
+export type InstalledPacks = readonly string[];
 
 export const LANGPACKS_KEY = "zelvora-langpacks";
 
@@ -54,13 +54,16 @@ export function packAllows(path: string, installed: InstalledPacks): boolean {
 
 const allPacks = () => languagePacks.map((p) => p.id);
 
-/** The stored list as it is (unknown ids and non-text entries match nothing); all packages when unreadable. */
+/**
+ * The stored list in its order, unknown ids kept (they match nothing) and entries that are not text
+ * left out (they could match nothing); all packages when the list cannot be read.
+ */
 export function loadInstalledPacks(read: (key: string) => string | null = readStored): InstalledPacks {
   const text = read(LANGPACKS_KEY);
   if (!text) return allPacks();
   try {
     const v: unknown = JSON.parse(text);
-    return Array.isArray(v) ? v : allPacks();
+    return Array.isArray(v) ? v.filter((x): x is string => typeof x === "string") : allPacks();
   } catch {
     return allPacks();
   }

@@ -1,5 +1,5 @@
 // The backend's reply records, checked once where they arrive so the rest of the page can trust them.
-import type { Diagnostic, HighlightResult } from "../editor/types";
+import type { HighlightResult } from "../editor/types";
 
 export interface CoreInfo {
   version: string;
@@ -16,23 +16,6 @@ export interface FileContent {
   eol: string;
   encoding: string;
   plan: HighlightResult;
-}
-
-export interface AnalyzeResult {
-  plan: HighlightResult;
-  diagnostics: Diagnostic[];
-}
-
-export interface FormatResult {
-  text: string;
-  formatter: string;
-  changed: boolean;
-}
-
-export interface FixResult {
-  text: string;
-  applied: number;
-  syntaxErrorLine: number | null;
 }
 
 export interface DirEntry {

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { plainPlan, type EditorTab, type HighlightResult } from "../editor/types";
-import type { FixResult, FormatResult } from "./replies";
+import { plainPlan, type EditorTab, type FixResult, type FormatResult, type HighlightResult } from "../editor/types";
 import { saveTo, type SaveDeps } from "./save";
 import { untitledTab } from "./tabs";
 
@@ -31,6 +30,7 @@ function world(opts: { fix?: boolean; format?: boolean } = {}) {
     formatDocument: (path, text) => reply<FormatResult>("format", [path, text], { text, formatter: "tidy", changed: false }),
     writeFile: (path, text, eol) => reply<void>("write", [path, text, eol], undefined),
     rehighlight: (path, text) => reply<HighlightResult>("rehighlight", [path, text], plainPlan("highlighted " + text)),
+    caret: () => 3,
     commit: (id, before, text) => {
       calls.push({ step: "commit", args: [id, before, text] });
       update(id, { text, dirty: true });
@@ -64,9 +64,9 @@ describe("the save pipeline", () => {
     await saveTo(w.deps, w.tab.id, "/w/new.py");
     expect(w.calls.map((c) => [c.step, ...c.args])).toEqual([
       ["fix", w.tab.id, "x=1\n"],
-      ["commit", w.tab.id, "x=1\n", "x = 1\n"],
+      ["commit", w.tab.id, { text: "x=1\n", caret: 3 }, "x = 1\n"],
       ["format", "/w/draft.py", "x = 1\n"],
-      ["commit", w.tab.id, "x=1\n", "x = 1  # f\n"],
+      ["commit", w.tab.id, { text: "x=1\n", caret: 3 }, "x = 1  # f\n"],
       ["write", "/w/new.py", "x = 1  # f\n", "CRLF"],
       ["rehighlight", "/w/new.py", "x = 1  # f\n"],
     ]);

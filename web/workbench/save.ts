@@ -1,6 +1,5 @@
 // The save pipeline: fix on save, format on save, the write, then the re-colouring of what was written.
-import type { EditorTab, HighlightResult } from "../editor/types";
-import type { FixResult, FormatResult } from "./replies";
+import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../editor/types";
 import { errorText } from "./shell";
 import { baseName, tabKey } from "./tabs";
 
@@ -13,8 +12,10 @@ export interface SaveDeps {
   formatDocument: (path: string, text: string) => Promise<FormatResult>;
   writeFile: (path: string, text: string, eol: string) => Promise<void>;
   rehighlight: (path: string, text: string) => Promise<HighlightResult>;
+  /** The caret in the active tab. */
+  caret: () => number;
   /** A forced edit commit of tab `id`, recorded with `before` as its undo state. */
-  commit: (id: number, before: string, text: string) => void;
+  commit: (id: number, before: { text: string; caret: number }, text: string) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
   showToast: (text: string) => void;
 }
@@ -22,7 +23,7 @@ export interface SaveDeps {
 export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : "s"} on save`;
 
 /**
- * Saves tab `id` to `path`. Every step works on that tab, whichever tab is active meanwhile. A fix
+ * Saves tab `id`, the active tab when the save begins, to `path`. Every step works on that tab, whichever tab is active meanwhile. A fix
  * or format result replaces the tab's text only while the tab still holds the text the step
  * started from, so typing during a save is never overwritten; the file gets the fixed text either
  * way. The tab ends clean only when it still holds exactly what was written.
@@ -30,9 +31,9 @@ export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : 
 export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<void> {
   const t = deps.tab(id);
   if (!t) return;
-  const snapshot = t.text;
+  const snapshot = { text: t.text, caret: deps.caret() };
   const key = tabKey(t);
-  let text = snapshot;
+  let text = t.text;
   const adopt = (next: string) => {
     if (deps.tab(id)?.text === text) deps.commit(id, snapshot, next);
     text = next;

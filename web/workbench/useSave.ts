@@ -1,9 +1,8 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
 import { useRef, type MutableRefObject } from "react";
-import type { EditorTab } from "../editor/types";
+import type { EditorTab, FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "./api";
 import { pickSavePath } from "./dialogs";
-import type { FixResult } from "./replies";
 import { saveTo, type SaveDeps } from "./save";
 import { inDesktopShell } from "./shell";
 
@@ -12,7 +11,8 @@ export interface SaveHost {
   latestActiveId: MutableRefObject<number>;
   switches: MutableRefObject<{ fixOnSave: boolean; formatOnSave: boolean }>;
   runLintFix: (tab: EditorTab, text: string) => Promise<FixResult | null>;
-  commitEditTo: (id: number, before: string, text: string) => void;
+  caret: () => number;
+  commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
   showToast: (text: string) => void;
 }
@@ -28,7 +28,8 @@ export function useSave(host: SaveHost) {
     formatDocument: apiFormatDocument,
     writeFile: apiWriteFile,
     rehighlight: apiRehighlight,
-    commit: (id, before, text) => latest.current.commitEditTo(id, before, text),
+    caret: () => latest.current.caret(),
+    commit: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
     showToast: (text) => latest.current.showToast(text),
   };

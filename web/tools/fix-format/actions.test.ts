@@ -26,7 +26,7 @@ function bench(
   const list = new Map<number, LanguageTab>();
   tabs.forEach((t, i) => {
     const ext = t.name.slice(t.name.lastIndexOf(".") + 1);
-    list.set(i + 1, { id: i + 1, name: t.name, path: "/w/" + t.name, text: t.text, plan: hl("start"), dirty: false, language: LANG[ext] });
+    list.set(i + 1, { id: i + 1, name: t.name, path: "/w/" + t.name, text: t.text, plan: hl("start"), dirty: false, language: LANG[ext], eol: "LF", encoding: "UTF-8" });
   });
   const calls: string[] = [];
   const toasts: string[] = [];
