@@ -19,6 +19,9 @@
 //   drv.requestClose(), drv.systemKey(keysym), drv.dropFile(path, x, y)
 //                                what the window manager or a user does on the display: the close
 //                                request, a key into a native dialog ("Return"), a file dragged in
+//   await drv.answerDialog(title, keysym)
+//                                waits until a native dialog titled `title` is on the screen, then
+//                                presses the key into it
 //   drv.running(), drv.webProcesses()
 //                                whether the program runs; the pids of its page processes
 //   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what)
@@ -117,6 +120,20 @@ export class Driver {
 
   systemKey(keysym) {
     this.poke("key", keysym);
+  }
+
+  async answerDialog(title, keysym) {
+    await until(`the dialog "${title}"`, () => {
+      try {
+        this.poke("shown", title);
+        return true;
+      } catch {
+        return false;
+      }
+    });
+    // Its widgets take the focus a moment after the window maps.
+    await sleep(300);
+    this.systemKey(keysym);
   }
 
   async dropFile(path, x, y) {

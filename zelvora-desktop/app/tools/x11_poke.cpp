@@ -1,6 +1,7 @@
 // Test helper for the desktop suite: acts on the X display the way a user or window manager would.
 //   zel-x11-poke close TITLE   sends the close request (WM_DELETE_WINDOW) to the window titled TITLE
 //   zel-x11-poke key KEYSYM    presses and releases one key (for example Return) on the focused window
+//   zel-x11-poke shown TITLE   exits 0 when a window titled TITLE is on the screen (a native dialog), else 1
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,18 +13,23 @@
 
 namespace {
 
-Window find_titled(Display* d, Window w, const std::string& title) {
+bool viewable(Display* d, Window w) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+Window find_titled(Display* d, Window w, const std::string& title, bool mapped_only = false) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) && name) {
     const bool match = title == name;
     XFree(name);
-    if (match) return w;
+    if (match && (!mapped_only || viewable(d, w))) return w;
   }
   Window root, parent, *kids = nullptr;
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = find_titled(d, kids[i], title);
+  for (unsigned i = 0; i < n && !found; ++i) found = find_titled(d, kids[i], title, mapped_only);
   if (kids) XFree(kids);
   return found;
 }
@@ -32,7 +38,7 @@ Window find_titled(Display* d, Window w, const std::string& title) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: zel-x11-poke close TITLE | key KEYSYM\n");
+    std::fprintf(stderr, "usage: zel-x11-poke close TITLE | key KEYSYM | shown TITLE\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -60,6 +66,8 @@ int main(int argc, char** argv) {
     const KeyCode k = XKeysymToKeycode(d, XStringToKeysym(argv[2]));
     XTestFakeKeyEvent(d, k, True, CurrentTime);
     XTestFakeKeyEvent(d, k, False, CurrentTime);
+  } else if (std::strcmp(argv[1], "shown") == 0) {
+    rc = find_titled(d, DefaultRootWindow(d), argv[2], true) ? 0 : 1;
   } else {
     rc = 2;
   }

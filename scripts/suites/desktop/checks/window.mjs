@@ -122,8 +122,7 @@ export const checks = [
            (v) => { window.__answer = v; }, (e) => { window.__answer = "rejected: " + e; });
          return true;`,
       );
-      await sleep(800);
-      drv.systemKey(key);
+      await drv.answerDialog("Unsaved changes", key);
       return until("the answer", () => drv.evaluate(`const a = window.__answer; window.__answer = undefined; return a`), 5000);
     };
     assertEq(await ask("Return"), "Discard Changes", "Return");
@@ -169,9 +168,8 @@ export const checks = [
     );
     assertEq(ok, true, "listener registered");
     drv.requestClose();
-    // The guard asks; the page cannot be reached while the box is up. Cancel.
-    await sleep(1000);
-    drv.systemKey("Escape");
+    // The guard asks: Cancel.
+    await drv.answerDialog("Unsaved changes", "Escape");
     await until("the close request", () => drv.evaluate(`return window.__closes`));
     await sleep(300);
     assertEq(await drv.evaluate(`return window.__closes`), 1, "close requests seen");
