@@ -35,27 +35,24 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// Only regular files are written: opening a FIFO for writing would wait for a reader.
+Error not_regular(mode_t mode) { return fail(os_error_text(S_ISDIR(mode) ? EISDIR : EINVAL)); }
+
 Status write_in_place(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return last_error();
-  if (!write_all(fd, bytes)) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return not_regular(st.st_mode);
+  }
+  if (::ftruncate(fd, 0) != 0 || !write_all(fd, bytes)) {
     const int e = errno;
     ::close(fd);
     return fail(os_error_text(e));
   }
   if (::close(fd) != 0) return last_error();
   return ok_status();
-}
-
-// Where the bytes must finally live: the end of a chain of symbolic links, or the path itself.
-std::string final_target(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;  // a dangling link: writing through it creates its target
-  std::string out(real);
-  std::free(real);
-  return out;
 }
 
 std::string parent_of(const std::string& p) {
@@ -65,6 +62,27 @@ std::string parent_of(const std::string& p) {
   return p.substr(0, slash);
 }
 
+// Where the bytes must finally live: the end of a chain of symbolic links (created there when it
+// is missing, as the system does), or the path itself. A loop fails; no link is ever replaced.
+Result<std::string> final_target(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (errno == ENOENT) return p;
+      return last_error();
+    }
+    if (!S_ISLNK(st.st_mode)) return p;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+    if (n < 0) return last_error();
+    if (static_cast<std::size_t>(n) == sizeof buf) return fail(os_error_text(ENAMETOOLONG));
+    const std::string to(buf, static_cast<std::size_t>(n));
+    p = to.front() == '/' ? to : parent_of(p) + "/" + to;
+  }
+  return fail(os_error_text(ELOOP));
+}
+
 std::string name_of(const std::string& p) {
   const auto slash = p.find_last_of('/');
   return slash == std::string::npos ? p : p.substr(slash + 1);
@@ -72,7 +90,13 @@ std::string name_of(const std::string& p) {
 
 }  // namespace
 
+Status check_path(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return fail(std::string("the path holds a NUL character"));
+  return ok_status();
+}
+
 Result<std::string> read_regular_file(const std::string& path) {
+  if (auto ok = check_path(path); !ok) return fail(ok.error());
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return last_error();
   struct stat st;
@@ -83,7 +107,7 @@ Result<std::string> read_regular_file(const std::string& path) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(os_error_text(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    return not_regular(st.st_mode);
   }
   std::string out;
   out.reserve(static_cast<std::size_t>(st.st_size));
@@ -104,10 +128,13 @@ Result<std::string> read_regular_file(const std::string& path) {
 }
 
 Status write_file_replacing(const std::string& path, std::string_view bytes) {
-  const std::string target = final_target(path);
+  if (auto ok = check_path(path); !ok) return ok;
+  const auto resolved = final_target(path);
+  if (!resolved) return fail(resolved.error());
+  const std::string& target = *resolved;
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return write_in_place(target, bytes);
+  if (exists && !S_ISREG(st.st_mode)) return not_regular(st.st_mode);
 
   std::string tmpl = parent_of(target) + "/." + name_of(target) + ".zelvora-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());

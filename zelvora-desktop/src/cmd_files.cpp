@@ -45,6 +45,7 @@ CommandResult cmd_write_file(const std::string& path, const std::string& text, c
 }
 
 CommandResult cmd_list_dir(const std::string& path) {
+  if (auto ok = zel::fs::check_path(path); !ok) return file_error(path, ok.error());
   DIR* dir = ::opendir(path.c_str());
   if (!dir) return file_error(path, zel::fs::os_error_text(errno));
   struct Item {

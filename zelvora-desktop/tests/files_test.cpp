@@ -89,6 +89,52 @@ TEST_F(WriteFile, FailureKeepsTheOldContent) {
   EXPECT_TRUE(fsys::is_directory(path("sub")));
 }
 
+// Regression: writing to a FIFO waited forever for a reader.
+TEST_F(WriteFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(write(path("pipe"), "a", "LF"), "ERR " + path("pipe") + ": Invalid argument (os error 22)");
+  fsys::create_directory(path("sub"));
+  EXPECT_EQ(write(path("sub"), "a", "LF"), "ERR " + path("sub") + ": Is a directory (os error 21)");
+  EXPECT_EQ(write("/dev/null", "a", "LF"), "ERR /dev/null: Invalid argument (os error 22)");
+}
+
+// Regression: a dangling link or a loop was replaced by a regular file.
+TEST_F(WriteFile, LinksThatDoNotResolveStayLinks) {
+  fsys::create_symlink("made.txt", path("dangling"));
+  ASSERT_EQ(write(path("dangling"), "new", "LF"), "OK null");
+  EXPECT_TRUE(fsys::is_symlink(path("dangling")));
+  EXPECT_EQ(slurp(path("made.txt")), "new");
+
+  fsys::create_symlink("nowhere/x.txt", path("into-missing"));
+  EXPECT_EQ(write(path("into-missing"), "new", "LF"),
+            "ERR " + path("into-missing") + ": No such file or directory (os error 2)");
+  EXPECT_TRUE(fsys::is_symlink(path("into-missing")));
+
+  fsys::create_symlink("b", path("a"));
+  fsys::create_symlink("a", path("b"));
+  EXPECT_EQ(write(path("a"), "new", "LF"), "ERR " + path("a") + ": Too many levels of symbolic links (os error 40)");
+  EXPECT_TRUE(fsys::is_symlink(path("a")));
+  EXPECT_TRUE(fsys::is_symlink(path("b")));
+}
+
+// Regression: the system call cut a path at a NUL, so ".../t.txt\0.ts" read t.txt as TypeScript.
+TEST_F(WriteFile, PathsHoldingNulAreRefusedByEveryFileCommand) {
+  put(path("t.txt"), "old");
+  fsys::create_directory(path("dir"));
+  const std::string file = path("t.txt") + std::string(1, '\0') + ".ts";
+  const std::string dir = path("dir") + std::string(1, '\0') + "/etc";
+  const std::string why = ": the path holds a NUL character";
+  auto payload = [](const std::string& p) {
+    zel::json::Object o;
+    o.set("path", p);
+    return zel::json::write_compact(o);
+  };
+  EXPECT_EQ(call("read_file", payload(file)), "ERR " + file + why);
+  EXPECT_EQ(call("list_dir", payload(dir)), "ERR " + dir + why);
+  EXPECT_EQ(write(file, "new", "LF"), "ERR " + file + why);
+  EXPECT_EQ(slurp(path("t.txt")), "old");
+}
+
 TEST_F(WriteFile, ReadOnlyFolderFallsBackToWritingInPlace) {
   if (geteuid() == 0) GTEST_SKIP() << "root may create files anywhere";
   put(path("f"), "old");
