@@ -3,6 +3,7 @@
 #include "zel/assist/client.h"
 #include "zel/json.h"
 #include "zel/unicode.h"
+#include "zel/utf8.h"
 
 namespace zel {
 
@@ -14,11 +15,12 @@ std::string AssistError::display() const {
       const std::string_view b = unicode::trim(body);
       if (!b.empty()) {
         out += ": ";
-        out += b;
+        out += utf8::clip(b);
       }
       return out;
     }
     case Kind::Read: return "cannot read the model response: " + text;
+    case Kind::Provider: return "model backend reported an error: " + utf8::clip(text);
     case Kind::Cancelled: break;
   }
   return "cancelled";
@@ -41,12 +43,34 @@ std::string chat_request_body(const ChatRequest& request) {
   return json::write_compact(json::Value(std::move(body)));
 }
 
-std::optional<std::string> sse_delta(std::string_view line) {
+namespace {
+
+// The JSON value of a data line, if it carries one.
+std::optional<json::Value> sse_data(std::string_view line) {
   if (line.size() < 5 || line.substr(0, 5) != "data:") return std::nullopt;
   const std::string_view rest = unicode::trim(line.substr(5));
   if (rest.empty() || rest == "[DONE]") return std::nullopt;
   auto parsed = json::parse(rest);
-  const json::Value* v = std::get_if<json::Value>(&parsed);
+  json::Value* v = std::get_if<json::Value>(&parsed);
+  if (!v) return std::nullopt;
+  return std::move(*v);
+}
+
+}  // namespace
+
+std::optional<std::string> sse_error(std::string_view line) {
+  const std::optional<json::Value> v = sse_data(line);
+  const json::Value* error = v ? v->get("error") : nullptr;
+  if (!error || error->is_null()) return std::nullopt;
+  if (error->is_string()) return error->as_string();
+  // The usual form: {"error": {"message": "...", "type": "...", ...}}.
+  const json::Value* message = error->get("message");
+  if (message && message->is_string()) return message->as_string();
+  return json::write_compact(*error);
+}
+
+std::optional<std::string> sse_delta(std::string_view line) {
+  const std::optional<json::Value> v = sse_data(line);
   if (!v) return std::nullopt;
   const json::Value* choices = v->get("choices");
   if (!choices || !choices->is_array() || choices->as_array().empty()) return std::nullopt;
@@ -60,7 +84,7 @@ std::optional<std::string> sse_delta(std::string_view line) {
 AssistOutcome request_assist(const AssistConfig& config, AssistKind kind, std::string_view language,
                              std::string_view code, std::string_view context, std::string_view instruction,
                              const DeltaCallback& on_delta, const std::atomic<bool>* cancel) {
-  const Endpoint endpoint{config.base_url, config.api_key};
+  const Endpoint endpoint{config.base_url, config.api_key, kSilenceLimit};
   const ChatRequest request{config.model, build_chat_messages(kind, language, code, context, instruction),
                             config.temperature};
   return stream_chat_completion(endpoint, request, on_delta, cancel);

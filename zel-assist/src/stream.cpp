@@ -1,6 +1,7 @@
 // The transport of one streamed chat-completions request, over libcurl.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -15,10 +16,23 @@ namespace {
 
 constexpr std::size_t kMaxErrorBody = 10 * 1024 * 1024;
 constexpr long kConnectTimeoutSeconds = 30;
+// A Stop that no answer line follows ends the request after this long; a stream that ends sooner
+// still gives its whole answer.
+constexpr std::chrono::milliseconds kCancelGrace{500};
+
+using Clock = std::chrono::steady_clock;
+
+bool is_success(long status) { return status >= 200 && status < 300; }
+
+std::string duration_text(std::chrono::milliseconds d) {
+  if (d.count() % 1000 == 0) return std::to_string(d.count() / 1000) + " seconds";
+  return std::to_string(d.count()) + " ms";
+}
 
 AssistError connect_error(std::string text) { return AssistError{AssistError::Kind::Connect, std::move(text), 0, {}}; }
 AssistError read_error(std::string text) { return AssistError{AssistError::Kind::Read, std::move(text), 0, {}}; }
 AssistError cancelled() { return AssistError{AssistError::Kind::Cancelled, {}, 0, {}}; }
+AssistError provider_error(std::string text) { return AssistError{AssistError::Kind::Provider, std::move(text), 0, {}}; }
 
 bool has_control_char(std::string_view s) {
   for (const char ch : s) {
@@ -44,6 +58,8 @@ std::optional<AssistError> refuse(const std::string& url, const Endpoint& endpoi
   if (!starts_with_ascii_ci(url, "http://") && !starts_with_ascii_ci(url, "https://")) {
     return connect_error("the base URL must begin with http:// or https://");
   }
+  // A NUL would cut the URL where libcurl reads it.
+  if (has_control_char(endpoint.base_url)) return connect_error("the base URL holds a control character");
   if (has_control_char(endpoint.api_key)) return connect_error("the API key holds a control character");
   if (has_control_char(request.model)) return connect_error("the model name holds a control character");
   return std::nullopt;
@@ -74,15 +90,23 @@ struct Transfer {
   bool error_body_too_large = false;
   std::optional<AssistError> stop;  // why a callback aborted the transfer
   std::exception_ptr thrown;        // on_delta's exception, carried past libcurl's C frames
+  std::chrono::milliseconds silence_limit{};
+  Clock::time_point heard = Clock::now();   // the request's start, then the last line or error bytes
+  std::optional<Clock::time_point> cancel_seen;  // when the progress callback first saw the flag
 
-  // One answer line: the flag first, then its bytes, then its piece.
+  // One answer line: the flag first, then its bytes, then the backend's error or its piece.
   bool take_line(std::string_view line) {
+    heard = Clock::now();
     if (cancel && cancel->load()) {
       stop = cancelled();
       return false;
     }
     if (!utf8::is_valid(line)) {
       stop = read_error("stream did not contain valid UTF-8");
+      return false;
+    }
+    if (auto message = sse_error(line)) {
+      stop = provider_error(std::move(*message));
       return false;
     }
     if (auto piece = sse_delta(line)) {
@@ -93,7 +117,8 @@ struct Transfer {
   }
 
   bool take_body(std::string_view bytes) {
-    if (status >= 400) {
+    if (!is_success(status)) {
+      heard = Clock::now();
       if (error_body.size() + bytes.size() > kMaxErrorBody) {
         // Too large to show: the body counts as empty.
         error_body_too_large = true;
@@ -104,7 +129,30 @@ struct Transfer {
     }
     return lines.feed(bytes, [this](std::string_view line) { return take_line(line); });
   }
+
+  // Between lines: a Stop or a silent backend ends the request; libcurl calls this about once a
+  // second while it waits.
+  bool keep_waiting() {
+    const auto now = Clock::now();
+    if (cancel && cancel->load()) {
+      if (!cancel_seen) cancel_seen = now;
+      if (now - *cancel_seen >= kCancelGrace) {
+        stop = cancelled();
+        return false;
+      }
+    }
+    if (now - heard >= silence_limit) {
+      stop = head_done ? read_error("no answer line for " + duration_text(silence_limit))
+                       : connect_error("no response for " + duration_text(silence_limit));
+      return false;
+    }
+    return true;
+  }
 };
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->keep_waiting() ? 0 : 1;
+}
 
 std::size_t on_header(char* data, std::size_t size, std::size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -170,6 +218,7 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
   t.curl = curl.get();
   t.on_delta = &on_delta;
   t.cancel = cancel;
+  t.silence_limit = endpoint.silence_limit;
   char errbuf[CURL_ERROR_SIZE] = {0};
 
   CURL* c = curl.get();
@@ -190,12 +239,15 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
   const CURLcode rc = curl_easy_perform(c);
 
   if (t.thrown) std::rethrow_exception(t.thrown);
   if (t.stop) return *t.stop;
-  if (t.head_done && t.status >= 400) return status_error(t, rc == CURLE_OK);
+  if (t.head_done && !is_success(t.status)) return status_error(t, rc == CURLE_OK);
   if (rc != CURLE_OK) {
     if (!t.head_done) return connect_error(curl_text(rc, errbuf));
     // A failed read ends like a line: a cancelled request stays cancelled.

@@ -123,6 +123,12 @@ TEST(ChatClient, ErrorStatusesCarryTheTrimmedBody) {
       {401, "", "model backend returned HTTP 401"},
       {500, " \n\t ", "model backend returned HTTP 500"},
       {429, "slow \xff down", "model backend returned HTTP 429: slow \xEF\xBF\xBD down"},
+      // Regression: redirects counted as success, with an empty answer or the body as the answer.
+      {301, data_event("x"), "model backend returned HTTP 301: data: {\"choices\":[{\"delta\":{\"content\":\"x\"}}]}"},
+      {302, "", "model backend returned HTTP 302"},
+      {307, "", "model backend returned HTTP 307"},
+      // Regression: a 10 MB body came back whole inside the message.
+      {500, std::string(1'000'000, 'x'), "model backend returned HTTP 500: " + std::string(300, 'x') + "\u2026"},
   };
   for (const auto& c : cases) {
     FakeChatServer server(status_response(c.code, "Nope", c.body));
@@ -235,9 +241,80 @@ TEST(ChatClient, CancelAfterTheLastLineStillReturnsTheWholeAnswer) {
 TEST(ChatClient, RedirectsAreNotFollowed) {
   FakeChatServer server("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nConnection: close\r\n\r\n" + data_event("x"));
   const Streamed r = run(config_for(server));
-  ASSERT_TRUE(r.answer());
-  EXPECT_EQ(*r.answer(), "x");
+  ASSERT_TRUE(r.error());
+  EXPECT_EQ(r.error()->kind, AssistError::Kind::Status);
+  EXPECT_THAT(r.pieces, IsEmpty());
   EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// Regression: the backend's error event ended the request with done and the partial answer.
+TEST(ChatClient, AnErrorEventInTheStreamEndsTheRequestWithItsMessage) {
+  struct Case {
+    std::string line;
+    std::string display;
+  };
+  const Case cases[] = {
+      {R"(data: {"error": {"message": "Rate limit reached", "type": "requests"}})",
+       "model backend reported an error: Rate limit reached"},
+      {R"(data: {"error": "overloaded"})", "model backend reported an error: overloaded"},
+      {R"(data:{"error":{"code":503}})", R"(model backend reported an error: {"code":503})"},
+  };
+  for (const auto& c : cases) {
+    FakeChatServer server(sse_head() + data_event("Hel") + c.line + "\n\n" + data_event("lo"));
+    const Streamed r = run(config_for(server));
+    ASSERT_TRUE(r.error()) << c.line;
+    EXPECT_EQ(r.error()->kind, AssistError::Kind::Provider);
+    EXPECT_EQ(r.error()->display(), c.display);
+    EXPECT_THAT(r.pieces, ElementsAre("Hel"));
+  }
+  // An error member that is null is no error.
+  FakeChatServer server(sse_head() + R"(data: {"error": null, "choices": [{"delta": {"content": "ok"}}]})" "\n");
+  const Streamed r = run(config_for(server));
+  ASSERT_TRUE(r.answer());
+  EXPECT_EQ(*r.answer(), "ok");
+}
+
+// Regression: a backend that stopped sending held the request, and its job, forever.
+TEST(ChatClient, ASilentBackendEndsTheRequest) {
+  struct Case {
+    std::string name;
+    std::string before;  // sent at once; the rest waits for the gate
+    AssistError::Kind kind;
+    std::string display;
+  };
+  const Case cases[] = {
+      {"before the head", "", AssistError::Kind::Connect, "cannot reach the model backend: no response for 300 ms"},
+      {"after the head", sse_head(), AssistError::Kind::Read, "cannot read the model response: no answer line for 300 ms"},
+      {"inside a line", sse_head() + data_event("Hel") + "data: {\"choi", AssistError::Kind::Read,
+       "cannot read the model response: no answer line for 300 ms"},
+  };
+  for (const auto& c : cases) {
+    Gate later;
+    FakeChatServer server({{c.before}, {data_event("never"), &later, 1}});
+    std::vector<std::string> pieces;
+    const AssistOutcome out = stream_chat_completion(
+        Endpoint{server.base_url(), "", std::chrono::milliseconds(300)}, ChatRequest{"m", {}, 0.2f},
+        [&](std::string_view p) { pieces.emplace_back(p); }, nullptr);
+    later.open();
+    const AssistError* e = std::get_if<AssistError>(&out);
+    ASSERT_TRUE(e) << c.name;
+    EXPECT_EQ(e->kind, c.kind) << c.name;
+    EXPECT_EQ(e->display(), c.display) << c.name;
+  }
+}
+
+// Regression: Stop was looked at only when a whole line arrived, so it could not end a stall.
+TEST(ChatClient, StopEndsARequestWhileTheBackendIsSilent) {
+  std::atomic<bool> cancel{false};
+  Gate later;
+  // No blank line after the event: no further line arrives after the Stop.
+  FakeChatServer server({{sse_head() + "data: {\"choices\":[{\"delta\":{\"content\":\"Hel\"}}]}\n"},
+                         {data_event("lo"), &later, 1}});
+  const Streamed r = run(config_for(server), &cancel, [&](const std::string&) { cancel = true; });
+  later.open();
+  ASSERT_TRUE(r.error());
+  EXPECT_EQ(r.error()->kind, AssistError::Kind::Cancelled);
+  EXPECT_THAT(r.pieces, ElementsAre("Hel"));
 }
 
 TEST(ChatClient, RefusesUnsafeSettingsBeforeSendingAnything) {
@@ -256,10 +333,13 @@ TEST(ChatClient, RefusesUnsafeSettingsBeforeSendingAnything) {
       {"@", "m", key, "cannot reach the model backend: the API key holds a control character"},
       {"@", "m", "sk\tsecret", "cannot reach the model backend: the API key holds a control character"},
       {"@", "m\nX-Injected: 1", "sk", "cannot reach the model backend: the model name holds a control character"},
+      // Regression: libcurl read the URL only up to the NUL and sent the request there.
+      {std::string("@\0/v1", 5), "m", "", "cannot reach the model backend: the base URL holds a control character"},
   };
   for (const auto& c : cases) {
     FakeChatServer server(sse_head() + data_event("x"));
-    const AssistConfig cfg{c.base_url == "@" ? server.base_url() : c.base_url, c.model, c.api_key, 0.2f};
+    const std::string url = c.base_url.rfind('@', 0) == 0 ? server.base_url() + c.base_url.substr(1) : c.base_url;
+    const AssistConfig cfg{url, c.model, c.api_key, 0.2f};
     const Streamed r = run(cfg);
     ASSERT_TRUE(r.error()) << c.base_url;
     EXPECT_EQ(r.error()->kind, AssistError::Kind::Connect);

@@ -116,4 +116,10 @@ std::size_t byte_offset_of_char(std::string_view s, std::size_t col) {
   return i;
 }
 
+std::string clip(std::string_view s, std::size_t max_chars) {
+  const std::size_t cut = byte_offset_of_char(s, max_chars);
+  if (cut == s.size()) return std::string(s);
+  return std::string(s.substr(0, cut)) + "\xE2\x80\xA6";
+}
+
 }  // namespace zel::utf8

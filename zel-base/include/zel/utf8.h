@@ -24,6 +24,13 @@ std::size_t char_count(std::string_view text);
 // Byte offset of character column `col` in text (clamped to its length).
 std::size_t byte_offset_of_char(std::string_view text, std::size_t col);
 
+// How many characters of an outside text an error message quotes.
+inline constexpr std::size_t kQuotedChars = 300;
+
+// The text itself when it has at most `max_chars` characters, else its first `max_chars`
+// characters followed by "…", so that a message quoting it stays readable.
+std::string clip(std::string_view text, std::size_t max_chars = kQuotedChars);
+
 // Length of the sequence that starts with this lead byte (1 for continuation or invalid bytes).
 inline std::size_t seq_len(unsigned char lead) {
   if (lead < 0x80) return 1;

@@ -2,6 +2,7 @@
 // The blocking chat-completions client: one streamed POST, its server-sent-event lines read as they
 // arrive, each text piece handed to a callback, the cancel flag looked at once per line.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,9 +17,10 @@
 namespace zel {
 
 struct AssistError {
-  enum class Kind : std::uint8_t { Connect, Status, Read, Cancelled };
+  // Provider: the answer stream carried the backend's own error event.
+  enum class Kind : std::uint8_t { Connect, Status, Read, Cancelled, Provider };
   Kind kind = Kind::Connect;
-  std::string text;          // Connect and Read: what went wrong
+  std::string text;          // Connect, Read and Provider: what went wrong
   std::uint16_t status = 0;  // Status: the HTTP code
   std::string body;          // Status: the response body as received
 
@@ -29,9 +31,14 @@ struct AssistError {
 // The whole answer, or why the request ended without it.
 using AssistOutcome = std::variant<std::string, AssistError>;
 
+// How long the backend may send no answer line (nor, before it, a response head) before the
+// request ends; a stalled backend would otherwise hold the request and its job forever.
+inline constexpr std::chrono::milliseconds kSilenceLimit{std::chrono::minutes(5)};
+
 struct Endpoint {
   std::string base_url;
   std::string api_key;  // may be empty: then no Authorization header
+  std::chrono::milliseconds silence_limit = kSilenceLimit;
 };
 
 struct ChatRequest {
@@ -43,7 +50,8 @@ struct ChatRequest {
 using DeltaCallback = std::function<void(std::string_view piece)>;
 
 // `cancel` may be null; when given it is read once per answer line and, once true, ends the request
-// with Cancelled before that line is looked at.
+// with Cancelled before that line is looked at; while no line arrives it is looked at about once a
+// second, and a request it has stayed set for half a second ends as Cancelled too.
 
 AssistOutcome request_assist(const AssistConfig& config, AssistKind kind, std::string_view language,
                              std::string_view code, std::string_view context, std::string_view instruction,
@@ -54,6 +62,8 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
 
 // The text piece carried by one answer line ("data: {...choices[0].delta.content...}"), if any.
 std::optional<std::string> sse_delta(std::string_view line);
+// The backend's message when an answer line is its error event ("data: {"error": ...}").
+std::optional<std::string> sse_error(std::string_view line);
 
 // "{base_url without trailing '/'}/chat/completions"
 std::string chat_completions_url(std::string_view base_url);
