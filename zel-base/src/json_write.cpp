@@ -246,7 +246,7 @@ std::string unexpected(const Value& v) {
       if (n.kind == Number::Kind::Int) return "integer `" + std::to_string(n.i) + "`";
       return "floating point `" + float_display(n.f) + "`";
     }
-    case Type::String: return "string " + quote(v.as_string());
+    case Type::String: return "string " + quote(utf8::clip(v.as_string()));
     case Type::Array: return "sequence";
     case Type::Object: return "map";
   }

@@ -68,7 +68,7 @@ Result<std::string> convert_text(std::string_view op, std::string_view text) {
     const auto source = op.substr(0, arrow), target = op.substr(arrow + 1);
     if (is_format(source) && is_format(target) && source != target) return convert_format(source, target, text);
   }
-  return fail("unknown conversion: " + std::string(op));
+  return fail("unknown conversion: " + utf8::clip(op));
 }
 
 }  // namespace zel::syntax

@@ -25,14 +25,27 @@ std::string line_of(std::string_view text, std::size_t line) {
   return out;
 }
 
+// A long line is quoted as a window of characters around the column, cut ends marked with "…";
+// `caret` becomes the column's place in the quote.
+std::string quoted_window(const std::string& line, std::size_t column, std::size_t& caret) {
+  caret = column - 1;
+  if (utf8::char_count(line) <= utf8::kQuotedChars) return line;
+  const std::size_t first = caret > utf8::kQuotedChars / 2 ? caret - utf8::kQuotedChars / 2 : 0;
+  const std::string_view rest = std::string_view(line).substr(utf8::byte_offset_of_char(line, first));
+  std::string out = first > 0 ? "\xE2\x80\xA6" : "";
+  caret -= first - (first > 0 ? 1 : 0);
+  return out + utf8::clip(rest);
+}
+
 std::string parse_error_text(std::string_view text, std::size_t line, std::size_t column, std::string_view problem) {
   line = std::max<std::size_t>(1, line);
   column = std::max<std::size_t>(1, column);
   const std::string num = std::to_string(line);
   const std::string gutter(num.size(), ' ');
+  std::size_t caret = 0;
+  const std::string quote = quoted_window(line_of(text, line), column, caret);
   return "TOML parse error at line " + num + ", column " + std::to_string(column) + "\n" + gutter + " |\n" + num +
-         " | " + line_of(text, line) + "\n" + gutter + " | " + std::string(column - 1, ' ') + "^\n" +
-         std::string(problem);
+         " | " + quote + "\n" + gutter + " | " + std::string(caret, ' ') + "^\n" + utf8::clip(problem);
 }
 
 std::string parse_error_text(std::string_view text, const toml::parse_error& e) {

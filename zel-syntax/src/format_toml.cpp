@@ -41,7 +41,7 @@ std::string error_with_range(std::string_view text, const toml::parse_error& e) 
     end = start;
     if (end < text.size()) utf8::next(text, end);
   }
-  return std::string(e.description()) + " (" + std::to_string(start) + ".." + std::to_string(end) + ")";
+  return utf8::clip(e.description()) + " (" + std::to_string(start) + ".." + std::to_string(end) + ")";
 }
 
 // --- tokens ---

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "zel/syntax/convert.h"
+#include "zel/utf8.h"
 
 using namespace zel::syntax;
+namespace utf8 = zel::utf8;
 
 namespace {
 
@@ -46,12 +48,14 @@ TEST(ConvertData, StringsThatLookLikeOtherYamlReadBackAsStrings) {
 
 TEST(ConvertData, YamlCoreSchema) {
   const std::string yaml =
-      "a: ~\nb: True\nc: 0o17\nd: 0x1f\ne: -12\nf: 1e3\ng: .inf\nh: yes\ni: '12'\nj: !!str 5\nk:\nl: 1.5.2\n"
+      "a: ~\nb: True\nc: 0o17\nd: 0x1f\ne: -12\nf: 1e3\nh: yes\ni: '12'\nj: !!str 5\nk:\nl: 1.5.2\n"
       "m: 18446744073709551616\n";
   EXPECT_EQ(run("yaml>json", yaml),
             "{\n  \"a\": null,\n  \"b\": true,\n  \"c\": 15,\n  \"d\": 31,\n  \"e\": -12,\n  \"f\": 1000.0,\n"
-            "  \"g\": null,\n  \"h\": \"yes\",\n  \"i\": \"12\",\n  \"j\": \"5\",\n  \"k\": null,\n"
+            "  \"h\": \"yes\",\n  \"i\": \"12\",\n  \"j\": \"5\",\n  \"k\": null,\n"
             "  \"l\": \"1.5.2\",\n  \"m\": 1.8446744073709552e19\n}\n");
+  // JSON has no infinity: the float it resolves to shows in TOML.
+  EXPECT_EQ(run("yaml>toml", "g: .inf"), "g = inf\n");
   EXPECT_EQ(run("yaml>json", ""), "null\n");
   EXPECT_EQ(run("yaml>json", "- &x [1]\n- *x\n"), "[\n  [\n    1\n  ],\n  [\n    1\n  ]\n]\n");
 }
@@ -117,6 +121,49 @@ TEST(ConvertData, DeepTomlIsRefusedBeforeItIsParsed) {
       EXPECT_TRUE(out.ends_with("\nrecursion limit exceeded")) << out.substr(0, 200);
     }
   }
+}
+
+// Regression: a TOML error quoted its whole line, 600 KB of it.
+TEST(ConvertData, TomlErrorsQuoteAWindowOfALongLine) {
+  const std::string ellipsis = "\u2026";
+  // Near the start: the first 300 characters.
+  const std::string start = run("toml>json", "x = 1 " + std::string(1000, 'y'));
+  EXPECT_EQ(start.rfind("ERR TOML parse error at line 1, column 7\n  |\n1 | x = 1 " + std::string(294, 'y') + ellipsis +
+                            "\n  |       ^\n", 0), 0u) << start;
+  // Far along: 150 characters either side, the caret still under the offending character.
+  std::string ones;
+  for (int i = 0; i < 1000; ++i) ones += "1, ";
+  const std::string far = run("toml>json", "a = [" + ones + "?]");
+  const std::size_t quote = far.find("1 | ") + 4, quote_end = far.find('\n', quote);
+  const std::size_t caret = far.find('^', quote_end) - (quote_end + 5);
+  const std::string line = far.substr(quote, quote_end - quote);
+  EXPECT_EQ(line.rfind(ellipsis, 0), 0u) << far;
+  EXPECT_EQ(utf8::char_count(line), 153u) << far;
+  EXPECT_EQ(line.substr(utf8::byte_offset_of_char(line, caret), 1), "?") << far;
+  // The library's own message is cut as well.
+  const std::string key(1000, 'k');
+  const std::string again = run("toml>json", "[" + key + "]\n[" + key + "]\n");
+  EXPECT_LT(again.size(), 1000u);
+  const std::string message = "\nError while parsing table header: cannot redefine existing table '";
+  EXPECT_TRUE(again.ends_with(message + key.substr(0, 301 - message.size()) + ellipsis)) << again;
+}
+
+// Regression: inf and nan became null.
+TEST(ConvertData, InfAndNanHaveNoJsonNumber) {
+  struct Case {
+    const char* op;
+    const char* text;
+    const char* out;
+  } cases[] = {
+      {"yaml>json", "a: .inf", "ERR JSON has no number inf (at key `a`)"},
+      {"yaml>json", "a:\n  b: [1, -.Inf]", "ERR JSON has no number -inf (at key `a.b[1]`)"},
+      {"yaml>json", ".nan", "ERR JSON has no number nan (at the top level)"},
+      {"toml>json", "[t]\nx = nan", "ERR JSON has no number nan (at key `t.x`)"},
+      {"toml>json", "x = -inf", "ERR JSON has no number -inf (at key `x`)"},
+      {"yaml>toml", "a: .nan", "a = nan\n"},
+      {"toml>yaml", "a = -inf", "a: -.inf\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.op, c.text), c.out) << c.op << " " << c.text;
 }
 
 TEST(ConvertData, TomlToJsonAndYamlInDocumentOrder) {

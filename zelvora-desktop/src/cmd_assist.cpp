@@ -1,6 +1,7 @@
 // assist streams one assistant request to the page's channel; assist_cancel stops it.
 #include "assist_cancels.h"
 #include "zel/assist/client.h"
+#include "zel/utf8.h"
 #include "zelvora/commands.h"
 #include "zelvora/runtime.h"
 #include "zelvora/wire.h"
@@ -40,7 +41,7 @@ void run_assist_job(AssistJob job) {
 
 CommandResult cmd_assist(AssistRequest request) {
   const auto kind = zel::parse_assist_kind(request.kind);
-  if (!kind) return zel::fail("unknown assist action: " + request.kind);
+  if (!kind) return zel::fail("unknown assist action: " + zel::utf8::clip(request.kind));
 
   auto flag = std::make_shared<std::atomic<bool>>(false);
   assist_cancels().register_flag(request.id, flag);

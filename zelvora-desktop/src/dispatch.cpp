@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "args.h"
+#include "zel/utf8.h"
 #include "zelvora/commands.h"
 #include "zelvora/runtime.h"
 
@@ -183,7 +184,7 @@ bool dispatch_command(Call call) {
   return true;
 }
 
-std::string command_not_found(const std::string& name) { return "Command " + name + " not found"; }
+std::string command_not_found(const std::string& name) { return "Command " + zel::utf8::clip(name) + " not found"; }
 
 CommandResult not_available(const char* name) { return zel::fail(std::string(name) + " is not available yet"); }
 

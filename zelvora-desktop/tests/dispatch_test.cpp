@@ -49,6 +49,15 @@ TEST(Dispatch, DecodingErrors) {
   for (const auto& c : cases) EXPECT_EQ(call(c.name, c.payload), c.reply) << c.name << " " << c.payload;
 }
 
+// Regression: a 50 MB command name, op or argument came back whole inside the error text.
+TEST(Dispatch, LongQuotedPartsOfErrorTextsAreCut) {
+  const std::string long_text(1000, 'x'), cut = std::string(300, 'x') + "\u2026";
+  EXPECT_EQ(zelvora::command_not_found(long_text), "Command " + cut + " not found");
+  EXPECT_EQ(call("convert", R"({"op":")" + long_text + R"(","text":""})"), "ERR unknown conversion: " + cut);
+  EXPECT_EQ(call("analyze", R"({"id":")" + long_text + R"("})"),
+            "ERR invalid args `id` for command `analyze`: invalid type: string \"" + cut + "\", expected u64");
+}
+
 TEST(Dispatch, CommandsWithoutArgumentsIgnoreThePayload) {
   const std::string plain = call("lint_config", "{}");
   EXPECT_EQ(call("lint_config", R"({"x":[1,2]})"), plain);
