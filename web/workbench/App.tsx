@@ -4,6 +4,7 @@ import { useMemo } from "react";
 import { EditorArea } from "../editor/EditorArea";
 import { plainPlan, type EditorTab } from "../editor/types";
 import { useEditorState } from "../editor/useEditorState";
+import { joinDiagnostics } from "./analysis";
 import { apiFixLints } from "./api";
 import { PlainFrame } from "./PlainFrame";
 import { inDesktopShell } from "./shell";
@@ -15,6 +16,12 @@ import { useDock } from "./useDock";
 import { usePacks } from "./usePacks";
 import { useSave } from "./useSave";
 import { useViewSettings } from "./useViewSettings";
+import { AssistEditDialog } from "../tools/assist/AssistEditDialog";
+import { AssistSettingsPanel } from "../tools/assist/AssistSettingsPanel";
+import { ExplainPopup } from "../tools/assist/ExplainPopup";
+import { useAssistSettings } from "../tools/assist/useAssistSettings";
+import { useEditSession } from "../tools/assist/useEditSession";
+import { useExplain } from "../tools/assist/useExplain";
 
 export function App() {
   const { toastText, showToast } = useToast();
@@ -45,6 +52,18 @@ export function App() {
   const { diagnostics, styleDiags } = docs.activeTab;
   const shownDiagnostics = useMemo(() => [...(diagnostics ?? []), ...(styleDiags ?? [])], [diagnostics, styleDiags]);
 
+  const assist = useAssistSettings({ inDesktopShell, showToast });
+  const assistHost = { inDesktopShell, selection: ed.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig, showToast };
+  const explain = useExplain(assistHost);
+  const edit = useEditSession({
+    ...assistHost,
+    findTab: (id) => docs.latestTabs.current.find((t) => t.id === id),
+    shownDiagnostics: joinDiagnostics,
+    commitEditTo: (id, before, text) =>
+      ed.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.caretRef.current : 0 }, text, true),
+  });
+  const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
+
   useTestHooks({
     openPath: docs.openPath,
     openFolder: dock.showFolder,
@@ -54,6 +73,8 @@ export function App() {
     activate: docs.setActiveId,
     tabs: () => docs.latestTabs.current,
     activeId: () => docs.latestActiveId.current,
+    openAssistSettings: assist.openAssistSettings,
+    undo: ed.doUndo,
   });
 
   return (
@@ -71,8 +92,20 @@ export function App() {
         onSave={() => void saving.save()}
         onSaveAs={() => void saving.saveAs()}
       >
-        <EditorArea ed={ed} diagnostics={shownDiagnostics} lineH={view.lineHeight} wrap={view.wordWrap} />
+        <EditorArea
+          ed={ed}
+          diagnostics={shownDiagnostics}
+          lineH={view.lineHeight}
+          wrap={view.wordWrap}
+          assistActions={assistActions}
+          panelsOpen={assist.assistSettingsOpen || explain.explainPopup.open || edit.editSession !== null}
+        />
       </PlainFrame>
+      {assist.assistSettingsOpen && (
+        <AssistSettingsPanel config={assist.assistConfig} onSave={assist.saveAssistConfig} onClose={assist.closeAssistSettings} />
+      )}
+      {explain.explainPopup.open && <ExplainPopup {...explain.explainProps} />}
+      {edit.editSession && <AssistEditDialog state={edit.editSession} {...edit.editProps} />}
       {toastText !== null && <div className="toast">{toastText}</div>}
     </div>
   );

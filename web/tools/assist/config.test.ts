@@ -1,20 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  applyPreset,
-  ASSIST_STORAGE_KEY,
-  assistEntryText,
-  assistPresets,
-  defaultAssistConfig,
-  loadAssistConfig,
-  parseAssistEntry,
-  saveAssistEntry,
-  type KeyValueStorage,
-} from "./config";
-
-function memoryStorage(initial: Record<string, string> = {}): KeyValueStorage & { data: Record<string, string> } {
-  const data = { ...initial };
-  return { data, getItem: (k) => data[k] ?? null, setItem: (k, v) => void (data[k] = v) };
-}
+import { applyPreset, assistEntryText, assistPresets, defaultAssistConfig, parseAssistEntry } from "./config";
 
 describe("parseAssistEntry", () => {
   it.each([
@@ -40,19 +25,6 @@ describe("parseAssistEntry", () => {
     expect(legacyKey).toBe("sk-old");
     expect(parseAssistEntry('{"api_key":42}').legacyKey).toBe("");
   });
-
-  it("reads nothing and keeps the defaults when web storage throws", () => {
-    const throwing: KeyValueStorage = {
-      getItem: () => {
-        throw new Error("denied");
-      },
-      setItem: () => {
-        throw new Error("denied");
-      },
-    };
-    expect(loadAssistConfig(throwing).config).toEqual(defaultAssistConfig);
-    expect(() => saveAssistEntry({ ...defaultAssistConfig }, throwing)).not.toThrow();
-  });
 });
 
 describe("the stored entry", () => {
@@ -61,11 +33,12 @@ describe("the stored entry", () => {
     expect(text).toBe(`{"base_url":"${defaultAssistConfig.base_url}","model":"m","temperature":0.2,"preset":"x"}`);
   });
 
-  it("round-trips through storage with the key left out", () => {
-    const storage = memoryStorage();
-    saveAssistEntry({ base_url: "https://h/v1/", model: "m", api_key: "sk-secret", temperature: 0 }, storage);
-    expect(storage.data[ASSIST_STORAGE_KEY]).not.toContain("sk-secret");
-    expect(loadAssistConfig(storage).config).toEqual({ base_url: "https://h/v1/", model: "m", api_key: "", temperature: 0 });
+  it("reads back what was written, without the key", () => {
+    const text = assistEntryText({ base_url: "https://h/v1/", model: "m", api_key: "sk-secret", temperature: 0 });
+    expect(parseAssistEntry(text)).toEqual({
+      config: { base_url: "https://h/v1/", model: "m", api_key: "", temperature: 0 },
+      legacyKey: "",
+    });
   });
 });
 

@@ -1,4 +1,5 @@
 /** The assistant's provider settings: defaults, presets and the web-storage entry (never the key). */
+import { readStored, writeStored } from "../../workbench/storage";
 
 export interface AssistConfig {
   base_url: string;
@@ -80,34 +81,11 @@ export function assistEntryText(config: AssistConfig): string {
   return JSON.stringify({ base_url, model, temperature, ...extra });
 }
 
-export interface KeyValueStorage {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
+export function loadAssistConfig(): LoadedAssistConfig {
+  return parseAssistEntry(readStored(ASSIST_STORAGE_KEY));
 }
 
-export function browserStorage(): KeyValueStorage | null {
-  try {
-    return typeof localStorage === "undefined" ? null : localStorage;
-  } catch {
-    return null;
-  }
-}
-
-export function loadAssistConfig(storage: KeyValueStorage | null = browserStorage()): LoadedAssistConfig {
-  let raw: string | null = null;
-  try {
-    raw = storage ? storage.getItem(ASSIST_STORAGE_KEY) : null;
-  } catch {
-    raw = null;
-  }
-  return parseAssistEntry(raw);
-}
-
-/** Writes the entry without the key; a failed write is ignored. The key goes to the credential store. */
-export function saveAssistEntry(config: AssistConfig, storage: KeyValueStorage | null = browserStorage()): void {
-  try {
-    storage?.setItem(ASSIST_STORAGE_KEY, assistEntryText(config));
-  } catch {
-    // The configuration stays in force until the page is loaded again.
-  }
+/** Writes the entry without the key (a failed write is ignored); the key goes to the credential store. */
+export function saveAssistEntry(config: AssistConfig): void {
+  writeStored(ASSIST_STORAGE_KEY, assistEntryText(config));
 }

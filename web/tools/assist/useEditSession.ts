@@ -1,6 +1,6 @@
 /** The fix and edit dialog in the App: `startEdit`, its request, and Apply into the session's tab. */
 import { useRef, useState } from "react";
-import type { Diagnostic, SelectionInfo } from "../../editor/types";
+import type { Diagnostic, EditorTab, SelectionInfo } from "../../editor/types";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
 import {
@@ -19,19 +19,18 @@ import {
   type EditTarget,
 } from "./edit-session";
 import { NEEDS_DESKTOP } from "./explain";
-import type { AssistTab } from "./useExplain";
 
 export interface EditHost {
   inDesktopShell: () => boolean;
   selection: SelectionInfo;
-  activeTab: AssistTab;
-  findTab: (id: number) => AssistTab | undefined;
+  activeTab: EditorTab;
+  findTab: (id: number) => EditorTab | undefined;
   /** A tab's shown findings: its diagnostics, then its style diagnostics. */
-  shownDiagnostics: (tab: AssistTab) => readonly Diagnostic[];
+  shownDiagnostics: (tab: EditorTab) => readonly Diagnostic[];
   assistConfig: AssistConfig;
   showToast: (text: string) => void;
-  /** Commits text to the tab as a new undo step of its own. */
-  commitEditTo: (tabId: number, text: string) => void;
+  /** Commits text to the tab, whose text was `before`, as a new undo step of its own. */
+  commitEditTo: (tabId: number, before: string, text: string) => void;
 }
 
 export function useEditSession(host: EditHost) {
@@ -94,7 +93,7 @@ export function useEditSession(host: EditHost) {
         if (!s || s.phase !== "diff" || !target.current) return;
         const applied = applyProposal(target.current, s.proposed, h.findTab(target.current.tabId));
         if ("refused" in applied) return h.showToast(applied.refused);
-        h.commitEditTo(target.current.tabId, applied.text);
+        h.commitEditTo(target.current.tabId, target.current.text, applied.text);
         h.showToast(APPLIED);
         setEditSession(null);
       },

@@ -1,6 +1,6 @@
 /** The explain popup in the App: `explainCode` and the popup's actions. */
 import { useRef, useState } from "react";
-import type { SelectionInfo } from "../../editor/types";
+import type { EditorTab, SelectionInfo } from "../../editor/types";
 import { copyText } from "../convert/actions";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
@@ -17,16 +17,10 @@ import {
   type ExplainPopupState,
 } from "./explain";
 
-export interface AssistTab {
-  id: number;
-  text: string;
-  language: string;
-}
-
 export interface ExplainHost {
   inDesktopShell: () => boolean;
   selection: SelectionInfo;
-  activeTab: AssistTab;
+  activeTab: EditorTab;
   assistConfig: AssistConfig;
   showToast: (text: string) => void;
 }
