@@ -1,0 +1,176 @@
+// The assistant in the real window, against a fake provider on 127.0.0.1 and the private Secret
+// Service of the run: the key's road, streaming, Stop, Fix with its context, Apply and failures.
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { fakeProvider } from "../fake-provider.mjs";
+import { assertEq, sleep, until } from "../driver.mjs";
+
+const provider = await fakeProvider();
+const KEY = "sk-desk-7Q";
+const F = "```";
+
+const hooks = (drv) => until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), 20000);
+const hook = (drv, name, ...args) => drv.evaluate("return window.__zelvoraTest.run(...args)", name, ...args);
+const text = (drv, sel) => drv.evaluate("const e = document.querySelector(args[0]); return e ? e.textContent : null;", sel);
+
+/** The key the Secret Service of this run holds, read by the backend driver on the same bus. */
+const storedKey = (drv) =>
+  execFileSync(join(drv.tools, "..", "zel-dispatch"), { input: "assist_key_load\t{}\n", env: process.env }).toString().trim();
+
+async function clickOn(drv, selector, label) {
+  const r = await until(`${selector} ${label ?? ""}`, () =>
+    drv.evaluate(
+      `const el = [...document.querySelectorAll(args[0])].find((e) => args[1] === null || e.textContent === args[1]);
+       if (!el) return null;
+       const b = el.getBoundingClientRect();
+       return { x: b.x + b.width / 2, y: b.y + b.height / 2 };`,
+      selector,
+      label ?? null,
+    ),
+  );
+  await drv.click(r.x, r.y);
+}
+
+async function typeText(drv, s) {
+  for (const ch of s) await drv.press(ch);
+}
+
+/** Replaces a settings field's value as a user does: click, select all, type. */
+async function fillField(drv, index, value) {
+  const r = await drv.evaluate(
+    "const b = document.querySelectorAll('.as-field input')[args[0]].getBoundingClientRect(); return { x: b.x + 20, y: b.y + b.height / 2 };",
+    index,
+  );
+  await drv.click(r.x, r.y);
+  await drv.press("a", ["Control"]);
+  await drv.press("Backspace");
+  await typeText(drv, value);
+}
+
+async function saveSettings(drv, { baseUrl, key }) {
+  await hook(drv, "openAssistSettings");
+  await until("the settings panel", () => text(drv, ".assist-settings .lp-panel-head"));
+  if (baseUrl !== undefined) await fillField(drv, 0, baseUrl);
+  if (key !== undefined) await fillField(drv, 2, key);
+  await clickOn(drv, ".as-actions button", "Save");
+  await until("the panel to close", async () => (await text(drv, ".assist-settings")) === null);
+}
+
+async function openDocument(drv, name, content) {
+  const path = join(drv.home, name);
+  writeFileSync(path, content);
+  await hook(drv, "openPath", path);
+  await until(`${name} in the editor`, () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", content));
+}
+
+/** Selects `count` characters from offset `from` with the keyboard, so the editor reports the selection. */
+async function selectChars(drv, from, count) {
+  await clickOn(drv, ".ed-ta");
+  await drv.press("Home", ["Control"]);
+  for (let i = 0; i < from; i++) await drv.press("ArrowRight");
+  for (let i = 0; i < count; i++) await drv.press("ArrowRight", ["Shift"]);
+}
+
+const lastRequest = () => provider.requests.at(-1);
+const userMessage = () => lastRequest().body.messages[1].content;
+const webStorage = (drv) => drv.evaluate("return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))");
+
+export const checks = [
+  { name: "a saved API key goes to the credential store and never to web storage", run: async (drv) => {
+    await hooks(drv);
+    await saveSettings(drv, { baseUrl: provider.url, key: KEY });
+    await until("the key in the Secret Service", () => storedKey(drv) === `OK "${KEY}"`);
+    const stored = await webStorage(drv);
+    for (const [k, v] of Object.entries(stored)) if (v.includes(KEY)) throw new Error(`web storage ${k} holds the key`);
+    const entry = JSON.parse(stored["zelvora-assist"]);
+    assertEq([entry.base_url, "api_key" in entry], [provider.url, false], "the stored entry");
+  } },
+
+  { name: "after a reload, Explain on three characters sends them with the stored key and streams with the caret", run: async (drv) => {
+    await drv.evaluate("location.reload(); return true");
+    await sleep(500);
+    await hooks(drv);
+    await openDocument(drv, "explain.ts", "const alpha = 1;\n");
+    provider.answer({ pieces: ["**lph** is", " part of", " a name."], holdAt: 2 });
+    await selectChars(drv, 7, 3);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the first pieces with the caret", async () => (await text(drv, ".assist-pop .assist-body")) === "lph is part of▍");
+    assertEq(await text(drv, ".assist-pop .assist-title"), "Explain selection", "title");
+    assertEq(lastRequest().headers.authorization, `Bearer ${KEY}`, "Authorization header");
+    assertEq(userMessage(), `Code:\n${F}\nlph\n${F}`, "the code sent");
+    provider.release();
+    await until("the whole answer", async () => (await text(drv, ".assist-pop .assist-body")) === "lph is part of a name.");
+    assertEq(await drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"), true, "done dot");
+    await clickOn(drv, ".assist-pop .assist-x");
+  } },
+
+  { name: "Stop keeps the explanation streamed so far", run: async (drv) => {
+    provider.answer({ pieces: ["First", " second", " third"], holdAt: 1 });
+    await selectChars(drv, 0, 5);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the first piece", async () => (await text(drv, ".assist-pop .assist-body")) === "First▍");
+    await clickOn(drv, ".assist-pop .assist-btn", "Stop");
+    provider.release();
+    await sleep(800);
+    assertEq(await text(drv, ".assist-pop .assist-body"), "First", "text after Stop");
+    assertEq(
+      await drv.evaluate("return [...document.querySelectorAll('.assist-pop button')].map((b) => b.textContent)"),
+      ["Copy", "✕"],
+      "buttons after Stop",
+    );
+    await drv.press("Escape");
+    await until("the popup to close", async () => (await text(drv, ".assist-pop")) === null);
+  } },
+
+  { name: "Fix on a document just opened sends no context, and Apply is one undo step", run: async (drv) => {
+    // Opening a file analyses nothing, so nothing is shown for it yet.
+    const original = "import os, sys\n\n\ndef f():\n    return 1+ 2\n";
+    await openDocument(drv, "fix.py", original);
+    const proposal = "import os\nimport sys\n\n\ndef f():\n    return 1 + 2";
+    provider.answer({ pieces: [`${F}python\n`, `${proposal}\n`, `${F}\n`] });
+    await clickOn(drv, ".ed-ta");
+    await drv.press("a", ["Control"]);
+    await clickOn(drv, ".sel-bubble button", "Fix");
+    await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
+    assertEq(userMessage(), `Code:\n${F}\n${original}${F}`, "the request without context");
+    assertEq(await text(drv, ".assist-edit .assist-title"), `Fix · selection · ${original.length} chars`, "title");
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    await until("Applied", async () => (await text(drv, ".toast")) === "Applied");
+    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), proposal, "applied text");
+    await hook(drv, "undo");
+    await until("one undo restores the original", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", original));
+  } },
+
+  { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
+    await saveSettings(drv, { baseUrl: "http://127.0.0.1:1/v1" });
+    await selectChars(drv, 0, 6);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    const err = await until("the error", () => text(drv, ".assist-pop .assist-err"));
+    if (!err.startsWith("cannot reach the model backend: ")) throw new Error(`error text ${err}`);
+    await clickOn(drv, ".assist-pop .assist-btn", "Retry");
+    await until("the error again", () => text(drv, ".assist-pop .assist-err"));
+    await clickOn(drv, ".assist-pop .assist-x");
+  } },
+
+  { name: "without a credential store the key holds for the session and the toast says it was not stored",
+    start: { env: { DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/zelvora-bus" } },
+    run: async (drv) => {
+      await hooks(drv);
+      const toasts = [];
+      await saveSettings(drv, { baseUrl: provider.url, key: "sk-session-only" });
+      await until("the toast", async () => {
+        const t = await text(drv, ".toast");
+        if (t) toasts.push(t);
+        return t?.startsWith("API key kept for this session only — cannot write the credential store: ");
+      });
+      const stored = await webStorage(drv);
+      for (const [k, v] of Object.entries(stored)) if (v.includes("sk-session-only")) throw new Error(`web storage ${k} holds the key`);
+      provider.answer({ pieces: ["ok"] });
+      await openDocument(drv, "session.ts", "let x = 1;\n");
+      await selectChars(drv, 4, 1);
+      await clickOn(drv, ".sel-bubble button", "Explain");
+      await until("the answer", async () => (await text(drv, ".assist-pop .assist-body")) === "ok");
+      assertEq(lastRequest().headers.authorization, "Bearer sk-session-only", "Authorization header");
+    } },
+];
