@@ -18,7 +18,8 @@
 //   await drv.windowRect()       {x, y, width, height}; drv.setWindowSize(w, h) as a user resizing it
 //   drv.requestClose(), drv.systemKey(keysym), drv.dropFile(path, x, y)
 //                                what the window manager or a user does on the display: the close
-//                                request, a key into a native dialog ("Return"), a file dragged in
+//                                request, a key into a native dialog ("Return"), a file (or a list
+//                                of files) dragged in
 //   await drv.answerDialog(title, keysym)
 //                                waits until a native dialog titled `title` is on the screen, then
 //                                presses the key into it
@@ -138,7 +139,7 @@ export class Driver {
 
   async dropFile(path, x, y) {
     const r = await this.windowRect();
-    execFileSync(join(this.tools, "zel-drag-source"), [path, String(r.x + x), String(r.y + y)], { timeout: 20000 });
+    execFileSync(join(this.tools, "zel-drag-source"), [...[path].flat(), String(r.x + x), String(r.y + y)], { timeout: 20000 });
   }
 
   async screenshot(file) {

@@ -1,6 +1,6 @@
-// Test helper for the desktop suite: drags a file from a small window of its own onto the point
+// Test helper for the desktop suite: drags files from a small window of its own onto the point
 // X,Y of the screen with the (fake) mouse, as a user dragging from a file manager would.
-// Usage: zel-drag-source PATH X Y
+// Usage: zel-drag-source PATH... X Y
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string g_uri;
+std::string g_uris;  // text/uri-list: one URI per line
 int g_x = 0, g_y = 0, g_step = 0;
 constexpr int kSrcX = 1220, kSrcY = 20, kSteps = 30;
 
@@ -42,23 +42,24 @@ gboolean tick(gpointer) {
 }
 
 void on_get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
-  const std::string list = g_uri + "\r\n";
   gtk_selection_data_set(data, gdk_atom_intern_static_string("text/uri-list"), 8,
-                         reinterpret_cast<const guchar*>(list.data()), int(list.size()));
+                         reinterpret_cast<const guchar*>(g_uris.data()), int(g_uris.size()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: zel-drag-source PATH X Y\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: zel-drag-source PATH... X Y\n");
     return 2;
   }
-  gchar* uri = g_filename_to_uri(argv[1], nullptr, nullptr);
-  if (!uri) return 2;
-  g_uri = uri;
-  g_free(uri);
-  g_x = std::atoi(argv[2]), g_y = std::atoi(argv[3]);
+  for (int i = 1; i < argc - 2; ++i) {
+    gchar* uri = g_filename_to_uri(argv[i], nullptr, nullptr);
+    if (!uri) return 2;
+    g_uris += std::string(uri) + "\r\n";
+    g_free(uri);
+  }
+  g_x = std::atoi(argv[argc - 2]), g_y = std::atoi(argv[argc - 1]);
   if (!gtk_init_check(nullptr, nullptr)) return 1;
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(w), 50, 50);

@@ -1,0 +1,110 @@
+// Documents in the real window: open through the page's open path, edit, save to disk, drops, and
+// the quit guard. Files are opened through the page's test hooks (the native file dialog cannot be
+// driven), which exist only under ZELVORA_AUTOMATION=1.
+import { execFileSync } from "node:child_process";
+import { chmodSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { assertEq, sleep, until } from "../driver.mjs";
+
+const hook = (drv, name, ...args) =>
+  drv.evaluate(`await window.__zelvoraTest.run(...args); return true;`, name, ...args).then(() => undefined);
+const tabs = (drv) =>
+  drv.evaluate(`return (await window.__zelvoraTest.run("tabs")).map((t) => ({ name: t.name, path: t.path ?? null, dirty: t.dirty, text: t.text }));`);
+const activeTab = (drv) =>
+  drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId"); return (await T.run("tabs")).find((t) => t.id === id);`);
+const toast = (drv) => drv.evaluate(`return document.querySelector(".toast")?.textContent ?? null`);
+
+/** Opens `path` in a tab and types `typed` at the start of its text. */
+async function openAndType(drv, path, typed) {
+  await until("the test hooks", () => drv.evaluate(`return !!window.__zelvoraTest`));
+  await hook(drv, "openPath", path);
+  await until(`${path} active`, async () => (await activeTab(drv))?.path === path);
+  await drv.evaluate(`const t = document.querySelector(".ed-ta"); t.focus(); t.setSelectionRange(0, 0); return true;`);
+  for (const k of typed) await drv.press(k);
+  await until("the typed text", async () => (await activeTab(drv)).text.startsWith(typed));
+}
+
+const file = (drv, name, bytes) => {
+  const p = join(drv.home, "docs", name);
+  mkdirSync(join(drv.home, "docs"), { recursive: true });
+  writeFileSync(p, bytes);
+  return p;
+};
+
+export const checks = [
+  { name: "a file opened, edited and saved has the edit on disk and a clean tab", run: async (drv) => {
+    const p = file(drv, "notes.txt", "alpha\nbeta\n");
+    await openAndType(drv, p, "x");
+    await hook(drv, "save");
+    await until("the clean tab", async () => !(await activeTab(drv)).dirty);
+    assertEq(readFileSync(p, "utf8"), "xalpha\nbeta\n", "bytes on disk");
+    // Opening the same path again only activates its tab.
+    await hook(drv, "openPath", p);
+    assertEq((await tabs(drv)).filter((t) => t.path === p).length, 1, "tabs holding the file");
+  } },
+  { name: "a CRLF file is written back with CRLF", run: async (drv) => {
+    const p = file(drv, "dos.txt", "one\r\ntwo\r\n");
+    await openAndType(drv, p, "z");
+    assertEq((await activeTab(drv)).text, "zone\ntwo\n", "text in the tab");
+    await hook(drv, "save");
+    await until("the clean tab", async () => !(await activeTab(drv)).dirty);
+    assertEq(readFileSync(p, "latin1"), "zone\r\ntwo\r\n", "bytes on disk");
+  } },
+  { name: "a read-only target stays dirty, and the toast says the save failed", run: async (drv) => {
+    const p = file(drv, "locked.txt", "keep\n");
+    // Root ignores permission bits, so as root the file is made immutable instead.
+    const root = process.getuid() === 0;
+    const lock = (on) =>
+      root ? execFileSync("chattr", [on ? "+i" : "-i", p]) : chmodSync(join(drv.home, "docs"), on ? 0o555 : 0o755);
+    lock(true);
+    try {
+      await openAndType(drv, p, "q");
+      await hook(drv, "save");
+      const shown = await until("the toast", () => toast(drv));
+      if (!shown.startsWith(`Save failed — ${p}: `)) throw new Error(`toast ${shown}`);
+      assertEq((await activeTab(drv)).dirty, true, "still dirty");
+      assertEq(readFileSync(p, "utf8"), "keep\n", "bytes on disk");
+    } finally {
+      lock(false);
+    }
+  } },
+  { name: "a drop of two files opens each once and says so", run: async (drv) => {
+    const a = file(drv, "first.py", "print(1)\n");
+    const b = file(drv, "second.rs", "fn main() {}\n");
+    const toasts = [];
+    await drv.dropFile([a, b], 600, 400);
+    await until("the toast", async () => {
+      const t = await toast(drv);
+      if (t && !toasts.includes(t)) toasts.push(t);
+      return t === "Opening 2 files";
+    });
+    const opened = await until("both tabs", async () => {
+      const list = await tabs(drv);
+      return list.some((t) => t.path === b) && list;
+    });
+    assertEq([a, b].map((p) => opened.filter((t) => t.path === p).length), [1, 1], "tabs per file");
+    assertEq(toasts, ["Opening 2 files"], "toasts");
+  } },
+  { name: "quitting with one and with two dirty tabs asks with the exact texts and keeps the window on Cancel", run: async (drv) => {
+    // The read-only file's tab is still dirty.
+    const dirty = async () => (await tabs(drv)).filter((t) => t.dirty).map((t) => t.name);
+    assertEq(await dirty(), ["locked.txt"], "dirty tabs");
+    const quit = async (key) => {
+      drv.requestClose();
+      await drv.answerDialog("Unsaved changes", key);
+    };
+    await quit("Escape");
+    await sleep(500);
+    assertEq(drv.running(), true, "running after Cancel");
+    await openAndType(drv, join(drv.home, "docs", "first.py"), "#");
+    await quit("Escape");
+    await sleep(500);
+    assertEq(drv.running(), true, "running after the second Cancel");
+    assertEq(await drv.evaluate(`return window.__zelvoraTest.notes()`), [
+      'message: "locked.txt" has unsaved changes. Quit without saving?',
+      "message: 2 files have unsaved changes. Quit without saving?",
+    ], "questions");
+    await quit("Return");
+    await until("the program to end", () => !drv.running(), 10000);
+  } },
+];

@@ -1,0 +1,227 @@
+// @vitest-environment jsdom
+// The document actions inside the desktop shell, over a stand-in shell whose replies the test holds.
+import { act, StrictMode } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { ShellGlobal } from "./shell";
+import { useDocuments, type Documents } from "./useDocuments";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+interface Held {
+  cmd: string;
+  args: Record<string, unknown>;
+  resolve(v: unknown): void;
+  reject(e: unknown): void;
+}
+
+/** Every call is held until the test settles it, except listening, which answers at once. */
+function fakeShell() {
+  const held: Held[] = [];
+  const callbacks = new Map<number, (p: unknown) => void>();
+  const listeners = new Map<number, { event: string; kind: string; cb: number }>();
+  let ids = 0;
+  const shell: ShellGlobal = {
+    invoke(cmd, raw) {
+      const args = (raw ?? {}) as Record<string, unknown>;
+      if (cmd === "plugin:event|listen") {
+        const id = ++ids;
+        listeners.set(id, { event: args.event as string, kind: (args.target as { kind: string }).kind, cb: args.handler as number });
+        return Promise.resolve(id);
+      }
+      if (cmd === "plugin:event|unlisten") {
+        listeners.delete(args.eventId as number);
+        return Promise.resolve(null);
+      }
+      return new Promise((resolve, reject) => held.push({ cmd, args, resolve, reject }));
+    },
+    transformCallback(fn) {
+      const id = ++ids;
+      callbacks.set(id, fn);
+      return id;
+    },
+    unregisterCallback(id) {
+      callbacks.delete(id);
+    },
+  };
+  const take = (cmd: string) => {
+    const i = held.findIndex((h) => h.cmd === cmd);
+    if (i < 0) throw new Error(`no ${cmd} call held; held: ${held.map((h) => h.cmd).join(", ")}`);
+    return held.splice(i, 1)[0];
+  };
+  const fire = (event: string, payload: unknown) => {
+    for (const [id, l] of listeners) if (l.event === event) callbacks.get(l.cb)?.({ event, id, payload });
+  };
+  const active = (event: string) => [...listeners.values()].filter((l) => l.event === event).map((l) => l.kind);
+  return { shell, held, take, fire, active };
+}
+
+const file = (path: string, text = "x\n") => ({ path, text, language: "Plain Text", eol: "LF", encoding: "UTF-8", plan: { total_lines: 1, rows: [] } });
+const flush = () => act(async () => {});
+
+let sh: ReturnType<typeof fakeShell>;
+let root: Root;
+let docs: Documents;
+const toasts: string[] = [];
+
+function Probe() {
+  docs = useDocuments({ installedPacks: { current: [] }, showToast: (t) => toasts.push(t), onFolder: () => {} });
+  return null;
+}
+
+async function mount(strict = false) {
+  const el = document.createElement("div");
+  root = createRoot(el);
+  await act(async () => root.render(strict ? <StrictMode><Probe /></StrictMode> : <Probe />));
+}
+
+beforeEach(() => {
+  sh = fakeShell();
+  toasts.length = 0;
+  Object.defineProperty(window, "__ZELVORA_SHELL__", { value: sh.shell, configurable: true });
+});
+
+afterEach(async () => {
+  await act(async () => root.unmount());
+  delete (window as { __ZELVORA_SHELL__?: unknown }).__ZELVORA_SHELL__;
+  vi.restoreAllMocks();
+});
+
+const names = () => docs.latestTabs.current.map((t) => t.name);
+
+describe("opening", () => {
+  it("two opens of one path in flight make one tab", async () => {
+    await mount();
+    let first!: Promise<void>, second!: Promise<void>;
+    await act(async () => {
+      first = docs.openPath("/w/a.txt");
+      second = docs.openPath("/w/a.txt");
+    });
+    const [r1, r2] = [sh.take("read_file"), sh.take("read_file")];
+    await act(async () => {
+      r1.resolve(file("/w/a.txt"));
+      r2.resolve(file("/w/a.txt"));
+      await Promise.all([first, second]);
+    });
+    expect(names()).toEqual(["App.tsx", "a.txt"]);
+    expect(docs.activeTab.name).toBe("a.txt");
+  });
+
+  it("a failed read opens nothing", async () => {
+    await mount();
+    let p!: Promise<void>;
+    await act(async () => {
+      p = docs.openPath("/w/missing.txt");
+    });
+    sh.take("read_file").reject("/w/missing.txt: No such file or directory (os error 2)");
+    await act(async () => {
+      await expect(p).rejects.toBe("/w/missing.txt: No such file or directory (os error 2)");
+    });
+    expect(names()).toEqual(["App.tsx"]);
+  });
+});
+
+describe("the start-up reply", () => {
+  const info = { version: "0.1.0", language: "TypeScript React", eol: "LF", encoding: "UTF-8", plan: { total_lines: 1, rows: [{ line: 0, spans: [{ text: "backend", role: "plain" }] }] } };
+
+  it("replaces the untouched sample", async () => {
+    await mount();
+    await act(async () => sh.take("core_info").resolve(info));
+    expect(docs.activeTab.text).toBe("backend");
+  });
+
+  it("leaves the sample alone once the user has typed into it", async () => {
+    await mount();
+    act(() => docs.updateTab(docs.activeId, { text: "typed", dirty: true }));
+    await act(async () => sh.take("core_info").resolve(info));
+    expect(docs.activeTab).toMatchObject({ text: "typed", dirty: true });
+  });
+});
+
+describe("closing", () => {
+  it("a clean tab closes without a question and its analysis session is dropped", async () => {
+    await mount();
+    const id = docs.activeId;
+    await act(async () => docs.closeTab());
+    expect(sh.take("analyze_drop").args).toEqual({ id });
+    expect(names()).toEqual(["untitled-1.txt"]);
+  });
+
+  it("a dirty tab asks, and stays on Cancel", async () => {
+    await mount();
+    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    let p!: Promise<void>;
+    await act(async () => {
+      p = docs.closeTab();
+    });
+    const box = sh.take("plugin:dialog|message");
+    expect(box.args).toEqual({
+      message: '"App.tsx" has unsaved changes. Close without saving?',
+      title: "Unsaved changes",
+      kind: "warning",
+      okLabel: "Discard Changes",
+      cancelLabel: "Cancel",
+    });
+    await act(async () => {
+      box.resolve("Cancel");
+      await p;
+    });
+    expect(names()).toEqual(["App.tsx"]);
+    expect(sh.held.map((h) => h.cmd)).not.toContain("analyze_drop");
+  });
+});
+
+describe("drops and the quit guard", () => {
+  it("one drop seen by the web view and the window opens its files once", async () => {
+    await mount();
+    await flush();
+    expect(sh.active("zelvora://drag-drop").sort()).toEqual(["Webview", "Window"]);
+    act(() => sh.fire("zelvora://drag-drop", { type: "drop", paths: ["/w/a.py", "/w/b.py"], position: { x: 1, y: 1 } }));
+    expect(sh.held.filter((h) => h.cmd === "read_file").map((h) => h.args.path)).toEqual(["/w/a.py", "/w/b.py"]);
+    expect(toasts).toEqual(["Opening 2 files"]);
+  });
+
+  async function closeRequest() {
+    act(() => sh.fire("zelvora://close-requested", null));
+    await flush();
+  }
+
+  it("asks with the dirty tabs of the latest draw; Cancel keeps the window, Discard Changes destroys it", async () => {
+    await mount();
+    await flush();
+    act(() => {
+      docs.newFile();
+      docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: true })));
+    });
+    await closeRequest();
+    const box = sh.take("plugin:dialog|message");
+    expect(box.args.message).toBe("2 files have unsaved changes. Quit without saving?");
+    await act(async () => box.resolve("Cancel"));
+    expect(sh.held.map((h) => h.cmd)).not.toContain("plugin:window|destroy");
+
+    await closeRequest();
+    await act(async () => sh.take("plugin:dialog|message").resolve("Discard Changes"));
+    expect(sh.take("plugin:window|destroy").args).toEqual({ label: "main" });
+  });
+
+  it("when the message box fails, the browser's confirm box asks; when that fails too, the window stays", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const confirm = vi.spyOn(window, "confirm").mockImplementation(() => {
+      throw new Error("no dialogs");
+    });
+    await mount();
+    await flush();
+    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    await closeRequest();
+    await act(async () => sh.take("plugin:dialog|message").reject("dialog failed"));
+    expect(confirm).toHaveBeenCalledWith('"App.tsx" has unsaved changes. Quit without saving?');
+    expect(sh.held.map((h) => h.cmd)).not.toContain("plugin:window|destroy");
+  });
+
+  it("a mount, unmount and mount again leaves one listener of each", async () => {
+    await mount(true);
+    await flush();
+    expect(sh.active("zelvora://close-requested")).toEqual(["Window"]);
+    expect(sh.active("zelvora://drag-drop").sort()).toEqual(["Webview", "Window"]);
+  });
+});
