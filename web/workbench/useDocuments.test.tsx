@@ -58,6 +58,12 @@ function fakeShell() {
 
 const file = (path: string, text = "x\n") => ({ path, text, language: "Plain Text", eol: "LF", encoding: "UTF-8", plan: { total_lines: 1, rows: [] } });
 const flush = () => act(async () => {});
+/** The window and web-view modules load on first use, so the listeners come a little after the mount. */
+const listening = () =>
+  vi.waitFor(() => {
+    expect(sh.active("zelvora://close-requested")).toHaveLength(1);
+    expect(sh.active("zelvora://drag-drop")).toHaveLength(2);
+  });
 
 let sh: ReturnType<typeof fakeShell>;
 let root: Root;
@@ -73,6 +79,7 @@ async function mount(strict = false) {
   const el = document.createElement("div");
   root = createRoot(el);
   await act(async () => root.render(strict ? <StrictMode><Probe /></StrictMode> : <Probe />));
+  await listening();
 }
 
 beforeEach(() => {
@@ -174,7 +181,6 @@ describe("closing", () => {
 describe("drops and the quit guard", () => {
   it("one drop seen by the web view and the window opens its files once", async () => {
     await mount();
-    await flush();
     expect(sh.active("zelvora://drag-drop").sort()).toEqual(["Webview", "Window"]);
     act(() => sh.fire("zelvora://drag-drop", { type: "drop", paths: ["/w/a.py", "/w/b.py"], position: { x: 1, y: 1 } }));
     expect(sh.held.filter((h) => h.cmd === "read_file").map((h) => h.args.path)).toEqual(["/w/a.py", "/w/b.py"]);
@@ -188,7 +194,6 @@ describe("drops and the quit guard", () => {
 
   it("asks with the dirty tabs of the latest draw; Cancel keeps the window, Discard Changes destroys it", async () => {
     await mount();
-    await flush();
     act(() => {
       docs.newFile();
       docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: true })));
@@ -210,7 +215,6 @@ describe("drops and the quit guard", () => {
       throw new Error("no dialogs");
     });
     await mount();
-    await flush();
     act(() => docs.updateTab(docs.activeId, { dirty: true }));
     await closeRequest();
     await act(async () => sh.take("plugin:dialog|message").reject("dialog failed"));
