@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { OverlayPanel } from "../../workbench/frame/OverlayPanel";
 import {
   fieldsFromStored,
   lintConfigFromFields,
@@ -27,81 +28,83 @@ export const LINT_SETTINGS_SUB =
 export function LintSettingsPanel({ config, styleLint, onToggleStyleLint, onSave, onClose }: LintSettingsPanelProps) {
   const [f, setFields] = useState<LintFields>(() => fieldsFromStored(config));
   const set = (patch: Partial<LintFields>) => setFields((cur) => ({ ...cur, ...patch }));
+  const flip = (list: "groupsOff" | "langsOff", entry: string) =>
+    setFields((cur) => ({ ...cur, [list]: toggleEntry(cur[list], entry) }));
 
   return (
-    <div className="lp-overlay" onClick={onClose}>
-      <div className="lp-panel assist-settings lint-settings" onClick={(e) => e.stopPropagation()}>
-        <div className="lp-panel-head">
-          <span>Lint Settings</span>
-          <button className="lp-dismiss" title="Close" onClick={onClose}>
-            ✕
-          </button>
-        </div>
-        <div className="lp-panel-sub">{LINT_SETTINGS_SUB}</div>
-        <div className="ls-section">Python style rules</div>
-        {lintRuleGroups.map((g) => (
-          <label key={g.code} className="ls-check" title={g.description}>
+    <OverlayPanel
+      title="Lint Settings"
+      sub={LINT_SETTINGS_SUB}
+      className="assist-settings lint-settings"
+      onClose={onClose}
+    >
+      <div className="ls-section">Python style rules</div>
+      {lintRuleGroups.map((g) => (
+        <label key={g.code} className="ls-check" title={g.description}>
+          <input
+            type="checkbox"
+            checked={!f.groupsOff.includes(g.code)}
+            onChange={() => flip("groupsOff", g.code)}
+          />
+          <span className="ls-code">{g.code}</span>
+          {g.title}
+        </label>
+      ))}
+      <label className="ls-check">
+        <input
+          type="checkbox"
+          checked={f.longLines}
+          onChange={() => setFields((cur) => ({ ...cur, longLines: !cur.longLines }))}
+        />
+        <span className="ls-code">E501</span>
+        Long lines, over
+        <input
+          className="ls-num"
+          type="number"
+          min={40}
+          max={500}
+          value={f.lineLimit}
+          disabled={!f.longLines}
+          onChange={(e) => set({ lineLimit: e.target.value })}
+        />
+        characters
+      </label>
+      <label className="as-field">
+        <span>Ignored rules</span>
+        <input
+          placeholder="e.g. E711, SC2086 — codes or prefixes, comma-separated"
+          spellCheck={false}
+          value={f.ignoredText}
+          onChange={(e) => set({ ignoredText: e.target.value })}
+        />
+      </label>
+      <div className="ls-section">
+        Style warnings (formatter drift)
+        <button className="btn ls-master" onClick={onToggleStyleLint}>
+          {styleLint ? "On" : "Off"}
+        </button>
+      </div>
+      <div className="ls-langs">
+        {styleLintLanguages.map((lang) => (
+          <label key={lang} className="ls-check">
             <input
               type="checkbox"
-              checked={!f.groupsOff.includes(g.code)}
-              onChange={() => setFields((cur) => ({ ...cur, groupsOff: toggleEntry(cur.groupsOff, g.code) }))}
+              checked={!f.langsOff.includes(lang)}
+              disabled={!styleLint}
+              onChange={() => flip("langsOff", lang)}
             />
-            <span className="ls-code">{g.code}</span>
-            {g.title}
+            {lang}
           </label>
         ))}
-        <label className="ls-check">
-          <input type="checkbox" checked={f.longLines} onChange={() => setFields((cur) => ({ ...cur, longLines: !cur.longLines }))} />
-          <span className="ls-code">E501</span>
-          Long lines, over
-          <input
-            className="ls-num"
-            type="number"
-            min={40}
-            max={500}
-            value={f.lineLimit}
-            disabled={!f.longLines}
-            onChange={(e) => set({ lineLimit: e.target.value })}
-          />
-          characters
-        </label>
-        <label className="as-field">
-          <span>Ignored rules</span>
-          <input
-            placeholder="e.g. E711, SC2086 — codes or prefixes, comma-separated"
-            spellCheck={false}
-            value={f.ignoredText}
-            onChange={(e) => set({ ignoredText: e.target.value })}
-          />
-        </label>
-        <div className="ls-section">
-          Style warnings (formatter drift)
-          <button className="btn ls-master" onClick={onToggleStyleLint}>
-            {styleLint ? "On" : "Off"}
-          </button>
-        </div>
-        <div className="ls-langs">
-          {styleLintLanguages.map((lang) => (
-            <label key={lang} className="ls-check">
-              <input
-                type="checkbox"
-                checked={!f.langsOff.includes(lang)}
-                disabled={!styleLint}
-                onChange={() => setFields((cur) => ({ ...cur, langsOff: toggleEntry(cur.langsOff, lang) }))}
-              />
-              {lang}
-            </label>
-          ))}
-        </div>
-        <div className="as-actions">
-          <button className="btn" onClick={onClose}>
-            Cancel
-          </button>
-          <button className="btn pri" onClick={() => onSave(lintConfigFromFields(f))}>
-            Save
-          </button>
-        </div>
       </div>
-    </div>
+      <div className="as-actions">
+        <button className="btn" onClick={onClose}>
+          Cancel
+        </button>
+        <button className="btn pri" onClick={() => onSave(lintConfigFromFields(f))}>
+          Save
+        </button>
+      </div>
+    </OverlayPanel>
   );
 }
