@@ -10,6 +10,8 @@ import {
   type LintFields,
   type StoredLint,
 } from "./lint-config";
+// The field and action-row rules are the assistant settings panel's, shared with this one.
+import "../assist/assist.css";
 import "./lint-settings.css";
 
 export interface LintSettingsPanelProps {
