@@ -4,11 +4,15 @@ import { useMemo } from "react";
 import { EditorArea } from "../editor/EditorArea";
 import { plainPlan, type EditorTab } from "../editor/types";
 import { useEditorState } from "../editor/useEditorState";
+import { ConvertPanel } from "../tools/convert/ConvertPanel";
+import { useConvert } from "../tools/convert/useConvert";
+import { LintSettingsPanel } from "../tools/lint-settings/LintSettingsPanel";
+import { useLintSettings } from "../tools/lint-settings/useLintSettings";
 import { joinDiagnostics } from "./analysis";
-import { apiFixLints } from "./api";
+import { apiFixLints, apiLintConfig, apiSetLintConfig } from "./api";
 import { PlainFrame } from "./PlainFrame";
 import { inDesktopShell } from "./shell";
-import { tabKey } from "./tabs";
+import { nextUntitledName, tabKey, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
 import { useToast } from "./toast";
 import { useDocuments } from "./useDocuments";
@@ -49,6 +53,22 @@ export function App() {
     showToast,
   });
 
+  const convert = useConvert({
+    tab: docs.activeTab,
+    selection: ed.selection,
+    commitEdit: ed.commitEdit,
+    showToast,
+    openUntitled: (text) => docs.addTab(untitledTab(nextUntitledName(), text, true)),
+  });
+  const lint = useLintSettings({
+    inDesktopShell,
+    lintConfig: apiLintConfig,
+    setLintConfig: apiSetLintConfig,
+    showToast,
+    scheduleAnalysis,
+    activeTab: docs.activeTab,
+  });
+
   const { diagnostics, styleDiags } = docs.activeTab;
   const shownDiagnostics = useMemo(() => [...(diagnostics ?? []), ...(styleDiags ?? [])], [diagnostics, styleDiags]);
 
@@ -75,6 +95,7 @@ export function App() {
     activeId: () => docs.latestActiveId.current,
     openAssistSettings: assist.openAssistSettings,
     undo: ed.doUndo,
+    openLintSettings: lint.openLintSettings,
   });
 
   return (
@@ -91,6 +112,8 @@ export function App() {
         onOpen={() => void docs.openFile()}
         onSave={() => void saving.save()}
         onSaveAs={() => void saving.saveAs()}
+        convertActive={convert.convertOpen}
+        onConvert={convert.toggleConvert}
       >
         <EditorArea
           ed={ed}
@@ -98,9 +121,25 @@ export function App() {
           lineH={view.lineHeight}
           wrap={view.wordWrap}
           assistActions={assistActions}
-          panelsOpen={assist.assistSettingsOpen || explain.explainPopup.open || edit.editSession !== null}
+          panelsOpen={
+            convert.convertOpen ||
+            lint.lintSettings !== null ||
+            assist.assistSettingsOpen ||
+            explain.explainPopup.open ||
+            edit.editSession !== null
+          }
         />
+        {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
       </PlainFrame>
+      {lint.lintSettings && (
+        <LintSettingsPanel
+          config={lint.lintSettings}
+          styleLint={view.styleLint}
+          onToggleStyleLint={view.toggleStyleLint}
+          onSave={lint.saveLintSettings}
+          onClose={lint.closeLintSettings}
+        />
+      )}
       {assist.assistSettingsOpen && (
         <AssistSettingsPanel config={assist.assistConfig} onSave={assist.saveAssistConfig} onClose={assist.closeAssistSettings} />
       )}

@@ -14,6 +14,8 @@ export interface PlainFrameProps {
   onOpen: () => void;
   onSave: () => void;
   onSaveAs: () => void;
+  convertActive: boolean;
+  onConvert: () => void;
   /** The editor region. */
   children: ReactNode;
 }
@@ -32,6 +34,9 @@ export function PlainFrame(p: PlainFrameProps) {
         </button>
         <button disabled={!p.canFiles} onClick={p.onSaveAs}>
           Save As…
+        </button>
+        <button className={p.convertActive ? "on" : undefined} title="Convert" onClick={p.onConvert}>
+          Convert
         </button>
       </div>
       <div className="tabstrip">

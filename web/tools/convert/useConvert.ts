@@ -1,13 +1,21 @@
 /** The convert panel's share of the App: its open flag, the actions and the panel's inputs. */
 import { useMemo, useRef, useState } from "react";
+import { apiConvert } from "../../workbench/api";
+import { inDesktopShell } from "../../workbench/shell";
 import { convertActions, type ConvertHost } from "./actions";
+import { browserConvert } from "./browser-convert";
 import type { ConvertPanelProps } from "./ConvertPanel";
 import { convertInput, scopeLabel } from "./run";
 
-export function useConvert(host: ConvertHost) {
+/** The backend inside the desktop shell, the local versions in the browser preview. */
+export async function convertHere(op: string, text: string): Promise<string> {
+  return inDesktopShell() ? apiConvert(op, text) : browserConvert(op, text);
+}
+
+export function useConvert(host: Omit<ConvertHost, "convert">) {
   const [convertOpen, setConvertOpen] = useState(false);
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useRef<ConvertHost>({ ...host, convert: convertHere });
+  latest.current = { ...host, convert: convertHere };
   const actions = useMemo(() => convertActions(() => latest.current), []);
 
   const panelProps: ConvertPanelProps = {

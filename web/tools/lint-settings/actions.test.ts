@@ -8,8 +8,8 @@ function host(over: Partial<LintSettingsHost> = {}) {
     lintConfig: async () => ({ disabled: ["W"] }),
     setLintConfig: async (cfg) => void log.push(`store ${JSON.stringify(cfg)}`),
     showToast: (t) => log.push(`toast ${t}`),
-    scheduleAnalysis: (t) => log.push(`analyse ${t}`),
-    activeText: "x = 1",
+    scheduleAnalysis: (t, id) => log.push(`analyse ${id} ${t}`),
+    activeTab: { id: 1, text: "x = 1" },
     ...over,
   };
   return { h, log };
@@ -35,12 +35,12 @@ describe("opening the lint settings", () => {
 });
 
 describe("saving the lint settings", () => {
-  it("stores, says so and analyses the active tab's text as it is when the store answers", async () => {
+  it("stores, says so and analyses the tab active when the store answers", async () => {
     const { h, log } = host();
     const saved = storeLintSettings(() => h, cfg);
-    h.activeText = "x = 2";
+    h.activeTab = { id: 2, text: "x = 2" };
     expect(await saved).toBe(true);
-    expect(log).toEqual([`store ${JSON.stringify(cfg)}`, `toast ${LINT_SAVED}`, "analyse x = 2"]);
+    expect(log).toEqual([`store ${JSON.stringify(cfg)}`, `toast ${LINT_SAVED}`, "analyse 2 x = 2"]);
   });
 
   it("shows the backend's text alone on failure and analyses nothing", async () => {

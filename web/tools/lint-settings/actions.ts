@@ -7,9 +7,8 @@ export interface LintSettingsHost {
   lintConfig: () => Promise<unknown>;
   setLintConfig: (cfg: LintConfig) => Promise<unknown>;
   showToast: (text: string) => void;
-  scheduleAnalysis: (text: string) => void;
-  /** The active tab's text. */
-  activeText: string;
+  scheduleAnalysis: (text: string, tabId: number) => void;
+  activeTab: { id: number; text: string };
 }
 
 export const LINT_NEEDS_APP = "Lint settings need the desktop app";
@@ -39,6 +38,6 @@ export async function storeLintSettings(get: () => LintSettingsHost, cfg: LintCo
   }
   const h = get();
   h.showToast(LINT_SAVED);
-  h.scheduleAnalysis(h.activeText);
+  h.scheduleAnalysis(h.activeTab.text, h.activeTab.id);
   return true;
 }

@@ -1,0 +1,121 @@
+// The convert panel and the lint settings panel against the real backend, driven as a user would.
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { assertEq, until } from "../driver.mjs";
+
+const hook = (drv, name, ...args) =>
+  drv.evaluate(`return await window.__zelvoraTest.run(args[0], ...args.slice(1));`, name, ...args);
+
+async function ready(drv) {
+  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
+}
+
+/** Clicks the middle of the first element matching the selector (and holding the text, when given). */
+async function clickOn(drv, selector, text) {
+  const at = await until(`${selector} ${text ?? ""}`, () =>
+    drv.evaluate(
+      `const el = [...document.querySelectorAll(args[0])].find((e) => args[1] === null || e.textContent === args[1]);
+       if (!el) return null;
+       const r = el.getBoundingClientRect();
+       return [r.left + r.width / 2, r.top + r.height / 2];`,
+      selector,
+      text ?? null,
+    ),
+  );
+  await drv.click(at[0], at[1]);
+}
+
+async function type(drv, text) {
+  for (const ch of text) await drv.press(ch, /[A-Z]/.test(ch) ? ["Shift"] : []);
+}
+
+const textOf = (drv, selector) =>
+  drv.evaluate(`const el = document.querySelector(args[0]); return el ? el.textContent : null;`, selector);
+
+const waitText = (drv, selector, want) =>
+  until(`${selector} to read ${JSON.stringify(want)}`, async () => (await textOf(drv, selector)) === want, 10000);
+
+/** Opens a file of the test home in a tab through the page's own open path. */
+async function openFile(drv, name, text) {
+  const path = join(drv.home, name);
+  writeFileSync(path, text);
+  await hook(drv, "openPath", path);
+  await until(`${name} active`, () => drv.evaluate(`return document.querySelector(".tab.on")?.textContent.includes(args[0])`, name));
+}
+
+const editorText = (drv) => drv.evaluate(`return document.querySelector(".ed-ta").value`);
+
+async function pickFormat(drv, filter) {
+  await clickOn(drv, 'input.conv-auto[placeholder="Format"]');
+  await type(drv, filter);
+  await drv.press("Enter");
+}
+
+const settingsFile = (drv) => join(drv.home, ".zelvora", "settings.json");
+
+const panelState = (drv) =>
+  drv.evaluate(`const p = document.querySelector(".lint-settings");
+    if (!p) return null;
+    const boxes = [...p.querySelectorAll(".ls-check > input[type=checkbox]")];
+    const num = p.querySelector(".ls-num");
+    return {
+      checked: boxes.map((b) => b.checked),
+      limit: [num.value, num.disabled],
+      ignored: p.querySelector(".as-field input").value,
+    };`);
+
+async function openLintSettings(drv) {
+  await hook(drv, "openLintSettings");
+  await until("the lint settings panel", () => panelState(drv));
+}
+
+export const checks = [
+  { name: "convert: json>yaml of a JSON document through the backend, then Replace", run: async (drv) => {
+    await ready(drv);
+    await openFile(drv, "data.json", '{"a": 1, "b": [true, "x"]}');
+    await clickOn(drv, 'button[title="Convert"]');
+    await waitText(drv, ".phead-scope", "document");
+    await pickFormat(drv, "yaml");
+    await waitText(drv, ".conv-preview", "a: 1\nb:\n- true\n- x\n");
+    await clickOn(drv, ".conv-actions .btn.pri", "Replace");
+    await until("the replaced text", async () => (await editorText(drv)) === "a: 1\nb:\n- true\n- x\n");
+  } },
+  { name: "convert: the backend's parse error of bad JSON in the error box", run: async (drv) => {
+    await openFile(drv, "bad.json", '{"a": 1,}');
+    await pickFormat(drv, "yaml");
+    await waitText(drv, ".conv-error", "trailing comma at line 1 column 9");
+    assertEq(await drv.evaluate(`return document.querySelectorAll(".conv-preview, .conv-actions").length`), 0, "no preview");
+    assertEq(await editorText(drv), '{"a": 1,}', "the document");
+  } },
+  { name: "lint settings: Save with nothing stored writes the empty record", run: async (drv) => {
+    await ready(drv);
+    if (existsSync(settingsFile(drv))) throw new Error("a settings file before the first save");
+    await openLintSettings(drv);
+    const shown = await panelState(drv);
+    assertEq([shown.checked, shown.limit, shown.ignored], [Array(17).fill(true).fill(false, 5, 6), ["88", true], ""], "defaults");
+    await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
+    await waitText(drv, ".toast", "Lint settings saved");
+    assertEq(await panelState(drv), null, "closed after the save");
+    assertEq(
+      readFileSync(settingsFile(drv), "utf8"),
+      '{\n  "lint": {\n    "lineLength": null,\n    "disabled": [],\n    "styleOffLangs": []\n  }\n}',
+      "settings file",
+    );
+  } },
+  { name: "lint settings: a failed save keeps the panel and its edits, with the backend's text", run: async (drv) => {
+    await ready(drv);
+    mkdirSync(join(drv.home, ".zelvora"), { recursive: true });
+    writeFileSync(settingsFile(drv), "{ broken");
+    await openLintSettings(drv);
+    await clickOn(drv, ".lint-settings .as-field input");
+    await type(drv, "E225");
+    await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
+    await waitText(drv, ".toast", `${settingsFile(drv)}: key must be a string at line 1 column 3`);
+    assertEq((await panelState(drv))?.ignored, "E225", "the panel still open with the edit");
+    assertEq(readFileSync(settingsFile(drv), "utf8"), "{ broken", "the file as it was");
+    rmSync(settingsFile(drv));
+    await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
+    await waitText(drv, ".toast", "Lint settings saved");
+    assertEq(JSON.parse(readFileSync(settingsFile(drv), "utf8")).lint.disabled, ["E225"], "stored on the second try");
+  } },
+];

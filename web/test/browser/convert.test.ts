@@ -1,0 +1,120 @@
+// The convert panel in browser preview: the local conversions, the result's three uses and the failures.
+import type { Page } from "playwright-core";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { editorText, openApp, tabStrip, type Session } from "./app";
+
+let s: Session;
+beforeEach(async () => {
+  s = await openApp();
+});
+afterEach(async () => s?.close());
+
+/** A new untitled tab holding `text`, with the last `selected` characters before `back` from the end selected. */
+async function newTabWith(page: Page, text: string, selected = 0, back = 0) {
+  await page.locator(".tab-plus").click();
+  await page.locator(".ed-ta").click();
+  await page.keyboard.type(text);
+  for (let i = 0; i < back; i++) await page.keyboard.press("ArrowLeft");
+  for (let i = 0; i < selected; i++) await page.keyboard.press("Shift+ArrowLeft");
+}
+
+const openConvert = (page: Page) => page.locator('button[title="Convert"]').first().click();
+
+/** Picks an entry of a group's drop-down by typing a filter and pressing Enter. */
+async function pick(page: Page, group: string, filter: string) {
+  await page.getByPlaceholder(group, { exact: true }).click();
+  await page.keyboard.type(filter);
+  await page.keyboard.press("Enter");
+}
+
+const toast = (page: Page) => page.locator(".toast").textContent();
+const preview = (page: Page) => page.locator(".conv-preview").textContent();
+
+describe("convert panel", () => {
+  it("converts the selection and Replace changes only that range", async () => {
+    await newTabWith(s.page, "a parseXMLNode b", 12, 2);
+    await openConvert(s.page);
+    expect(await s.page.locator(".phead-scope").textContent()).toBe("selection · 12 chars");
+    await pick(s.page, "Case", "snake");
+    expect(await s.page.locator(".conv-result-head").textContent()).toBe("snake_case");
+    expect(await preview(s.page)).toBe("parse_xmlnode");
+    await s.page.getByRole("button", { name: "Replace" }).click();
+    expect(await editorText(s.page)).toBe("a parse_xmlnode b");
+    expect(await toast(s.page)).toBe("Replaced");
+  });
+
+  it("refuses to replace once the document was edited after the conversion", async () => {
+    await newTabWith(s.page, "one two", 3);
+    await openConvert(s.page);
+    await pick(s.page, "Case", "upper");
+    await s.page.locator(".ed-ta").press("End");
+    await s.page.keyboard.type("!");
+    await s.page.getByRole("button", { name: "Replace" }).click();
+    expect(await editorText(s.page)).toBe("one two!");
+    expect(await toast(s.page)).toBe("Replace failed — the document changed since the conversion");
+  });
+
+  it("opens the result in the next untitled tab, dirty and active", async () => {
+    await newTabWith(s.page, "b\na");
+    await openConvert(s.page);
+    expect(await s.page.locator(".phead-scope").textContent()).toBe("document");
+    await pick(s.page, "Lines", "sort lines");
+    await s.page.getByRole("button", { name: "New tab" }).click();
+    expect(await tabStrip(s.page)).toEqual(["App.tsx", "untitled-1.txt•", "untitled-2.txt*•"]);
+    expect(await editorText(s.page)).toBe("a\nb\n");
+    expect(await toast(s.page)).toBe("Opened in new tab");
+  });
+
+  it("a press on an entry picks it and leaves the focus in the field; Copy shows its toast", async () => {
+    await openConvert(s.page);
+    const field = s.page.getByPlaceholder("Encode / Decode", { exact: true });
+    await field.click();
+    await s.page.locator(".conv-opt", { hasText: "Hex Encode" }).click();
+    expect(await field.evaluate((el) => document.activeElement === el)).toBe(true);
+    expect(await s.page.locator(".conv-drop").count()).toBe(0);
+    expect(await s.page.locator(".conv-result-head").textContent()).toBe("Hex Encode");
+    await s.page.getByRole("button", { name: "Copy" }).click();
+    expect(await toast(s.page)).toBe("Copied");
+  });
+
+  it.each([
+    ["Hash", "sha-256", "SHA-256", "Error: available in the app"],
+    ["Encode / Decode", "hex decode", "Hex Decode", "Error: odd number of hex digits"],
+  ])("%s %s shows the failure in the error box", async (group, filter, head, error) => {
+    await newTabWith(s.page, "abc");
+    await openConvert(s.page);
+    await pick(s.page, group, filter);
+    expect(await s.page.locator(".conv-result-head").textContent()).toBe(head);
+    expect(await s.page.locator(".conv-error").textContent()).toBe(error);
+    expect(await s.page.locator(".conv-preview, .conv-actions").count()).toBe(0);
+  });
+
+  it("offers the Format group for a JSON selection in another language, and its conversions need the app", async () => {
+    await newTabWith(s.page, 'x {"a": 1}', 8);
+    await openConvert(s.page);
+    await s.page.getByPlaceholder("Format", { exact: true }).click();
+    expect(await s.page.locator(".conv-opt").allTextContents()).toEqual(["YAML", "TOML", "Minify"]);
+    await s.page.keyboard.press("ArrowDown");
+    await s.page.keyboard.press("ArrowDown");
+    await s.page.keyboard.press("Enter");
+    expect(await preview(s.page)).toBe('{"a":1}');
+    await pick(s.page, "Format", "yaml");
+    expect(await s.page.locator(".conv-error").textContent()).toBe("Error: available in the app");
+    // Without a selection the document is plain prose: no Format group.
+    await s.page.locator(".ed-ta").press("End");
+    await s.page.keyboard.type(" and more");
+    await expect.poll(() => s.page.getByPlaceholder("Format", { exact: true }).count()).toBe(0);
+  });
+
+  it("a filter that matches nothing hides the list and Enter picks nothing; the panel's ✕ closes it", async () => {
+    await openConvert(s.page);
+    await s.page.getByPlaceholder("Case", { exact: true }).click();
+    await expect.poll(() => s.page.locator(".conv-opt").count()).toBe(6);
+    await s.page.keyboard.type("zzz");
+    expect(await s.page.locator(".conv-drop").count()).toBe(0);
+    await s.page.keyboard.press("Enter");
+    expect(await s.page.locator(".conv-result").count()).toBe(0);
+    await s.page.locator(".phead-x").click();
+    expect(await s.page.locator(".rpanel").count()).toBe(0);
+  });
+});
