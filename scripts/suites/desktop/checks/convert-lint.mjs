@@ -70,7 +70,7 @@ async function openLintSettings(drv) {
 }
 
 export const checks = [
-  { name: "convert: json>yaml of a JSON document through the backend, then Replace", run: async (drv) => {
+  { name: "convert: json>yaml of a JSON document through the backend, then Replace as one undo step", run: async (drv) => {
     await ready(drv);
     await openFile(drv, "data.json", '{"a": 1, "b": [true, "x"]}');
     await clickOn(drv, 'button[title="Convert"]');
@@ -79,6 +79,8 @@ export const checks = [
     await waitText(drv, ".conv-preview", "a: 1\nb:\n- true\n- x\n");
     await clickOn(drv, ".conv-actions .btn.pri", "Replace");
     await until("the replaced text", async () => (await editorText(drv)) === "a: 1\nb:\n- true\n- x\n");
+    await hook(drv, "undo");
+    await until("the text before the replacement", async () => (await editorText(drv)) === '{"a": 1, "b": [true, "x"]}');
   } },
   { name: "convert: the backend's parse error of bad JSON in the error box", run: async (drv) => {
     await openFile(drv, "bad.json", '{"a": 1,}');
