@@ -1,5 +1,6 @@
 // The language packages: which file extensions each owns, and which packages are installed.
 import { readStored, writeStored } from "./storage";
+import { baseName } from "./tabs";
 
 export interface LanguagePack {
   id: string;
@@ -35,8 +36,7 @@ export const LANGPACKS_KEY = "zelvora-langpacks";
 
 /** Lower-cased text after the base name's last "."; empty when there is none. */
 export function pathExtension(path: string): string {
-  const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
-  const base = path.slice(cut + 1) || path;
+  const base = baseName(path);
   const dot = base.lastIndexOf(".");
   return dot < 0 ? "" : base.slice(dot + 1).toLowerCase();
 }

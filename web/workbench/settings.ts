@@ -1,4 +1,5 @@
 // The seven view settings: their storage keys, defaults, accepted values and derived sizes.
+import { DOCK_MAX_W, DOCK_MIN_W } from "./dock/resize";
 
 export interface ViewSettings {
   theme: string;
@@ -25,8 +26,6 @@ export const SETTING_KEYS: Record<keyof ViewSettings, string> = {
 export const DEFAULT_THEME = "cobalt";
 export const ZOOM_MIN = 0.7;
 export const ZOOM_MAX = 1.8;
-export const DOCK_MIN = 140;
-export const DOCK_MAX = 560;
 export const DOCK_DEFAULT = 220;
 
 // Switches that are on unless stored "0"; the others are off unless stored "1".
@@ -60,7 +59,7 @@ export function readSettings(read: (key: string) => string | null): ViewSettings
     formatOnSave: sw("formatOnSave"),
     fixOnSave: sw("fixOnSave"),
     styleLint: sw("styleLint"),
-    dockWidth: storedNumber(read(SETTING_KEYS.dockWidth), DOCK_MIN, DOCK_MAX, DOCK_DEFAULT),
+    dockWidth: storedNumber(read(SETTING_KEYS.dockWidth), DOCK_MIN_W, DOCK_MAX_W, DOCK_DEFAULT),
   };
 }
 
@@ -71,8 +70,6 @@ export function zoomAfter(zoom: number, delta: number): number {
 
 export const editorFontSize = (zoom: number) => roundHalfUp(13 * zoom);
 export const editorLineHeight = (zoom: number) => roundHalfUp(21 * zoom);
-
-export const dockWidthAfterDrag = (w0: number, x0: number, x: number) => clamp(w0 + x - x0, DOCK_MIN, DOCK_MAX);
 
 /** Numbers are stored in their shortest decimal form that reads back the same ("1.1", "220"). */
 export const storedForm = (v: number | boolean | string) => (typeof v === "boolean" ? (v ? "1" : "0") : String(v));

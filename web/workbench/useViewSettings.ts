@@ -1,8 +1,8 @@
 // The view settings as App state: read once before the first draw, stored and applied on every change.
 import { useEffect, useRef, useState } from "react";
 import type React from "react";
+import { startDockResize as followDockDrag } from "./dock/resize";
 import {
-  dockWidthAfterDrag,
   editorFontSize,
   editorLineHeight,
   readSettings,
@@ -57,20 +57,8 @@ export function useViewSettings(host: ViewSettingsHost) {
 
   const zoomBy = (delta: number) => change({ zoom: zoomAfter(live.current.zoom, delta) });
 
-  const startDockResize = (e: React.MouseEvent) => {
-    e.preventDefault();
-    const x0 = e.clientX;
-    const w0 = live.current.dockWidth;
-    document.body.style.cursor = "col-resize";
-    const move = (m: MouseEvent) => change({ dockWidth: dockWidthAfterDrag(w0, x0, m.clientX) });
-    const up = () => {
-      window.removeEventListener("mousemove", move);
-      window.removeEventListener("mouseup", up);
-      document.body.style.cursor = "";
-    };
-    window.addEventListener("mousemove", move);
-    window.addEventListener("mouseup", up);
-  };
+  const startDockResize = (e: React.MouseEvent) =>
+    followDockDrag(e, live.current.dockWidth, (w) => change({ dockWidth: w }));
 
   return {
     ...settings,
