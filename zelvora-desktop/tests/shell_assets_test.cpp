@@ -61,6 +61,28 @@ TEST(ShellAssets, PolicyHeaderKeepsThePagePolicyFirst) {
             "default-src 'self'; style-src 'self' 'unsafe-inline'; script-src 'self' 'sha256-g' 'sha256-d'");
 }
 
+// The policy opens the head, ahead of every script and stylesheet, its quotes kept, its attribute
+// text escaped; a <header> element is not the head.
+TEST(ShellAssets, PolicyMetaOpensTheHead) {
+  const std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\">";
+  struct Case {
+    const char* html;
+    std::string policy;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"<!doctype html><html><head><script src=\"/a.js\"></script></head></html>", "default-src 'self'",
+       "<!doctype html><html><head>" + meta + "<script src=\"/a.js\"></script></head></html>"},
+      {"<html lang=\"en\">\n  <head>\n    <meta charset=\"UTF-8\" />", "default-src 'self'",
+       "<html lang=\"en\">\n  <head>" + meta + "\n    <meta charset=\"UTF-8\" />"},
+      {"<head lang=\"x\"><title>t</title>", "a\"b<c>&d",
+       "<head lang=\"x\"><meta http-equiv=\"Content-Security-Policy\" content=\"a&quot;b&lt;c&gt;&amp;d\"><title>t</title>"},
+      {"<body><header>x</header></body>", "default-src 'self'", meta + "<body><header>x</header></body>"},
+      {"", "default-src 'self'", meta},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_policy_meta(c.html, c.policy), c.want) << c.html;
+}
+
 TEST(ShellAssets, RequestAddressesMapToKeys) {
   const char* origin = "zelvora://localhost";
   struct Case {

@@ -19,22 +19,6 @@ namespace {
 constexpr const char* kScheme = "zelvora";
 constexpr const char* kHandler = "zelvora";
 
-std::string env_or(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
-}
-
-// Web storage lives under the application's identifier, whatever the binary is called.
-std::string data_dir(const std::string& identifier) {
-  const std::string home = env_or("HOME", "/tmp");
-  return env_or("XDG_DATA_HOME", home + "/.local/share") + "/" + identifier;
-}
-
-std::string cache_dir(const std::string& identifier) {
-  const std::string home = env_or("HOME", "/tmp");
-  return env_or("XDG_CACHE_HOME", home + "/.cache") + "/" + identifier;
-}
-
 struct Window {
   std::string label;
   GtkWidget* window = nullptr;
@@ -119,8 +103,9 @@ zel::Status GtkPlatform::open(const AppContext& ctx, Host& host) {
     const char* d = std::getenv("DISPLAY");
     return zel::fail(std::string("failed to open the display") + (d && *d ? std::string(" ") + d : std::string()));
   }
-  automation_ = env_or("ZELVORA_AUTOMATION", "") == "1";
-  const std::string data = data_dir(ctx.identifier), cache = cache_dir(ctx.identifier);
+  const char* automation = std::getenv("ZELVORA_AUTOMATION");
+  automation_ = automation && std::string(automation) == "1";
+  const std::string data = user_data_dir(ctx.identifier), cache = user_cache_dir(ctx.identifier);
   WebKitWebsiteDataManager* store = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                     "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(store);

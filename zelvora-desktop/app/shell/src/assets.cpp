@@ -66,6 +66,33 @@ std::string policy_header(std::string_view base_policy, const PageAssets& assets
   return out;
 }
 
+std::string with_policy_meta(std::string_view html, std::string_view policy) {
+  std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+  for (char c : policy) {
+    switch (c) {
+      case '&': meta += "&amp;"; break;
+      case '"': meta += "&quot;"; break;
+      case '<': meta += "&lt;"; break;
+      case '>': meta += "&gt;"; break;
+      default: meta += c;
+    }
+  }
+  meta += "\">";
+  // Right after the head's start tag; a document without one gets it before everything else.
+  std::size_t at = 0;
+  for (std::size_t pos = 0; (pos = html.find("<head", pos)) != std::string_view::npos; pos += 5) {
+    const char next = pos + 5 < html.size() ? html[pos + 5] : '\0';
+    if (next != '>' && next != ' ' && next != '\t' && next != '\n' && next != '\r') continue;
+    const std::size_t gt = html.find('>', pos);
+    if (gt != std::string_view::npos) at = gt + 1;
+    break;
+  }
+  std::string out(html.substr(0, at));
+  out += meta;
+  out += html.substr(at);
+  return out;
+}
+
 std::optional<std::string> asset_key(std::string_view uri, std::string_view origin) {
   if (uri.substr(0, origin.size()) != origin) return std::nullopt;
   std::string_view rest = uri.substr(origin.size());

@@ -55,6 +55,10 @@ std::string_view mime_type(std::string_view path);
 // The policy header value: the page's policy plus the script sources the shell and the document need.
 std::string policy_header(std::string_view base_policy, const PageAssets& assets, std::string_view path);
 
+// The document with the policy as a <meta http-equiv> element opening its head, for a web view that
+// cannot send response headers; the element must come before every script it governs.
+std::string with_policy_meta(std::string_view html, std::string_view policy);
+
 // Maps a request address of the page's origin to an asset key: "/" and "" give "/index.html", a query
 // or fragment is dropped; none when the address is not of the origin.
 std::optional<std::string> asset_key(std::string_view uri, std::string_view origin);

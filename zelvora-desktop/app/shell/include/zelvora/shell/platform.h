@@ -1,6 +1,6 @@
 #pragma once
 // The seam between the platform-independent shell and one platform's window and web view. An
-// implementation (WebKitGTK here) provides make_platform() and calls back into the Host.
+// implementation (Qt WebEngine or WebKitGTK) provides make_platform() and calls back into the Host.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +65,11 @@ class Platform {
   virtual void message_dialog(const std::string& window, const MessageOptions& options,
                               std::function<void(std::string)> done) = 0;
 };
+
+// The web view's storage and cache folders: named after the application's identifier, whatever the
+// binary is called ($XDG_DATA_HOME or ~/.local/share, $XDG_CACHE_HOME or ~/.cache).
+std::string user_data_dir(const std::string& identifier);
+std::string user_cache_dir(const std::string& identifier);
 
 // Defined by the platform implementation that is linked in.
 std::unique_ptr<Platform> make_platform();
