@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the backend (and the page it embeds) into build/.
+# Configures and builds the backend (and the page it embeds) into build/, and the window program on
+# WebKitGTK beside the default one on Qt WebEngine into build/webkitgtk/ (ZEL_BUILD_WEBKITGTK=0 skips it).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
@@ -10,3 +11,10 @@ if [[ ! -f "$BUILD/build.ninja" ]]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$BUILD" -j"$(nproc)"
+if [[ "${ZEL_BUILD_WEBKITGTK:-1}" == 1 ]]; then
+  if [[ ! -f "$BUILD/webkitgtk/build.ninja" ]]; then
+    cmake -S "$ROOT" -B "$BUILD/webkitgtk" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SHELL=webkitgtk \
+      -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCHMARKS=OFF >/dev/null
+  fi
+  cmake --build "$BUILD/webkitgtk" -j"$(nproc)" --target zelvora zel-x11-poke zel-drag-source
+fi
