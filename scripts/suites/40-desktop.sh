@@ -1,43 +1,46 @@
 #!/usr/bin/env bash
 # The real window program: started without a display, then driven under Xvfb (scripts/suites/desktop/).
 set -uo pipefail
-APP="$ZEL_BUILD_DIR/zelvora-desktop/app/zelvora"
-DIR="$ZEL_BUILD_DIR/zelvora-desktop/app"
 passed=0 failed=0
 pass() { echo "PASS $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 
-if [[ ! -x "$APP" ]]; then
+if [[ ! -x "$ZEL_BUILD_DIR/zelvora-desktop/app/zelvora" ]]; then
   echo "desktop: the window program is not built (ZEL_BUILD_APP off)"
   echo "RESULT desktop 0 0" >>"$ZEL_RESULTS"
   exit 0
 fi
-shell="$(cat "$DIR/zelvora.shell" 2>/dev/null || echo webkitgtk)"
+# Each window program that was built: the default one, and the WebKitGTK one beside it.
+for DIR in "$ZEL_BUILD_DIR/zelvora-desktop/app" "$ZEL_BUILD_DIR/webkitgtk/zelvora-desktop/app"; do
+  APP="$DIR/zelvora"
+  [[ -x "$APP" ]] || continue
+  shell="$(cat "$DIR/zelvora.shell")"
 
-# Without a display the program stops before any window, whatever its arguments.
-for args in "" "--help --automation some/file.txt"; do
-  err="$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$APP" $args 2>&1 >/dev/null)"
-  rc=$?
-  if [[ $rc -eq 101 && "$err" == *"error while running Zelvora"* ]]; then
-    pass "[$shell] no display exits 101 (args: '${args}')"
+  # Without a display the program stops before any window, whatever its arguments.
+  for args in "" "--help --automation some/file.txt"; do
+    err="$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$APP" $args 2>&1 >/dev/null)"
+    rc=$?
+    if [[ $rc -eq 101 && "$err" == *"error while running Zelvora"* ]]; then
+      pass "[$shell] no display exits 101 (args: '${args}')"
+    else
+      fail "[$shell] no display exits 101 (args: '${args}'): status $rc, stderr: $err"
+    fi
+  done
+
+  # A session bus and Secret Service of the checks' own: the page reads the API key at start.
+  out="$(timeout 300 xvfb-run -a -s "-screen 0 1280x900x24" \
+    dbus-run-session -- bash "$ZEL_ROOT/scripts/suites/desktop/private-keyring.sh" \
+    node "$ZEL_ROOT/scripts/suites/desktop/run.mjs" "$shell" "$APP" "$DIR" "$DIR/web-dist" 2>&1)"
+  echo "$out" | grep -E '^(PASS|FAIL)'
+  summary="$(echo "$out" | grep '^SUMMARY' | tail -1)"
+  if [[ -z "$summary" ]]; then
+    echo "$out" | tail -20
+    fail "[$shell] desktop checks ended without a summary"
   else
-    fail "[$shell] no display exits 101 (args: '${args}'): status $rc, stderr: $err"
+    read -r _ p f <<<"$summary"
+    passed=$((passed + p)) failed=$((failed + f))
   fi
 done
-
-# A session bus and Secret Service of the checks' own: the page reads the API key at start.
-out="$(timeout 300 xvfb-run -a -s "-screen 0 1280x900x24" \
-  dbus-run-session -- bash "$ZEL_ROOT/scripts/suites/desktop/private-keyring.sh" \
-  node "$ZEL_ROOT/scripts/suites/desktop/run.mjs" "$shell" "$APP" "$DIR" "$DIR/web-dist" 2>&1)"
-echo "$out" | grep -E '^(PASS|FAIL)'
-summary="$(echo "$out" | grep '^SUMMARY' | tail -1)"
-if [[ -z "$summary" ]]; then
-  echo "$out" | tail -20
-  fail "desktop checks ended without a summary"
-else
-  read -r _ p f <<<"$summary"
-  passed=$((passed + p)) failed=$((failed + f))
-fi
 
 echo "RESULT desktop $passed $failed" >>"$ZEL_RESULTS"
 ((failed == 0))

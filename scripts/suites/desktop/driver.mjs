@@ -86,7 +86,12 @@ export class Driver {
 
   programEnv(opts) {
     if (opts.home) this.home = opts.home;
-    return { ...process.env, ...opts.env, HOME: this.home, ZELVORA_AUTOMATION: "1" };
+    // Nothing of the real home: the per-user folders follow HOME.
+    const env = { ...process.env, ...opts.env, HOME: this.home, ZELVORA_AUTOMATION: "1" };
+    for (const k of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"]) {
+      if (!opts.env || !(k in opts.env)) delete env[k];
+    }
+    return env;
   }
 
   appPids() {
@@ -108,7 +113,8 @@ export class Driver {
         if (mine.has(p.ppid) && !mine.has(p.pid)) mine.add(p.pid), (grew = true);
       }
     }
-    return all.filter((p) => mine.has(p.pid) && p.state !== "Z" && this.isPage(p)).map((p) => p.pid);
+    const byPid = new Map(all.map((p) => [p.pid, p]));
+    return all.filter((p) => mine.has(p.pid) && p.state !== "Z" && this.isPage(p, byPid)).map((p) => p.pid);
   }
 
   poke(...args) {

@@ -2,12 +2,17 @@
 //   zel-x11-poke close TITLE   sends the close request (WM_DELETE_WINDOW) to the window titled TITLE
 //   zel-x11-poke key KEYSYM    presses and releases one key (for example Return) on the focused window
 //   zel-x11-poke shown TITLE   exits 0 when a window titled TITLE is on the screen (a native dialog), else 1
+//   zel-x11-poke rect TITLE    prints the window's position on the screen and its size: "X Y W H"
+//   zel-x11-poke size TITLE W H
+//                              resizes the window as a window manager would, within its size hints
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,11 +39,28 @@ Window find_titled(Display* d, Window w, const std::string& title, bool mapped_o
   return found;
 }
 
+Window titled(Display* d, const char* title) {
+  const Window w = find_titled(d, DefaultRootWindow(d), title);
+  if (!w) std::fprintf(stderr, "zel-x11-poke: no window titled %s\n", title);
+  return w;
+}
+
+void resize_within_hints(Display* d, Window w, int width, int height) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(d, w, &hints, &supplied)) {
+    if (hints.flags & PMinSize) width = std::max(width, hints.min_width), height = std::max(height, hints.min_height);
+    if (hints.flags & PMaxSize) width = std::min(width, hints.max_width), height = std::min(height, hints.max_height);
+  }
+  XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(d, False);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: zel-x11-poke close TITLE | key KEYSYM | shown TITLE\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: zel-x11-poke close TITLE | key KEYSYM | shown TITLE | rect TITLE | size TITLE W H\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -48,9 +70,8 @@ int main(int argc, char** argv) {
   }
   int rc = 0;
   if (std::strcmp(argv[1], "close") == 0) {
-    const Window w = find_titled(d, DefaultRootWindow(d), argv[2]);
+    const Window w = titled(d, argv[2]);
     if (!w) {
-      std::fprintf(stderr, "zel-x11-poke: no window titled %s\n", argv[2]);
       rc = 1;
     } else {
       XEvent e{};
@@ -68,6 +89,20 @@ int main(int argc, char** argv) {
     XTestFakeKeyEvent(d, k, False, CurrentTime);
   } else if (std::strcmp(argv[1], "shown") == 0) {
     rc = find_titled(d, DefaultRootWindow(d), argv[2], true) ? 0 : 1;
+  } else if (std::strcmp(argv[1], "rect") == 0) {
+    const Window w = titled(d, argv[2]);
+    XWindowAttributes a{};
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!w || !XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &child)) {
+      rc = 1;
+    } else {
+      std::printf("%d %d %d %d\n", x, y, a.width, a.height);
+    }
+  } else if (std::strcmp(argv[1], "size") == 0 && argc == 5) {
+    const Window w = titled(d, argv[2]);
+    if (!w) rc = 1;
+    else resize_within_hints(d, w, std::atoi(argv[3]), std::atoi(argv[4]));
   } else {
     rc = 2;
   }

@@ -10,6 +10,36 @@ const assets = (dist) =>
     .map((d) => "/" + join(d.parentPath ?? d.path, d.name).slice(dist.length).replace(/^\/+/, ""));
 const moduleNamed = (drv, prefix) => assets(drv.dist).find((f) => f.startsWith(`/assets/${prefix}-`) && f.endsWith(".js"));
 
+const POLICY = "default-src 'self'; style-src 'self' 'unsafe-inline'";
+
+// Where the engine can neither send response headers nor fetch its own scheme, the entry document
+// carries the policy ahead of everything else, and each file shows that it arrived by being in use.
+async function assetsInTheDocument(drv, files) {
+  const r = await drv.evaluate(
+    `const first = document.head.firstElementChild;
+     const meta = first && first.matches('meta[http-equiv="Content-Security-Policy"]') ? first.content : null;
+     const used = {};
+     for (const p of args[0]) {
+       if (p === location.pathname) used[p] = true;
+       else if (p.endsWith(".css")) used[p] = [...document.styleSheets].some((s) => s.href && new URL(s.href).pathname === p && s.cssRules.length > 0);
+       else if (document.querySelector('script[src="' + p + '"]')) used[p] = !!document.querySelector(".app");
+       else used[p] = await import(p).then(() => true, () => false);
+     }
+     const unknown = await import("/nothing.js").then(() => "loaded", () => "refused");
+     window.__inline = false;
+     const s = document.createElement("script");
+     s.textContent = "window.__inline = true";
+     document.head.appendChild(s);
+     let evaluated = "refused";
+     try { evaluated = String(eval("1 + 1")); } catch {}
+     return { meta, used, unknown, inline: window.__inline, evaluated };`,
+    files,
+  );
+  if (!r.meta || !r.meta.startsWith(POLICY)) throw new Error(`policy element ${r.meta}`);
+  for (const p of files) assertEq(r.used[p], true, `${p} in use`);
+  assertEq([r.unknown, r.inline, r.evaluated], ["refused", false, "refused"], "unknown file, inline script, eval");
+}
+
 export const checks = [
   { name: "the page opens from the embedded assets", run: async (drv) => {
     assertEq(await drv.url(), "zelvora://localhost/index.html", "address");
@@ -27,9 +57,10 @@ export const checks = [
     await drv.setWindowSize(1200, 800);
     await until("the size back", async () => (await drv.windowRect()).width === 1200, 3000);
   } },
-  { name: "the five assets are served with the policy header", run: async (drv) => {
+  { name: "the five assets are served under the page's policy", run: async (drv) => {
     const files = assets(drv.dist);
     assertEq(files.length, 5, "asset count");
+    if (drv.shell === "qt") return assetsInTheDocument(drv, files);
     const got = await drv.evaluate(
       `const out = [];
        for (const p of args[0]) {
@@ -42,9 +73,7 @@ export const checks = [
     for (const [p, status, csp, body] of got) {
       assertEq(status, 200, `${p} status`);
       assertEq(body, true, `${p} body`);
-      if (!csp || !csp.startsWith("default-src 'self'; style-src 'self' 'unsafe-inline'")) {
-        throw new Error(`${p}: policy header ${csp}`);
-      }
+      if (!csp || !csp.startsWith(POLICY)) throw new Error(`${p}: policy header ${csp}`);
     }
     assertEq(await drv.evaluate(`return (await fetch("/nothing.js")).status`), 404, "unknown path");
   } },
@@ -109,9 +138,12 @@ export const checks = [
     r.got.forEach(([i, m], k) => assertEq([i, m], [k, k], `message ${k}`));
   } },
   { name: "the page cannot navigate away from its origin", run: async (drv) => {
-    await drv.evaluate(`location.href = "file:///etc/hostname"; return true;`).catch(() => {});
-    await sleep(700);
-    assertEq(await drv.url(), "zelvora://localhost/index.html", "address after navigating");
+    for (const to of ["file:///etc/hostname", "http://127.0.0.1:9/"]) {
+      await drv.evaluate(`location.href = args[0]; return true;`, to).catch(() => {});
+      await sleep(700);
+      assertEq(await drv.url(), "zelvora://localhost/index.html", `address after navigating to ${to}`);
+    }
+    assertEq(await drv.evaluate(`return window.open("/index.html") === null`), true, "no second window");
     assertEq(await drv.evaluate(`return typeof window.__ZELVORA_SHELL__`), "object", "bridge still there");
   } },
   { name: "the message box shows the two custom buttons and gives the pressed label", run: async (drv) => {
@@ -194,8 +226,12 @@ export const checks = [
     drv.requestClose();
     await until("the program to end", () => !drv.running(), 10000);
   } },
-  // Web storage goes to a fixed place under the home, named after the application.
-  { name: "web storage lives under $HOME/.local/share/com.quendal.zelvora", run: async (drv) => {
+  // Web storage goes to a fixed place under the home, named after the application, and outlives
+  // the program.
+  { name: "web storage lives under $HOME/.local/share/com.quendal.zelvora and survives a restart", run: async (drv) => {
+    await drv.evaluate(`localStorage.setItem("zelvora-theme", "kept"); return true;`);
+    await drv.restart();
     assertEq(existsSync(join(drv.home, ".local/share/com.quendal.zelvora")), true, "folder exists");
+    assertEq(await drv.evaluate(`return localStorage.getItem("zelvora-theme")`), "kept", "value after the restart");
   } },
 ];
