@@ -4,7 +4,8 @@ import react from "@vitejs/plugin-react";
 
 export default defineConfig({
   plugins: [react()],
-  build: { outDir: "dist", emptyOutDir: true },
+  // The window's engine: Qt WebEngine 6.4 is Chromium 102.
+  build: { outDir: "dist", emptyOutDir: true, target: "chrome102" },
   test: {
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "test/browser/**"],
