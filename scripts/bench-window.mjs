@@ -1,0 +1,95 @@
+// The window benchmark's driver (run by bench-window.sh under Xvfb): for each shell and size a new
+// program opens the file through the page's test hooks, then key presses are timed from their
+// keydown to the frame painted after them, in the page's own clock.
+// Usage: node bench-window.mjs BUILD_DIR
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { launch, until } from "./suites/desktop/driver.mjs";
+
+const [build] = process.argv.slice(2);
+const SIZES = (process.env.ZEL_BENCH_SIZES ?? "1000 3000 10000 100000").split(/\s+/).map(Number);
+const SHELLS = [
+  ["qt", join(build, "zelvora-desktop/app")],
+  ["webkitgtk", join(build, "webkitgtk/zelvora-desktop/app")],
+];
+// Fewer samples where one press takes seconds.
+const samples = (lines) => (lines >= 100_000 ? { typing: 20, paging: 15 } : { typing: 60, paging: 40 });
+
+async function open(drv, lines) {
+  const path = join(drv.home, `big-${lines}.ts`);
+  const text = Array.from({ length: lines }, (_, i) => `  const value${i} = compute(${i}, "item ${i}"); // line ${i}`).join("\n");
+  writeFileSync(path, text + "\n");
+  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
+  await drv.evaluate("await window.__zelvoraTest.run('openPath', args[0]); return true;", path);
+  await until("the opened text", () => drv.evaluate(`const ta = document.querySelector(".ed-ta"); return !!ta && ta.value.length === args[0];`, text.length + 1), 60000);
+}
+
+// The caret at offset `at`, the editor following it as after a key.
+async function caret(drv, at) {
+  await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(args[0], args[0]); return true;`, at);
+  await drv.press("ArrowRight");
+  await drv.press("ArrowLeft");
+  await until("the caret", () => drv.evaluate(`const ta = document.querySelector(".ed-ta");
+    return document.activeElement === ta && ta.selectionStart === args[0];`, at));
+}
+
+async function timedPress(drv, key) {
+  await drv.evaluate(`window.__t = new Promise((resolve) => {
+      window.addEventListener("keydown", () => {
+        const t0 = performance.now();
+        requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - t0), 0));
+      }, { once: true, capture: true });
+    });
+    return true;`);
+  await drv.press(key);
+  return drv.evaluate("return await window.__t");
+}
+
+function stats(list) {
+  const sorted = [...list].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return { median: at(0.5), p95: at(0.95) };
+}
+
+async function measure(drv, lines) {
+  await open(drv, lines);
+  const middle = await drv.evaluate(`const v = document.querySelector(".ed-ta").value; let at = 0;
+    for (let n = 0; n < args[0]; n++) at = v.indexOf("\\n", at) + 1;
+    return at;`, Math.floor(lines / 2));
+  await caret(drv, middle);
+  const n = samples(lines);
+  const chars = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (let i = 0; i < 5; i++) await timedPress(drv, chars[i]);
+  const typing = [];
+  for (let i = 0; i < n.typing; i++) typing.push(await timedPress(drv, chars[i % chars.length]));
+  await caret(drv, 0);
+  const paging = [];
+  for (let i = 0; i < n.paging; i++) paging.push(await timedPress(drv, "PageDown"));
+  return { typing: stats(typing), paging: stats(paging) };
+}
+
+const results = {};
+for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY || s === process.env.ZEL_BENCH_ONLY)) {
+  for (const lines of SIZES) {
+    const drv = await launch({ shell, app: join(dir, "zelvora"), tools: dir, dist: join(dir, "web-dist"), home: process.env.HOME });
+    try {
+      results[`${shell} ${lines}`] = await measure(drv, lines);
+      console.error(`${shell} ${lines} lines: ${JSON.stringify(results[`${shell} ${lines}`])}`);
+    } finally {
+      await drv.stop();
+    }
+  }
+}
+
+const f = (ms) => ms.toFixed(1).padStart(8);
+const r = (a, b) => `${(a / b).toFixed(1)}x`.padStart(8);
+console.log("Key press to painted frame, ms (the workbench in the real window, Xvfb, software rendering)");
+console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(18)}${"WebKitGTK".padStart(18)}${"WebKitGTK / Qt".padStart(18)}`);
+console.log(`${"".padEnd(22)}${"median".padStart(10)}${"p95".padStart(8)}${"median".padStart(10)}${"p95".padStart(8)}${"median".padStart(10)}${"p95".padStart(8)}`);
+for (const kind of ["typing", "paging"]) {
+  for (const lines of SIZES) {
+    const q = results[`qt ${lines}`][kind], w = results[`webkitgtk ${lines}`][kind];
+    const label = `${kind === "typing" ? "typing" : "Page Down"} ${lines.toLocaleString("en")} lines`;
+    console.log(`${label.padEnd(22)}  ${f(q.median)}${f(q.p95)}  ${f(w.median)}${f(w.p95)}  ${r(w.median, q.median)}${r(w.p95, q.p95)}`);
+  }
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Editor frame times in the real window of both shells, one run: a TypeScript file of 1,000 to
+# 100,000 lines is opened in the workbench, typed into and paged through. Prints a table of median
+# and p95 key-press-to-frame times with the WebKitGTK/Qt ratio.
+# Needs both programs built (scripts/build.sh). ZEL_BENCH_SIZES="1000 3000" narrows the sizes,
+# ZEL_BENCH_ONLY=qt (or webkitgtk) measures one shell.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
+work="$(mktemp -d /tmp/zelvora-bench-window.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+HOME="$work" xvfb-run -a -s "-screen 0 1280x900x24" \
+  dbus-run-session -- bash "$ROOT/scripts/suites/desktop/private-keyring.sh" \
+  node "$ROOT/scripts/bench-window.mjs" "$BUILD"
