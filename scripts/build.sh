@@ -16,5 +16,5 @@ if [[ "${ZEL_BUILD_WEBKITGTK:-1}" == 1 ]]; then
     cmake -S "$ROOT" -B "$BUILD/webkitgtk" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SHELL=webkitgtk \
       -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCHMARKS=OFF >/dev/null
   fi
-  cmake --build "$BUILD/webkitgtk" -j"$(nproc)" --target zelvora zel-x11-poke zel-drag-source
+  cmake --build "$BUILD/webkitgtk" -j"$(nproc)" --target zelvora zel-x11-poke zel-drag-source zel-dispatch
 fi
