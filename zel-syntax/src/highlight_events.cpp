@@ -36,15 +36,19 @@ void resolve_group(std::vector<Capture>& group, std::vector<Capture>& out) {
   group.clear();
 }
 
-std::vector<Capture> winning_highlights(const HighlightConfig& config, TSNode root, std::string_view text) {
+// None when the budget ran out.
+std::optional<std::vector<Capture>> winning_highlights(const HighlightConfig& config, TSNode root, std::string_view text,
+                                                       SyntaxBudget& budget) {
   std::vector<Capture> all;
   all.reserve(text.size() / 3);
   std::uint32_t seq = 0;
-  for_each_capture(*config.query, root, text, 0, 0, [&](TSNode node, std::uint32_t index, std::uint32_t pattern) {
-    std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
-    if (s >= e) return;  // zero-width nodes colour nothing
-    all.push_back({s, e, pattern, seq++, node.id, config.recognised[index]});
-  });
+  const bool whole = for_each_capture(*config.query, root, text, 0, 0, budget,
+                                      [&](TSNode node, std::uint32_t index, std::uint32_t pattern) {
+                                        std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
+                                        if (s >= e) return;  // zero-width nodes colour nothing
+                                        all.push_back({s, e, pattern, seq++, node.id, config.recognised[index]});
+                                      });
+  if (!whole) return std::nullopt;
   if (!std::is_sorted(all.begin(), all.end(), [](const Capture& a, const Capture& b) { return a.start < b.start; })) {
     std::stable_sort(all.begin(), all.end(), [](const Capture& a, const Capture& b) { return a.start < b.start; });
   }
@@ -67,11 +71,14 @@ bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view tex
     ts_parser_delete(parser);
     return false;
   }
-  TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size()));
+  SyntaxBudget budget(text.size());
+  TSTree* tree = parse_within(parser, nullptr, text, budget);
   ts_parser_delete(parser);
   if (!tree) return false;
-  std::vector<Capture> highlights = winning_highlights(*config.value, ts_tree_root_node(tree), text);
+  std::optional<std::vector<Capture>> winners = winning_highlights(*config.value, ts_tree_root_node(tree), text, budget);
   ts_tree_delete(tree);
+  if (!winners) return false;
+  const std::vector<Capture>& highlights = *winners;
 
   std::vector<std::uint32_t> ends;  // open highlights, innermost last
   std::uint32_t pos = 0;

@@ -18,7 +18,7 @@ class HighlightSink {
   virtual void source(std::uint32_t start, std::uint32_t end) = 0;
 };
 
-// False when the text could not be parsed; the sink may then have seen nothing.
+// False when the text could not be parsed and queried within its budget; the sink then saw nothing.
 bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view text, HighlightSink& sink);
 
 }  // namespace zel::syntax

@@ -8,6 +8,7 @@
 #include <tree_sitter/api.h>
 
 #include "zel/result.h"
+#include "zel/syntax/budget.h"
 
 namespace zel::syntax {
 
@@ -34,13 +35,18 @@ class Query {
 
 // Runs `query` over `root`, limited to bytes [start, end) when end > start; calls
 // fn(node, capture_index, pattern_index) for each capture whose match passes its predicates,
-// in the cursor's order.
+// in the cursor's order. False when the budget ran out before the last capture.
 template <class Fn>
-void for_each_capture(const Query& query, TSNode root, std::string_view text, std::uint32_t start,
-                      std::uint32_t end, Fn&& fn) {
+bool for_each_capture(const Query& query, TSNode root, std::string_view text, std::uint32_t start,
+                      std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
+  if (budget.exhausted()) return false;
   TSQueryCursor* cursor = ts_query_cursor_new();
   if (end > start) ts_query_cursor_set_byte_range(cursor, start, end);
-  ts_query_cursor_exec(cursor, query.raw(), root);
+  // The cursor asks once per 100 steps whether to stop.
+  const TSQueryCursorOptions options{&budget, [](TSQueryCursorState* state) {
+                                       return !static_cast<SyntaxBudget*>(state->payload)->spend(100);
+                                     }};
+  ts_query_cursor_exec_with_options(cursor, query.raw(), root, &options);
   TSQueryMatch match;
   std::uint32_t capture_index = 0;
   std::uint32_t checked_id = UINT32_MAX;
@@ -56,6 +62,7 @@ void for_each_capture(const Query& query, TSNode root, std::string_view text, st
     fn(capture.node, capture.index, match.pattern_index);
   }
   ts_query_cursor_delete(cursor);
+  return !budget.exhausted();
 }
 
 }  // namespace zel::syntax

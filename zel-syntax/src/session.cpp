@@ -129,14 +129,19 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
                   edit->new_end_point};
     ts_tree_edit(tree_, &e);
   }
+  SyntaxBudget budget(text.size());
   TSTree* previous = tree_;
-  tree_ = ts_parser_parse_string(parser_, previous, text.data(), static_cast<std::uint32_t>(text.size()));
+  tree_ = parse_within(parser_, previous, text, budget);
   text_.assign(text);
-  if (!tree_) {
+  // Past the budget the session holds no tree, and the next update parses from scratch.
+  auto give_up = [&]() -> Update {
     if (previous) ts_tree_delete(previous);
+    if (tree_) ts_tree_delete(tree_);
+    tree_ = nullptr;
     lines_.clear();
     return {};
-  }
+  };
+  if (!tree_) return give_up();
 
   const std::vector<std::uint32_t> starts = line_starts(text_);
   const std::size_t n = starts.size();
@@ -160,7 +165,9 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     const std::ptrdiff_t i = u + static_cast<std::ptrdiff_t>(h) - static_cast<std::ptrdiff_t>(n);
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(g) + (u - i - 1) + static_cast<std::ptrdiff_t>(h - g + 1);
     if (static_cast<std::ptrdiff_t>(g) <= i && i < u && count == static_cast<std::ptrdiff_t>(n)) {
-      LineSpans fresh = paint_lines(starts, g, h);
+      std::optional<LineSpans> painted = paint_lines(starts, g, h, budget);
+      if (!painted) return give_up();
+      LineSpans& fresh = *painted;
       LineSpans next;
       next.reserve(n);
       std::move(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(g), std::back_inserter(next));
@@ -172,7 +179,9 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     }
   }
   if (!repainted) {
-    lines_ = paint_lines(starts, 0, n - 1);
+    std::optional<LineSpans> painted = paint_lines(starts, 0, n - 1, budget);
+    if (!painted) return give_up();
+    lines_ = std::move(*painted);
     last_repainted_ = n;
   }
   if (previous) ts_tree_delete(previous);
@@ -183,8 +192,8 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   return out;
 }
 
-LineSpans AnalysisSession::paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first,
-                                       std::size_t last) const {
+std::optional<LineSpans> AnalysisSession::paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first,
+                                                      std::size_t last, SyntaxBudget& budget) const {
   const std::string_view text = text_;
   auto line_end = [&](std::size_t line) -> std::uint32_t {
     return line + 1 < starts.size() ? starts[line + 1] - 1 : static_cast<std::uint32_t>(text.size());
@@ -210,7 +219,7 @@ LineSpans AnalysisSession::paint_lines(const std::vector<std::uint32_t>& starts,
     } remembered;
     bool seen_any = false;
     std::uint8_t previous = kNoRole;
-    for_each_capture(*query_->query, ts_tree_root_node(tree_), text, begin, end,
+    const bool whole = for_each_capture(*query_->query, ts_tree_root_node(tree_), text, begin, end, budget,
                      [&](TSNode node, std::uint32_t capture, std::uint32_t) {
                        const std::uint8_t role = query_->roles[capture];
                        const std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
@@ -221,6 +230,7 @@ LineSpans AnalysisSession::paint_lines(const std::vector<std::uint32_t>& starts,
                        }
                        previous = role;
                      });
+    if (!whole) return std::nullopt;
     if (seen_any && previous != kNoRole) paint(remembered.start, remembered.end, previous);
   }
 
@@ -235,7 +245,8 @@ LineSpans AnalysisSession::paint_lines(const std::vector<std::uint32_t>& starts,
 
 LineSpans AnalysisSession::repaint_all() const {
   if (!tree_) return {};
-  return paint_lines(line_starts(text_), 0, line_starts(text_).size() - 1);
+  SyntaxBudget budget(text_.size());
+  return paint_lines(line_starts(text_), 0, line_starts(text_).size() - 1, budget).value_or(LineSpans{});
 }
 
 std::string AnalysisSession::tree_text() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "query_cache.h"
+#include "zel/syntax/budget.h"
 #include "zel/utf8.h"
 
 namespace zel::syntax {
@@ -88,7 +89,8 @@ std::vector<Diagnostic> syntax_errors_of_text(Language language, std::string_vie
   if (!config || text.size() > UINT32_MAX) return findings;
   TSParser* parser = ts_parser_new();
   if (ts_parser_set_language(parser, config->grammar)) {
-    TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size()));
+    SyntaxBudget budget(text.size());
+    TSTree* tree = parse_within(parser, nullptr, text, budget);
     if (tree) {
       collect_syntax_errors(ts_tree_root_node(tree), text, findings);
       ts_tree_delete(tree);

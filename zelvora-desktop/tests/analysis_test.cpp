@@ -75,6 +75,23 @@ TEST(Analyze, SyntaxErrorsOnlyWhenAskedAndNoCrInThePlan) {
   cmd_analyze_drop(9201);
 }
 
+// Regression: the window waited minutes for a parse whose error recovery ran away.
+TEST(Analyze, ARunawayParseGivesThePlainPlanAndTheNextEditTriesAgain) {
+  std::string runaway;
+  for (int i = 0; i < 2000; ++i) runaway += "<!--";
+  const std::string plain = "{\"total_lines\":1,\"rows\":[{\"line\":0,\"spans\":[{\"text\":\"" + runaway +
+                            "\",\"role\":\"plain\"}]}]}";
+  CommandResult analyzed = cmd_analyze(9301, "a.go", runaway, true);
+  ASSERT_TRUE(analyzed.ok());
+  EXPECT_EQ(analyzed.value(), "{\"plan\":" + plain + ",\"diagnostics\":[]}");
+  EXPECT_EQ(cmd_rehighlight("a.go", runaway).value(), plain);
+  EXPECT_EQ(cmd_diagnostics("a.go", runaway).value(), "[]");
+  CommandResult next = cmd_analyze(9301, "a.go", "package main\n", true);
+  ASSERT_TRUE(next.ok());
+  EXPECT_NE(next.value().find("{\"text\":\"package\",\"role\":\"keyword\"}"), std::string::npos) << next.value();
+  (void)cmd_analyze_drop(9301);
+}
+
 }  // namespace
 }  // namespace zelvora
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "js/grammars.h"
+#include "zel/syntax/budget.h"
 
 namespace zel::diag::js {
 namespace {
@@ -157,7 +158,8 @@ bool Node::contains(const Node& other) const {
 SyntaxTree::SyntaxTree(std::string text, FileKind kind) : text_(std::move(text)), kind_(kind), language_(language_for(kind)) {
   TSParser* parser = ts_parser_new();
   ts_parser_set_language(parser, language_);
-  TSTree* tree = ts_parser_parse_string(parser, nullptr, text_.data(), static_cast<std::uint32_t>(text_.size()));
+  zel::syntax::SyntaxBudget budget(text_.size());
+  TSTree* tree = zel::syntax::parse_within(parser, nullptr, text_, budget);
   if (tree) {
     flatten(tree);
     ts_tree_delete(tree);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "zel/syntax/budget.h"
 #include "zel/syntax/grammar.h"
 
 namespace zel::diag::py {
@@ -43,8 +44,9 @@ void collect(TSNode node, std::vector<Finding>& out) {
 
 std::vector<Finding> parse_piece(TSParser* parser, std::string_view text, std::uint32_t base) {
   std::vector<Finding> out;
-  std::unique_ptr<TSTree, decltype(&ts_tree_delete)> tree(
-      ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size())), ts_tree_delete);
+  syntax::SyntaxBudget budget(text.size());
+  std::unique_ptr<TSTree, decltype(&ts_tree_delete)> tree(syntax::parse_within(parser, nullptr, text, budget),
+                                                          ts_tree_delete);
   if (!tree) return out;
   collect(ts_tree_root_node(tree.get()), out);
   for (auto& f : out) {

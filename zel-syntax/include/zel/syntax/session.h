@@ -9,6 +9,7 @@
 
 #include <tree_sitter/api.h>
 
+#include "zel/syntax/budget.h"
 #include "zel/syntax/highlight.h"
 #include "zel/syntax/types.h"
 
@@ -55,7 +56,9 @@ class AnalysisSession {
 
  private:
   AnalysisSession() = default;
-  LineSpans paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first, std::size_t last) const;
+  // None when the budget ran out.
+  std::optional<LineSpans> paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first, std::size_t last,
+                                       SyntaxBudget& budget) const;
 
   std::string text_;
   LineSpans lines_;

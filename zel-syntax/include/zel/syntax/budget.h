@@ -1,0 +1,42 @@
+#pragma once
+// Syntax work must end: some small texts make the parser's error recovery grow quadratically, and
+// huge ones take long anyway, while the window's thread waits. Every parse and highlight query of
+// one call shares one budget; past it the caller shows the text without syntax colours or errors.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+#include <tree_sitter/api.h>
+
+namespace zel::syntax {
+
+// Work allowed per call, in parser operations and query cursor steps together: ordinary code
+// needs about 2.5 per byte, so only runaway recovery reaches it.
+inline constexpr std::uint64_t kBudgetBaseOps = 256 * 1024;
+inline constexpr std::uint64_t kBudgetOpsPerByte = 16;
+// And in time, for huge texts and for operations that are slow each.
+inline constexpr std::chrono::milliseconds kBudgetTime{3000};
+
+class SyntaxBudget {
+ public:
+  explicit SyntaxBudget(std::size_t text_bytes);
+
+  // Spends work reported by the runtime; false once the work or the time is used up.
+  bool spend(std::uint64_t ops);
+  bool exhausted() const { return exhausted_; }
+
+  // Scales the time for every later budget of the process (the fuzz target keeps runs short).
+  static void set_time_limit(std::chrono::milliseconds limit);
+
+ private:
+  std::uint64_t ops_left_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool exhausted_ = false;
+};
+
+// Parses `text` (with `old_tree` for an incremental parse) within the budget; null when the
+// budget ran out, and the parser is then reset so that its next parse starts afresh.
+TSTree* parse_within(TSParser* parser, const TSTree* old_tree, std::string_view text, SyntaxBudget& budget);
+
+}  // namespace zel::syntax
