@@ -118,6 +118,29 @@ TEST_F(ShellHost, ARepliedCallAfterThePageWasReplacedIsDropped) {
   EXPECT_TRUE(platform.scripts.empty());
 }
 
+// Regression: a task made its channel on a worker thread by reading the page's generation there,
+// racing the event loop's reset, and a page loaded meanwhile got the old page's messages.
+TEST_F(ShellHost, ChannelsResolvedByAWorkerBelongToThePageThatCalled) {
+  send(1, "assist", R"({"onEvent":"__CHANNEL__:5"})");
+  ASSERT_EQ(calls.size(), 1u);
+  const Call call = calls[0];
+  std::thread worker([&call] {
+    for (int i = 0; i < 200; ++i) {
+      std::string error;
+      auto ch = call.channels(*call.payload->get("onEvent"), error);
+      ASSERT_TRUE(ch);
+      ch->send("{}");
+    }
+  });
+  for (int i = 0; i < 200; ++i) host.on_page_reset(i % 2 ? "main" : "other");
+  worker.join();
+  host.on_page_reset("main");
+  std::string error;
+  call.channels(*call.payload->get("onEvent"), error)->send("{}");
+  platform.drain();
+  EXPECT_TRUE(platform.scripts.empty());
+}
+
 TEST_F(ShellHost, CloseRequestsGoToThePageOnlyWhileItListens) {
   EXPECT_FALSE(host.on_close_requested("main"));
   send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","target":{"kind":"Window","label":"main"},"handler":42})");

@@ -20,9 +20,14 @@ constexpr const char* kScheme = "zelvora";
 constexpr const char* kHandler = "zelvora";
 
 struct Window {
+  ~Window() {
+    if (content) g_object_unref(content);
+  }
   std::string label;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  // The view's own: a message names only the content manager it came through.
+  WebKitUserContentManager* content = nullptr;
   // An outside drag in progress: the data is asked for on entering and on dropping.
   bool dragging = false;
   bool drop_pending = false;
@@ -53,7 +58,7 @@ class GtkPlatform : public Platform {
   void drain();
 
   static void on_scheme(WebKitURISchemeRequest* request, gpointer self);
-  static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static void on_message(WebKitUserContentManager* content, WebKitJavascriptResult* result, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_crashed(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self);
@@ -71,7 +76,6 @@ class GtkPlatform : public Platform {
   const AppContext* ctx_ = nullptr;
   Host* host_ = nullptr;
   WebKitWebContext* context_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
   bool automation_ = false;
   std::deque<std::unique_ptr<Window>> windows_;
   std::mutex queue_mu_;
@@ -118,17 +122,6 @@ zel::Status GtkPlatform::open(const AppContext& ctx, Host& host) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
   }
-  content_ = webkit_user_content_manager_new();
-  const std::string bridge(app::bridge_script());
-  const gchar* allow[] = {"zelvora://localhost/*", nullptr};
-  WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
-  g_signal_connect(content_, "script-message-received::zelvora", G_CALLBACK(on_message), this);
-  if (!webkit_user_content_manager_register_script_message_handler(content_, kHandler)) {
-    return zel::fail("the web view refused the shell's message handler");
-  }
   for (const auto& w : ctx.windows) {
     auto st = open_window(ctx, w);
     if (!st) return st;
@@ -155,7 +148,19 @@ zel::Status GtkPlatform::open_window(const AppContext& ctx, const WindowConfig& 
   g_object_unref(icon);
   g_bytes_unref(icon_bytes);
 
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,
+  w->content = webkit_user_content_manager_new();
+  const std::string bridge(app::bridge_script());
+  const gchar* allow[] = {"zelvora://localhost/*", nullptr};
+  WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(w->content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(w->content, "script-message-received::zelvora", G_CALLBACK(on_message), this);
+  if (!webkit_user_content_manager_register_script_message_handler(w->content, kHandler)) {
+    return zel::fail("the web view refused the shell's message handler");
+  }
+
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", w->content,
                                          "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
   WebKitSettings* s = webkit_web_view_get_settings(w->view);
   webkit_settings_set_enable_javascript(s, TRUE);
@@ -240,19 +245,20 @@ void GtkPlatform::on_scheme(WebKitURISchemeRequest* request, gpointer self) {
   });
 }
 
-void GtkPlatform::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+void GtkPlatform::on_message(WebKitUserContentManager* content, WebKitJavascriptResult* result, gpointer self) {
   guarded("a page message", [&] {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) return;
     gchar* text = jsc_value_to_string(value);
     std::string message(text);
     g_free(text);
-    // One content manager serves every window; the message belongs to the view whose page sent it.
+    // Each view has a content manager of its own, so the manager names the sending view.
     auto* p = self_of(self);
     for (auto& w : p->windows_) {
+      if (w->content != content) continue;
       const char* uri = webkit_web_view_get_uri(w->view);
       p->host_->on_message(w->label, uri ? uri : "", message);
-      break;
+      return;
     }
   });
 }

@@ -109,7 +109,8 @@ void Host::route(const std::string& window, std::uint64_t id, const std::string&
     return;
   }
   // A reply may come from a worker thread; it is answered on the event loop, and only to the page
-  // that asked (a page loaded since then gets nothing).
+  // that asked (a page loaded since then gets nothing). The generation is read here, on the event
+  // loop: a task resolves its channels on a worker thread, while the page may be reset.
   const std::uint64_t generation = generations_[window];
   Call call;
   call.name = cmd;
@@ -122,19 +123,19 @@ void Host::route(const std::string& window, std::uint64_t id, const std::string&
       });
     });
   };
-  call.channels = [this, window](const json::Value& v, std::string& error) -> std::shared_ptr<Channel> {
+  call.channels = [this, window, generation](const json::Value& v, std::string& error) -> std::shared_ptr<Channel> {
     auto cb = channel_callback(v);
     if (!cb) {
       error = json::invalid_type(v, "a message channel");
       return nullptr;
     }
-    return make_channel(window, *cb);
+    return make_channel(window, *cb, generation);
   };
   if (!handler_(std::move(call))) answer(window, id, zel::fail(command_not_found(cmd)));
 }
 
-std::shared_ptr<Channel> Host::make_channel(const std::string& window, std::uint64_t callback) {
-  const std::uint64_t generation = generations_[window];
+std::shared_ptr<Channel> Host::make_channel(const std::string& window, std::uint64_t callback,
+                                            std::uint64_t generation) {
   return std::make_shared<PageChannel>(platform_, [this, window, callback, generation](std::string record) {
     guarded("channel message", [&] {
       if (generations_[window] == generation) platform_.eval(window, callback_script(callback, record));

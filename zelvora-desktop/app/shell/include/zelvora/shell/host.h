@@ -78,7 +78,8 @@ class Host {
                      const std::string& command, zel::json::Value args);
   CommandResult event_command(const std::string& window, const std::string& command, const zel::json::Value& args);
   void emit(const std::string& event, const std::string& target, const std::string& payload_json);
-  std::shared_ptr<Channel> make_channel(const std::string& window, std::uint64_t callback);
+  // Any thread; `generation` is the calling page's, taken when the call arrived.
+  std::shared_ptr<Channel> make_channel(const std::string& window, std::uint64_t callback, std::uint64_t generation);
 
   const AppContext& ctx_;
   Platform& platform_;
@@ -86,7 +87,7 @@ class Host {
   std::vector<Plugin> plugins_;
   std::vector<Listener> listeners_;  // event loop thread only
   std::uint64_t next_listener_ = 1;
-  // Bumped on every page reset so late replies to a replaced page are dropped.
+  // Bumped on every page reset so late replies to a replaced page are dropped; event loop thread only.
   std::map<std::string, std::uint64_t> generations_;
 };
 
