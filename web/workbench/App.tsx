@@ -1,6 +1,6 @@
 // The page's one top-level component: it composes one hook per concern and wires them together.
 // Each hook's logic lives in plain modules beside it.
-import { useMemo } from "react";
+import { useMemo, useState } from "react";
 import { EditorArea } from "../editor/EditorArea";
 import { plainPlan, type EditorTab } from "../editor/types";
 import { useEditorState } from "../editor/useEditorState";
@@ -9,6 +9,11 @@ import { useConvert } from "../tools/convert/useConvert";
 import { LintSettingsPanel } from "../tools/lint-settings/LintSettingsPanel";
 import { useLintSettings } from "../tools/lint-settings/useLintSettings";
 import { joinDiagnostics } from "./analysis";
+import { CommandPalette } from "./commands/CommandPalette";
+import { MenuBar } from "./commands/MenuBar";
+import { cycledTabId, tabIdAt } from "./commands/shortcuts";
+import { buildCommands } from "./commands/table";
+import { useGlobalKeys } from "./commands/useGlobalKeys";
 import { apiFixLints, apiLintConfig, apiSetLintConfig } from "./api";
 import { PlainFrame } from "./PlainFrame";
 import { inDesktopShell } from "./shell";
@@ -84,6 +89,68 @@ export function App() {
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const activate = (id: number | null) => id !== null && docs.setActiveId(id);
+  const closeActiveTab = () => docs.closeTab();
+  const commands = buildCommands({
+    canFiles: inDesktopShell(),
+    newFile: docs.newFile,
+    openFile: docs.openFile,
+    openFolder: docs.openFolder,
+    save: saving.save,
+    saveAs: saving.saveAs,
+    closeTab: closeActiveTab,
+    toggleDock: () => {},
+    format: () => {},
+    toggleFormatOnSave: view.toggleFormatOnSave,
+    formatOnSave: view.formatOnSave,
+    fixLints: () => {},
+    toggleFixOnSave: view.toggleFixOnSave,
+    fixOnSave: view.fixOnSave,
+    toggleStyleLint: view.toggleStyleLint,
+    styleLint: view.styleLint,
+    openFind: ed.openFind,
+    openConvert: convert.openConvert,
+    convert: convert.runConversion,
+    undo: ed.doUndo,
+    redo: ed.doRedo,
+    selectAllOccurrences: ed.selectAllOccurrences,
+    openLangPacks: () => {},
+    explain: explain.explainCode,
+    fix: assistActions.fix,
+    rewrite: assistActions.edit,
+    openAssistSettings: assist.openAssistSettings,
+    openLintSettings: lint.openLintSettings,
+    gotoLine: ed.gotoLine,
+    toggleWrap: view.toggleWrap,
+    zoomIn: view.zoomIn,
+    zoomOut: view.zoomOut,
+    zoomReset: view.zoomReset,
+  });
+  useGlobalKeys({
+    doFormat: () => {},
+    openFind: ed.openFind,
+    findNext: ed.findNext,
+    findPrev: ed.findPrev,
+    doUndo: ed.doUndo,
+    doRedo: ed.doRedo,
+    explain: explain.explainCode,
+    startEdit: edit.startEdit,
+    openFile: docs.openFile,
+    openFolder: docs.openFolder,
+    save: saving.save,
+    saveAs: saving.saveAs,
+    newFile: docs.newFile,
+    closeTab: closeActiveTab,
+    openGoto: ed.openGoto,
+    zoomBy: view.zoomBy,
+    zoomReset: view.zoomReset,
+    switchTab: (index) => activate(tabIdAt(docs.latestTabs.current, index)),
+    cycleTab: (step) => activate(cycledTabId(docs.latestTabs.current, docs.latestActiveId.current, step)),
+    toggleWrap: view.toggleWrap,
+    togglePalette: () => setPaletteOpen((o) => !o),
+  });
+
   useTestHooks({
     openPath: docs.openPath,
     openFolder: dock.showFolder,
@@ -100,7 +167,15 @@ export function App() {
 
   return (
     <div className="app">
-      {/* The frame: menu bar, tab strip, options bar, rail, dock, status bar and the panels go here. */}
+      <MenuBar
+        commands={commands}
+        onPalette={() => setPaletteOpen(true)}
+        theme={view.theme}
+        onTheme={view.onTheme}
+        activeName={docs.activeTab.name}
+        dirty={docs.activeTab.dirty}
+      />
+      {/* The frame: tab strip, options bar, rail, dock, status bar and the panels go here. */}
       <PlainFrame
         tabs={docs.tabs}
         activeId={docs.activeTab.id}
@@ -122,6 +197,7 @@ export function App() {
           wrap={view.wordWrap}
           assistActions={assistActions}
           panelsOpen={
+            paletteOpen ||
             convert.convertOpen ||
             lint.lintSettings !== null ||
             assist.assistSettingsOpen ||
@@ -131,6 +207,7 @@ export function App() {
         />
         {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
       </PlainFrame>
+      {paletteOpen && <CommandPalette commands={commands} onClose={() => setPaletteOpen(false)} />}
       {lint.lintSettings && (
         <LintSettingsPanel
           config={lint.lintSettings}

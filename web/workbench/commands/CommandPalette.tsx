@@ -1,0 +1,97 @@
+/** The command palette: the table filtered by `paletteScore`, run by Enter or a click. */
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type React from "react";
+import { filterCommands } from "./palette-score";
+import type { UiCommand } from "./table";
+import "./menus.css";
+
+export interface CommandPaletteProps {
+  commands: readonly UiCommand[];
+  onClose: () => void;
+}
+
+export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
+  const [paletteQuery, setPaletteQuery] = useState("");
+  const [paletteIndex, setPaletteIndex] = useState(0);
+  const list = useMemo(() => filterCommands(commands, paletteQuery), [commands, paletteQuery]);
+  const listRef = useRef<HTMLDivElement>(null);
+  const inputRef = useRef<HTMLInputElement>(null);
+  const [focusBefore] = useState(() => document.activeElement);
+
+  // Closing gives the focus back to where it was, most often the editor; a layout effect, so an
+  // element that the closing command opens can still take the focus after it.
+  useLayoutEffect(() => {
+    inputRef.current?.focus();
+    return () => {
+      if (focusBefore instanceof HTMLElement && focusBefore.isConnected) focusBefore.focus();
+    };
+  }, [focusBefore]);
+
+  useEffect(() => {
+    listRef.current?.children[paletteIndex]?.scrollIntoView({ block: "nearest" });
+  }, [paletteIndex]);
+
+  const runAt = (i: number) => {
+    const c = list[i];
+    if (!c?.enabled) return;
+    onClose();
+    c.run();
+  };
+
+  const onKeyDown = (e: React.KeyboardEvent<HTMLInputElement>) => {
+    const last = list.length - 1;
+    if (e.key === "ArrowDown") setPaletteIndex((i) => Math.max(0, Math.min(i + 1, last)));
+    else if (e.key === "ArrowUp") setPaletteIndex((i) => Math.max(i - 1, 0));
+    else if (e.key === "Enter") runAt(paletteIndex);
+    else if (e.key === "Escape") onClose();
+    else return;
+    e.preventDefault();
+  };
+
+  return (
+    <>
+      <div className="scrim" onClick={onClose} />
+      <div className="palette">
+        <div className="pal-in">
+          <input
+            ref={inputRef}
+            placeholder="Type a command…"
+            spellCheck={false}
+            value={paletteQuery}
+            onChange={(e) => {
+              setPaletteQuery(e.target.value);
+              setPaletteIndex(0);
+            }}
+            onKeyDown={onKeyDown}
+          />
+          <kbd>esc</kbd>
+        </div>
+        <div className="pal-list" ref={listRef}>
+          {list.map((c, i) => (
+            <div
+              key={c.id}
+              className={"prowc" + (i === paletteIndex ? " on" : "") + (c.enabled ? "" : " disabled")}
+              onMouseEnter={() => setPaletteIndex(i)}
+              onClick={() => runAt(i)}
+            >
+              <span className="cat">{c.category}</span>
+              <span className="lbl">{c.title}</span>
+              {c.shortcut && <kbd>{c.shortcut}</kbd>}
+            </div>
+          ))}
+          {list.length === 0 && (
+            <div className="prowc">
+              <span className="cat">—</span>
+              <span className="lbl muted">No matching command</span>
+            </div>
+          )}
+        </div>
+        <div className="pal-foot">
+          <span>↑↓ navigate</span>
+          <span>⏎ run</span>
+          <span>esc close</span>
+        </div>
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,89 @@
+import { describe, expect, it } from "vitest";
+import { buildCommands, MENU_NAMES, type CommandContext } from "./table";
+
+type Flags = Pick<CommandContext, "canFiles" | "formatOnSave" | "fixOnSave" | "styleLint">;
+
+/** A context whose every action records its name and arguments. */
+function recording(flags: Flags) {
+  const calls: string[] = [];
+  const ctx = new Proxy(flags, {
+    get: (target, key: string) =>
+      key in target ? target[key as keyof Flags] : (...args: unknown[]) => calls.push([key, ...args].join(" ")),
+  }) as unknown as CommandContext;
+  return { commands: buildCommands(ctx), calls };
+}
+
+const desktop: Flags = { canFiles: true, formatOnSave: false, fixOnSave: true, styleLint: true };
+
+describe("the command table", () => {
+  it("fills each menu in table order with unique ids", () => {
+    const { commands } = recording(desktop);
+    expect(commands).toHaveLength(33);
+    expect(new Set(commands.map((c) => c.id)).size).toBe(33);
+    expect(MENU_NAMES.map((m) => commands.filter((c) => c.category === m).length)).toEqual([6, 6, 7, 6, 4, 4]);
+  });
+
+  it.each([
+    [true, []],
+    [false, ["file.open", "file.openFolder", "file.save", "file.saveAs"]],
+  ])("with canFiles %s the disabled rows are %j", (canFiles, disabled) => {
+    const { commands } = recording({ ...desktop, canFiles });
+    expect(commands.filter((c) => !c.enabled).map((c) => c.id)).toEqual(disabled);
+  });
+
+  it.each([
+    [{ formatOnSave: false, fixOnSave: true, styleLint: true }, ["Format on Save: Off", "Fix Lints on Save: On", "Style Warnings: On"]],
+    [{ formatOnSave: true, fixOnSave: false, styleLint: false }, ["Format on Save: On", "Fix Lints on Save: Off", "Style Warnings: Off"]],
+  ])("the switch titles name the current values %o", (flags, titles) => {
+    const { commands } = recording({ ...desktop, ...flags });
+    expect(["format.onSave", "lint.onSave", "lint.style"].map((id) => commands.find((c) => c.id === id)!.title)).toEqual(titles);
+  });
+
+  it("labels keys with the Mac glyphs, the minus sign and the arrow as single characters", () => {
+    const byId = new Map(recording(desktop).commands.map((c) => [c.id, c]));
+    expect(byId.get("view.zoomOut")!.shortcut).toBe("⌘\u2212");
+    expect(byId.get("convert.yaml")!.title).toBe("Convert JSON \u2192 YAML");
+    expect(byId.get("file.open")!.title).toBe("Open File\u2026");
+    expect(byId.get("view.files")!.shortcut).toBeUndefined();
+  });
+
+  it("runs each row's action with its argument", () => {
+    const { commands, calls } = recording(desktop);
+    for (const c of commands) c.run();
+    expect(commands.map((c, i) => `${c.id}: ${calls[i]}`)).toEqual([
+      "file.new: newFile",
+      "file.open: openFile",
+      "file.openFolder: openFolder",
+      "file.save: save",
+      "file.saveAs: saveAs",
+      "file.close: closeTab",
+      "edit.undo: undo",
+      "edit.redo: redo",
+      "edit.find: openFind false",
+      "edit.replace: openFind true",
+      "edit.selectAll: selectAllOccurrences",
+      "edit.gotoLine: gotoLine",
+      "view.wrap: toggleWrap",
+      "view.zoomIn: zoomIn",
+      "view.zoomOut: zoomOut",
+      "view.zoomReset: zoomReset",
+      "view.files: toggleDock files",
+      "view.outline: toggleDock outline",
+      "view.langpacks: openLangPacks",
+      "format.document: format",
+      "format.onSave: toggleFormatOnSave",
+      "lint.fix: fixLints",
+      "lint.onSave: toggleFixOnSave",
+      "lint.style: toggleStyleLint",
+      "lint.settings: openLintSettings",
+      "convert.open: openConvert",
+      "convert.yaml: convert json>yaml",
+      "convert.base64: convert base64.decode",
+      "convert.sha256: convert hash.sha256",
+      "assist.explain: explain",
+      "assist.fix: fix",
+      "assist.edit: rewrite",
+      "assist.settings: openAssistSettings",
+    ]);
+  });
+});
