@@ -90,6 +90,8 @@ export function App() {
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
   const [paletteOpen, setPaletteOpen] = useState(false);
+  // Until the dock's toggle, the packages panel and the fix and format actions are in the App.
+  const pending = () => {};
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
   const closeActiveTab = () => docs.closeTab();
   const commands = buildCommands({
@@ -100,11 +102,11 @@ export function App() {
     save: saving.save,
     saveAs: saving.saveAs,
     closeTab: closeActiveTab,
-    toggleDock: () => {},
-    format: () => {},
+    toggleDock: pending,
+    format: pending,
     toggleFormatOnSave: view.toggleFormatOnSave,
     formatOnSave: view.formatOnSave,
-    fixLints: () => {},
+    fixLints: pending,
     toggleFixOnSave: view.toggleFixOnSave,
     fixOnSave: view.fixOnSave,
     toggleStyleLint: view.toggleStyleLint,
@@ -115,7 +117,7 @@ export function App() {
     undo: ed.doUndo,
     redo: ed.doRedo,
     selectAllOccurrences: ed.selectAllOccurrences,
-    openLangPacks: () => {},
+    openLangPacks: pending,
     explain: explain.explainCode,
     fix: assistActions.fix,
     rewrite: assistActions.edit,
@@ -128,7 +130,7 @@ export function App() {
     zoomReset: view.zoomReset,
   });
   useGlobalKeys({
-    doFormat: () => {},
+    doFormat: pending,
     openFind: ed.openFind,
     findNext: ed.findNext,
     findPrev: ed.findPrev,
