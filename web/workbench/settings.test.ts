@@ -67,6 +67,10 @@ describe("zoom", () => {
     expect([zoomAfter(1.25, 0.1), zoomAfter(1.25, -0.1)]).toEqual([1.4, 1.2]);
   });
 
+  it("gives exact tenths where the sum in binary is not (0.7 + 0.1 is 0.7999999999999999)", () => {
+    expect(zoomAfter(0.7, 0.1)).toBe(0.8);
+  });
+
   it.each([
     [0.7, 9, 15],
     [0.8, 10, 17],
