@@ -207,6 +207,17 @@ describe("command palette", () => {
     expect((await stored(s.page))["zelvora-zoom"]).toBe("0.9");
   });
 
+  it("keeps the row highlighted by the arrows in view", async () => {
+    await keys(s.page, "Control+k");
+    await keys(s.page, "ArrowDown ".repeat(20));
+    const seen = await s.page.evaluate(() => {
+      const list = document.querySelector(".pal-list")!.getBoundingClientRect();
+      const row = document.querySelector(".prowc.on")!.getBoundingClientRect();
+      return [document.querySelector(".prowc.on .lbl")!.textContent, row.top >= list.top && row.bottom <= list.bottom];
+    });
+    expect(seen).toEqual(["Format on Save: Off", true]);
+  });
+
   it("shows the no-match row, on which Enter does nothing", async () => {
     await keys(s.page, "Control+k");
     await s.page.keyboard.type("qqq");

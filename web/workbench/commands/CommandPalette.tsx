@@ -27,8 +27,11 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
     };
   }, [focusBefore]);
 
+  // The arrows bring the highlighted row into view; the pointer does not, or the list would move under it.
+  const arrowMoved = useRef(false);
   useEffect(() => {
-    listRef.current?.children[paletteIndex]?.scrollIntoView({ block: "nearest" });
+    if (arrowMoved.current) listRef.current?.children[paletteIndex]?.scrollIntoView({ block: "nearest" });
+    arrowMoved.current = false;
   }, [paletteIndex]);
 
   const runAt = (i: number) => {
@@ -40,6 +43,7 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
 
   const onKeyDown = (e: React.KeyboardEvent<HTMLInputElement>) => {
     const last = list.length - 1;
+    arrowMoved.current = e.key === "ArrowDown" || e.key === "ArrowUp";
     if (e.key === "ArrowDown") setPaletteIndex((i) => Math.max(0, Math.min(i + 1, last)));
     else if (e.key === "ArrowUp") setPaletteIndex((i) => Math.max(i - 1, 0));
     else if (e.key === "Enter") runAt(paletteIndex);
