@@ -1,6 +1,6 @@
 // The page's one top-level component: it composes one hook per concern and wires them together.
 // Each hook's logic lives in plain modules beside it.
-import { useMemo, useState } from "react";
+import { useMemo } from "react";
 import { EditorArea } from "../editor/EditorArea";
 import { plainPlan, type EditorTab } from "../editor/types";
 import { useEditorState } from "../editor/useEditorState";
@@ -12,8 +12,7 @@ import { joinDiagnostics } from "./analysis";
 import { CommandPalette } from "./commands/CommandPalette";
 import { MenuBar } from "./commands/MenuBar";
 import { cycledTabId, tabIdAt } from "./commands/shortcuts";
-import { buildCommands } from "./commands/table";
-import { useGlobalKeys } from "./commands/useGlobalKeys";
+import { useCommands } from "./commands/useCommands";
 import { apiFixLints, apiLintConfig, apiSetLintConfig } from "./api";
 import { PlainFrame } from "./PlainFrame";
 import { inDesktopShell } from "./shell";
@@ -89,69 +88,53 @@ export function App() {
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
-  const [paletteOpen, setPaletteOpen] = useState(false);
   // Until the dock's toggle, the packages panel and the fix and format actions are in the App.
   const pending = () => {};
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
-  const closeActiveTab = () => docs.closeTab();
-  const commands = buildCommands({
-    canFiles: inDesktopShell(),
-    newFile: docs.newFile,
-    openFile: docs.openFile,
-    openFolder: docs.openFolder,
-    save: saving.save,
-    saveAs: saving.saveAs,
-    closeTab: closeActiveTab,
-    toggleDock: pending,
-    format: pending,
-    toggleFormatOnSave: view.toggleFormatOnSave,
-    formatOnSave: view.formatOnSave,
-    fixLints: pending,
-    toggleFixOnSave: view.toggleFixOnSave,
-    fixOnSave: view.fixOnSave,
-    toggleStyleLint: view.toggleStyleLint,
-    styleLint: view.styleLint,
-    openFind: ed.openFind,
-    openConvert: convert.openConvert,
-    convert: convert.runConversion,
-    undo: ed.doUndo,
-    redo: ed.doRedo,
-    selectAllOccurrences: ed.selectAllOccurrences,
-    openLangPacks: pending,
-    explain: explain.explainCode,
-    fix: assistActions.fix,
-    rewrite: assistActions.edit,
-    openAssistSettings: assist.openAssistSettings,
-    openLintSettings: lint.openLintSettings,
-    gotoLine: ed.gotoLine,
-    toggleWrap: view.toggleWrap,
-    zoomIn: view.zoomIn,
-    zoomOut: view.zoomOut,
-    zoomReset: view.zoomReset,
-  });
-  useGlobalKeys({
-    doFormat: pending,
-    openFind: ed.openFind,
-    findNext: ed.findNext,
-    findPrev: ed.findPrev,
-    doUndo: ed.doUndo,
-    doRedo: ed.doRedo,
-    explain: explain.explainCode,
-    startEdit: edit.startEdit,
-    openFile: docs.openFile,
-    openFolder: docs.openFolder,
-    save: saving.save,
-    saveAs: saving.saveAs,
-    newFile: docs.newFile,
-    closeTab: closeActiveTab,
-    openGoto: ed.openGoto,
-    zoomBy: view.zoomBy,
-    zoomReset: view.zoomReset,
-    switchTab: (index) => activate(tabIdAt(docs.latestTabs.current, index)),
-    cycleTab: (step) => activate(cycledTabId(docs.latestTabs.current, docs.latestActiveId.current, step)),
-    toggleWrap: view.toggleWrap,
-    togglePalette: () => setPaletteOpen((o) => !o),
-  });
+  const { commands, paletteOpen, openPalette, closePalette } = useCommands(
+    {
+      canFiles: inDesktopShell(),
+      newFile: docs.newFile,
+      openFile: docs.openFile,
+      openFolder: docs.openFolder,
+      save: saving.save,
+      saveAs: saving.saveAs,
+      closeTab: () => docs.closeTab(),
+      toggleDock: pending,
+      format: pending,
+      toggleFormatOnSave: view.toggleFormatOnSave,
+      formatOnSave: view.formatOnSave,
+      fixLints: pending,
+      toggleFixOnSave: view.toggleFixOnSave,
+      fixOnSave: view.fixOnSave,
+      toggleStyleLint: view.toggleStyleLint,
+      styleLint: view.styleLint,
+      openFind: ed.openFind,
+      openConvert: convert.openConvert,
+      convert: convert.runConversion,
+      undo: ed.doUndo,
+      redo: ed.doRedo,
+      selectAllOccurrences: ed.selectAllOccurrences,
+      openLangPacks: pending,
+      explain: explain.explainCode,
+      fix: assistActions.fix,
+      rewrite: assistActions.edit,
+      openAssistSettings: assist.openAssistSettings,
+      openLintSettings: lint.openLintSettings,
+      gotoLine: ed.gotoLine,
+      toggleWrap: view.toggleWrap,
+      zoomIn: view.zoomIn,
+      zoomOut: view.zoomOut,
+      zoomReset: view.zoomReset,
+    },
+    {
+      findNext: ed.findNext,
+      findPrev: ed.findPrev,
+      zoomBy: view.zoomBy,
+      switchTab: (index) => activate(tabIdAt(docs.latestTabs.current, index)),
+      cycleTab: (step) => activate(cycledTabId(docs.latestTabs.current, docs.latestActiveId.current, step)),
+    },
+  );
 
   useTestHooks({
     openPath: docs.openPath,
@@ -171,7 +154,7 @@ export function App() {
     <div className="app">
       <MenuBar
         commands={commands}
-        onPalette={() => setPaletteOpen(true)}
+        onPalette={openPalette}
         theme={view.theme}
         onTheme={view.onTheme}
         activeName={docs.activeTab.name}
@@ -209,7 +192,7 @@ export function App() {
         />
         {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
       </PlainFrame>
-      {paletteOpen && <CommandPalette commands={commands} onClose={() => setPaletteOpen(false)} />}
+      {paletteOpen && <CommandPalette commands={commands} onClose={closePalette} />}
       {lint.lintSettings && (
         <LintSettingsPanel
           config={lint.lintSettings}
