@@ -1,7 +1,15 @@
 #include "zel/syntax/budget.h"
 
+#include <ctime>
+
 namespace zel::syntax {
 namespace {
+
+std::chrono::nanoseconds thread_cpu_time() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
 
 std::atomic<std::int64_t> g_time_limit_ms{kBudgetTime.count()};
 
@@ -14,11 +22,12 @@ bool parse_progress(TSParseState* state) { return !static_cast<SyntaxBudget*>(st
 
 SyntaxBudget::SyntaxBudget(std::size_t text_bytes)
     : ops_left_(kBudgetBaseOps + kBudgetOpsPerByte * text_bytes),
-      deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(g_time_limit_ms.load())) {}
+      deadline_(thread_cpu_time() + std::chrono::milliseconds(g_time_limit_ms.load())) {}
 
 bool SyntaxBudget::spend(std::uint64_t ops) {
   if (exhausted_) return false;
-  if (ops >= ops_left_ || std::chrono::steady_clock::now() >= deadline_) {
+  // Reading the processor clock is a system call: once per eight reports is often enough.
+  if (ops >= ops_left_ || (++reports_ % 8 == 0 && thread_cpu_time() >= deadline_)) {
     exhausted_ = true;
     return false;
   }

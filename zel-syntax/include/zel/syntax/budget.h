@@ -15,8 +15,14 @@ namespace zel::syntax {
 // needs about 2.5 per byte, so only runaway recovery reaches it.
 inline constexpr std::uint64_t kBudgetBaseOps = 256 * 1024;
 inline constexpr std::uint64_t kBudgetOpsPerByte = 16;
-// And in time, for huge texts and for operations that are slow each.
+// And in processor time of the calling thread (so that a busy machine does not change the
+// outcome), for huge texts and for operations that are slow each. Sanitized builds run several
+// times slower and get more.
+#ifdef ZEL_SANITIZED
+inline constexpr std::chrono::milliseconds kBudgetTime{30000};
+#else
 inline constexpr std::chrono::milliseconds kBudgetTime{3000};
+#endif
 
 class SyntaxBudget {
  public:
@@ -31,7 +37,8 @@ class SyntaxBudget {
 
  private:
   std::uint64_t ops_left_;
-  std::chrono::steady_clock::time_point deadline_;
+  std::chrono::nanoseconds deadline_;  // on the thread's processor clock
+  std::uint32_t reports_ = 0;
   bool exhausted_ = false;
 };
 
