@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libssl-dev libbrotli-dev libsecret-1-dev libicu-dev libwebkit2gtk-4.1-dev libgtk-3-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-gtk-platformtheme
   libgtest-dev libgmock-dev libbenchmark-dev
-  shellcheck clang rustc rustfmt golang-go python3 python3-pycodestyle
+  shellcheck clang libclang-rt-14-dev rustc rustfmt golang-go python3 python3-pycodestyle
   chromium xvfb xauth webkit2gtk-driver dbus-x11 imagemagick
   dbus-daemon dbus-bin gnome-keyring
 )

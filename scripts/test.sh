@@ -8,6 +8,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Tests never see the real home folder; toolchains that live there keep working.
 REAL_HOME="$HOME"
+# Suites that build (the sanitizer builds) share the compiler cache of the real home.
+export CCACHE_DIR="${CCACHE_DIR:-$REAL_HOME/.cache/ccache}"
 export RUSTUP_HOME="${RUSTUP_HOME:-$REAL_HOME/.rustup}" CARGO_HOME="${CARGO_HOME:-$REAL_HOME/.cargo}"
 export ZEL_TEST_HOME="$(mktemp -d /tmp/zelvora-test-home.XXXXXX)"
 export HOME="$ZEL_TEST_HOME" ZEL_ROOT="$ROOT" ZEL_BUILD_DIR="${ZEL_BUILD_DIR:-$ROOT/build}"

@@ -49,26 +49,21 @@ class Object {
   // Replaces the value of an existing key in place, else appends the member.
   void set(std::string key, Value value);
   bool erase(std::string_view key);
-  std::size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
-  auto begin() const { return members_.begin(); }
-  auto end() const { return members_.end(); }
+  // Defined below Value, which the members need complete.
+  std::size_t size() const;
+  bool empty() const;
+  std::vector<Member>::const_iterator begin() const;
+  std::vector<Member>::const_iterator end() const;
   // Mutable access may change keys, so it drops the key index.
-  auto begin() {
-    index_.clear();
-    return members_.begin();
-  }
-  auto end() {
-    index_.clear();
-    return members_.end();
-  }
+  std::vector<Member>::iterator begin();
+  std::vector<Member>::iterator end();
   bool operator==(const Object& o) const;
 
  private:
   // Large objects keep a key index so that reading one stays linear; it is valid only when it
   // holds every member, and only non-const members rebuild it (const lookups stay read-only).
   static constexpr std::size_t kIndexFrom = 32;
-  bool index_valid() const { return members_.size() >= kIndexFrom && index_.size() == members_.size(); }
+  bool index_valid() const;
   void rebuild_index();
 
   std::vector<Member> members_;
@@ -118,6 +113,20 @@ class Value {
  private:
   std::variant<std::nullptr_t, bool, Number, std::string, Array, Object> v_;
 };
+
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::index_valid() const { return members_.size() >= kIndexFrom && index_.size() == members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
+inline std::vector<Object::Member>::const_iterator Object::begin() const { return members_.begin(); }
+inline std::vector<Object::Member>::const_iterator Object::end() const { return members_.end(); }
+inline std::vector<Object::Member>::iterator Object::begin() {
+  index_.clear();
+  return members_.begin();
+}
+inline std::vector<Object::Member>::iterator Object::end() {
+  index_.clear();
+  return members_.end();
+}
 
 struct ParseError {
   std::string problem;  // for example "trailing comma"
