@@ -27,11 +27,16 @@ async function pick(page: Page, group: string, filter: string) {
   await page.keyboard.press("Enter");
 }
 
+const menuItem = async (page: Page, menu: string, item: string) => {
+  await page.locator(".menubar .menu", { hasText: menu }).click();
+  await page.locator(".menu-item", { hasText: item }).click();
+};
+
 const toast = (page: Page) => page.locator(".toast").textContent();
 const preview = (page: Page) => page.locator(".conv-preview").textContent();
 
 describe("convert panel", () => {
-  it("converts the selection and Replace changes only that range", async () => {
+  it("converts the selection, Replace changes only that range and one undo restores it", async () => {
     await newTabWith(s.page, "a parseXMLNode b", 12, 2);
     await openConvert(s.page);
     expect(await s.page.locator(".phead-scope").textContent()).toBe("selection · 12 chars");
@@ -41,6 +46,9 @@ describe("convert panel", () => {
     await s.page.getByRole("button", { name: "Replace" }).click();
     expect(await editorText(s.page)).toBe("a parse_xmlnode b");
     expect(await toast(s.page)).toBe("Replaced");
+    await s.page.locator(".ed-ta").focus();
+    await s.page.keyboard.press("Control+z");
+    expect(await editorText(s.page)).toBe("a parseXMLNode b");
   });
 
   it("refuses to replace once the document was edited after the conversion", async () => {
@@ -116,5 +124,26 @@ describe("convert panel", () => {
     expect(await s.page.locator(".conv-result").count()).toBe(0);
     await s.page.locator(".phead-x").click();
     expect(await s.page.locator(".rpanel").count()).toBe(0);
+  });
+});
+
+describe("commands without the panel", () => {
+  it.each([
+    ["SHA-256 Hash", "abc", "Convert failed — Error: available in the app", "abc"],
+    ["Base64 Decode", "aGk=", "Replaced", "hi"],
+  ])("%s on the document", async (item, text, shown, after) => {
+    await newTabWith(s.page, text);
+    await menuItem(s.page, "Convert", item);
+    await expect.poll(() => toast(s.page)).toBe(shown);
+    expect(await editorText(s.page)).toBe(after);
+    expect(await s.page.locator(".rpanel").count()).toBe(0);
+  });
+
+  it("Convert… opens the panel and Lint Settings… needs the desktop app", async () => {
+    await menuItem(s.page, "Convert", "Convert…");
+    expect(await s.page.locator(".rpanel").count()).toBe(1);
+    await menuItem(s.page, "Format", "Lint Settings…");
+    expect(await toast(s.page)).toBe("Lint settings need the desktop app");
+    expect(await s.page.locator(".lint-settings").count()).toBe(0);
   });
 });

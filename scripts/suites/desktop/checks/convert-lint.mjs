@@ -65,7 +65,8 @@ const panelState = (drv) =>
     };`);
 
 async function openLintSettings(drv) {
-  await hook(drv, "openLintSettings");
+  await clickOn(drv, ".menubar .menu", "Format");
+  await clickOn(drv, ".menu-item > span", "Lint Settings…");
   await until("the lint settings panel", () => panelState(drv));
 }
 
@@ -79,7 +80,8 @@ export const checks = [
     await waitText(drv, ".conv-preview", "a: 1\nb:\n- true\n- x\n");
     await clickOn(drv, ".conv-actions .btn.pri", "Replace");
     await until("the replaced text", async () => (await editorText(drv)) === "a: 1\nb:\n- true\n- x\n");
-    await hook(drv, "undo");
+    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await drv.press("z", ["Control"]);
     await until("the text before the replacement", async () => (await editorText(drv)) === '{"a": 1, "b": [true, "x"]}');
   } },
   { name: "convert: the backend's parse error of bad JSON in the error box", run: async (drv) => {
