@@ -147,7 +147,6 @@ export function App() {
     activeId: () => docs.latestActiveId.current,
     openAssistSettings: assist.openAssistSettings,
     undo: ed.doUndo,
-    openLintSettings: lint.openLintSettings,
   });
 
   return (
