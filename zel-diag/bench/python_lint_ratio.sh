@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Lints one generated Python file through ext_diagnostics (zel-dispatch) and with pycodestyle,
-# and prints the time ratio, with and without each program's start-up: the per-file time is
-# (time of K runs in one process - time of 1) / (K - 1). A doubled size shows whether the time
-# grows linearly. usage: python_lint_ratio.sh [LINES] (default 10000)
+# Lints one generated Python file through ext_diagnostics in a warm zel-dispatch and with
+# pycodestyle inside a warm Python process, the two taking turns so that a change in the
+# machine's load hits both; prints the medians and their ratio. A doubled size shows whether the
+# time grows linearly. usage: python_lint_ratio.sh [LINES] [RUNS] (default 10000 9)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
@@ -11,50 +11,51 @@ DATA="$(mktemp -d /tmp/zel-pylint-bench.XXXXXX)"
 trap 'rm -rf "$DATA"' EXIT
 export HOME="$DATA"  # no user settings reach the run
 LINES="${1:-10000}"
-K=6
+RUNS="${2:-9}"
 # The Debian package installs into the system interpreter, which another python3 on PATH may hide.
 PEER_PY=/usr/bin/python3
 "$PEER_PY" -c 'import pycodestyle' 2>/dev/null || { echo "pycodestyle is not installed (apt-get install python3-pycodestyle)"; exit 1; }
 [[ -x "$DISPATCH" ]] || { echo "build first: $DISPATCH is missing"; exit 1; }
 
-# Best wall time in seconds of a shell command over N runs.
-best_of() {
-  python3 - "$1" "$2" <<'PY'
-import subprocess, sys, time
-runs, cmd = int(sys.argv[1]), sys.argv[2]
-best = 1e9
-for _ in range(runs):
+for n in "$LINES" $((LINES * 2)); do
+  python3 "$ROOT/zel-diag/bench/gen_python.py" "$n" "$DATA/gen-$n.py"
+done
+"$PEER_PY" - "$DISPATCH" "$RUNS" "$DATA/gen-$LINES.py" "$DATA/gen-$((LINES * 2)).py" <<'PY'
+import json, statistics, subprocess, sys, time
+import pycodestyle
+
+dispatch, runs, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+proc = subprocess.Popen([dispatch], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+style = pycodestyle.StyleGuide(max_line_length=88, reporter=pycodestyle.BaseReport)
+
+def ours(request):
     t = time.perf_counter()
-    subprocess.run(cmd, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    best = min(best, time.perf_counter() - t)
-print(f"{best:.6f}")
-PY
-}
+    proc.stdin.write(request)
+    proc.stdin.flush()
+    reply = proc.stdout.readline()
+    if not reply.startswith(b"OK ["):
+        sys.exit(f"ext_diagnostics failed: {reply[:200]!r}")
+    return time.perf_counter() - t
 
-measure() {
-  local n=$1 file="$DATA/gen-$1.py"
-  python3 "$ROOT/zel-diag/bench/gen_python.py" "$n" "$file"
-  python3 -c 'import json,sys; print("ext_diagnostics\t" + json.dumps({"path": "gen.py", "text": open(sys.argv[1]).read()}))' "$file" >"$file.req"
-  for _ in $(seq "$K"); do cat "$file.req"; done >"$file.reqs"
-  local copies=() lines
-  for i in $(seq "$K"); do cp "$file" "$DATA/copy-$n-$i.py"; copies+=("$DATA/copy-$n-$i.py"); done
-  lines=$(wc -l <"$file")
-  local o1 ok t1 tk
-  o1=$(best_of 5 "'$DISPATCH' <'$file.req'")
-  ok=$(best_of 5 "'$DISPATCH' <'$file.reqs'")
-  t1=$(best_of 3 "'$PEER_PY' -m pycodestyle --max-line-length=88 '$file'")
-  tk=$(best_of 3 "'$PEER_PY' -m pycodestyle --max-line-length=88 ${copies[*]}")
-  python3 - "$lines" "$K" "$o1" "$ok" "$t1" "$tk" "$DATA/ours-$n" <<'PY'
-import sys
-lines, k = sys.argv[1], int(sys.argv[2])
-o1, ok, t1, tk = map(float, sys.argv[3:7])
-ours, theirs = (ok - o1) / (k - 1), (tk - t1) / (k - 1)
-print(f"{lines} lines, whole run:  zelvora {o1*1e3:.1f} ms, pycodestyle {t1*1e3:.1f} ms, ratio {t1/o1:.1f}x")
-print(f"{lines} lines, per file:   zelvora {ours*1e3:.1f} ms, pycodestyle {theirs*1e3:.1f} ms, ratio {theirs/ours:.1f}x")
-open(sys.argv[7], "w").write(str(ours))
-PY
-}
+def peer(path, lines):
+    t = time.perf_counter()
+    style.input_file(path, lines=lines)
+    return time.perf_counter() - t
 
-measure "$LINES"
-measure $((LINES * 2))
-python3 -c "import sys; a,b=(float(open(p).read()) for p in sys.argv[1:]); print(f'doubling the size multiplies the per-file time by {b/a:.2f} (2.00 is linear)')" "$DATA/ours-$LINES" "$DATA/ours-$((LINES * 2))"
+medians = []
+for path in files:
+    text = open(path).read()
+    lines = text.splitlines(True)
+    request = ("ext_diagnostics\t" + json.dumps({"path": "gen.py", "text": text}) + "\n").encode()
+    ours(request), peer(path, lines)  # warm-up
+    a, b = [], []
+    for _ in range(runs):
+        a.append(ours(request))
+        b.append(peer(path, lines))
+    o, p = statistics.median(a) * 1e3, statistics.median(b) * 1e3
+    medians.append(o)
+    print(f"{len(lines)} lines: ext_diagnostics {o:.1f} ms, pycodestyle {p:.1f} ms, ratio {p / o:.1f}x (medians of {runs})")
+print(f"doubling the size multiplies the time by {medians[1] / medians[0]:.2f} (2.00 is linear)")
+proc.stdin.close()
+proc.wait()
+PY

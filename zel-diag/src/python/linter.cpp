@@ -76,6 +76,7 @@ Applied apply_fixes(std::string_view text, const std::vector<Finding>& findings,
 std::vector<Finding> lint(std::string_view text, const Settings& settings) {
   if (too_large(text)) return {};
   const Source src(text);
+  auto syntax = start_syntax_errors(src);
   std::vector<Finding> found;
   const Check c{src, settings, found};
   check_physical_lines(c);
@@ -88,8 +89,8 @@ std::vector<Finding> lint(std::string_view text, const Settings& settings) {
   check_names(c);
   const NoqaMap noqa(src);
   std::erase_if(found, [&](const Finding& f) { return noqa.suppressed(f); });
-  auto syntax = syntax_errors(src);
-  found.insert(found.end(), std::make_move_iterator(syntax.begin()), std::make_move_iterator(syntax.end()));
+  auto errors = syntax.get();
+  found.insert(found.end(), std::make_move_iterator(errors.begin()), std::make_move_iterator(errors.end()));
   std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) {
     if (a.range->start != b.range->start) return a.range->start < b.range->start;
     const int ra = a.rule ? static_cast<int>(*a.rule) : -1;

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "zel/heap.h"
 #include "zel/syntax/budget.h"
 #include "zel/syntax/grammar.h"
 
@@ -109,6 +111,7 @@ std::vector<Finding> tree_errors(const Source& src, std::string_view text) {
 }  // namespace
 
 std::vector<Finding> syntax_errors(const Source& src) {
+  keep_freed_memory();
   std::vector<Finding> out;
   for (const auto& e : src.stream.errors) out.push_back(syntax_finding(e.start, e.end, e.message));
   // One finding per line is enough: the tokenizer's message names the cause better.
@@ -126,6 +129,14 @@ std::vector<Finding> syntax_errors(const Source& src) {
   for (auto& f : tree_errors(src, text))
     if (lines.insert(src.lines.line_of(f.range->start)).second) out.push_back(std::move(f));
   return out;
+}
+
+std::future<std::vector<Finding>> start_syntax_errors(const Source& src) {
+  try {
+    return std::async(std::launch::async, [&src] { return syntax_errors(src); });
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, [&src] { return syntax_errors(src); });
+  }
 }
 
 }  // namespace zel::diag::py

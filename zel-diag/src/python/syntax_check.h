@@ -1,5 +1,6 @@
 #pragma once
 // "invalid-syntax" findings: the tokenizer's errors and the error nodes of a tree-sitter parse.
+#include <future>
 #include <vector>
 
 #include "python/finding.h"
@@ -8,5 +9,9 @@
 namespace zel::diag::py {
 
 std::vector<Finding> syntax_errors(const Source& src);
+
+// syntax_errors on other threads, so that the style rules can run meanwhile; `src` must outlive
+// the result (its destructor waits for the threads).
+std::future<std::vector<Finding>> start_syntax_errors(const Source& src);
 
 }  // namespace zel::diag::py

@@ -1,7 +1,6 @@
 #include "python/tokenizer.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "zel/utf8.h"
@@ -35,15 +34,17 @@ std::size_t string_prefix_len(std::string_view s, std::size_t i) {
   return std::string_view::npos;
 }
 
-constexpr std::string_view kLongOps[] = {
-    "**=", "//=", ">>=", "<<=", "...", "!=", "->", ":=", "==", "<=", ">=", "**", "//",
-    "<<",  ">>",  "+=",  "-=",  "*=",  "/=", "%=", "&=", "|=", "^=", "@="};
-
+// Longest operator at i: three characters, then two, then one (0 when none starts there).
 std::size_t op_len(std::string_view s, std::size_t i) {
-  for (auto op : kLongOps)
-    if (s.compare(i, op.size(), op) == 0) return op.size();
+  const char a = s[i];
+  const char b = i + 1 < s.size() ? s[i + 1] : '\0';
+  const char c = i + 2 < s.size() ? s[i + 2] : '\0';
+  if (c == '=' && a == b && (a == '*' || a == '/' || a == '>' || a == '<')) return 3;
+  if (a == '.' && b == '.' && c == '.') return 3;
+  if (b == '=' && std::string_view("!:=<>+-*/%&|^@").find(a) != std::string_view::npos) return 2;
+  if ((a == '-' && b == '>') || (a == b && (a == '*' || a == '/' || a == '<' || a == '>'))) return 2;
   static constexpr std::string_view single = "+-*/%@&|^~<>()[]{},:;.=!";
-  return single.find(s[i]) != std::string_view::npos ? 1 : 0;
+  return single.find(a) != std::string_view::npos ? 1 : 0;
 }
 
 struct Scanner {
@@ -296,12 +297,15 @@ std::uint32_t expand_indent(std::string_view line) {
 }
 
 bool is_keyword(std::string_view w) {
-  static constexpr std::array<std::string_view, 35> kw{
-      "False", "None",   "True",    "and",      "as",       "assert", "async", "await", "break",
-      "class", "continue", "def",   "del",      "elif",     "else",   "except", "finally", "for",
-      "from",  "global", "if",      "import",   "in",       "is",     "lambda", "nonlocal", "not",
-      "or",    "pass",   "raise",   "return",   "try",      "while",  "with",  "yield"};
-  return std::find(kw.begin(), kw.end(), w) != kw.end();
+  // Candidates by first letter: most names start with a letter no keyword has, or differ early.
+  static constexpr std::string_view kw[] = {
+      "False", "None", "True", "and", "as", "assert", "async", "await", "break", "class", "continue", "def", "del",
+      "elif", "else", "except", "finally", "for", "from", "global", "if", "import", "in", "is", "lambda",
+      "nonlocal", "not", "or", "pass", "raise", "return", "try", "while", "with", "yield"};
+  if (w.size() < 2 || w.size() > 8) return false;
+  for (std::string_view k : kw)
+    if (k[0] == w[0] && k.size() == w.size() && k == w) return true;
+  return false;
 }
 
 }  // namespace zel::diag::py
