@@ -1,5 +1,6 @@
-// Lints one TypeScript file with eslint's recommended rules (typescript-eslint's parser) inside
-// one process and prints the median milliseconds of a lint after a warm-up run.
+// Lints one file with eslint's recommended rules inside one process and prints the median
+// milliseconds of a lint after a warm-up run: a .ts file with typescript-eslint's parser, a .js
+// file with eslint's own (espree).
 import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -10,17 +11,12 @@ const require = createRequire(join(thirdParty, "package.json"));
 const load = async (name) => import(pathToFileURL(require.resolve(name)).href);
 const { ESLint } = await load("eslint");
 const js = (await load("@eslint/js")).default;
-const tseslint = (await load("typescript-eslint")).default;
 
-const files = ["**/*.ts"];
-const eslint = new ESLint({
-  cwd: dirname(file),
-  overrideConfigFile: true,
-  overrideConfig: [
-    { ...js.configs.recommended, files },
-    { files, languageOptions: { parser: tseslint.parser } },
-  ],
-});
+const typed = file.endsWith(".ts");
+const files = [typed ? "**/*.ts" : "**/*.js"];
+const config = [{ ...js.configs.recommended, files }];
+if (typed) config.push({ files, languageOptions: { parser: (await load("typescript-eslint")).default.parser } });
+const eslint = new ESLint({ cwd: dirname(file), overrideConfigFile: true, overrideConfig: config });
 const text = readFileSync(file, "utf8");
 const lint = async () => (await eslint.lintText(text, { filePath: file }))[0];
 const first = await lint();

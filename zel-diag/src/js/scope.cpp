@@ -1,12 +1,15 @@
 #include "js/scope.h"
 
+#include <deque>
+#include <mutex>
 #include <string>
 
 namespace zel::diag::js {
 namespace {
 
-bool opens_scope(std::string_view k, ScopeKind& kind) {
-  static const std::unordered_map<std::string_view, ScopeKind> kinds = {
+// Scope kinds by grammar symbol (-1: none), built once per grammar from the node names.
+const std::vector<std::int8_t>& scope_kinds(const TSLanguage* language) {
+  static constexpr std::pair<std::string_view, ScopeKind> kKinds[] = {
       {"statement_block", ScopeKind::Block},
       {"switch_body", ScopeKind::Block},
       {"class_static_block", ScopeKind::Function},
@@ -33,10 +36,19 @@ bool opens_scope(std::string_view k, ScopeKind& kind) {
       {"function_signature", ScopeKind::Type},
       {"abstract_method_signature", ScopeKind::Type},
   };
-  auto it = kinds.find(k);
-  if (it == kinds.end()) return false;
-  kind = it->second;
-  return true;
+  static std::mutex mutex;
+  static std::deque<std::pair<const TSLanguage*, std::vector<std::int8_t>>> tables;  // stable references
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const auto& [lang, table] : tables)
+    if (lang == language) return table;
+  std::vector<std::int8_t> table;
+  for (const auto& [name, kind] : kKinds)
+    for (std::uint16_t s : symbols_named(language, name)) {
+      if (table.size() <= s) table.resize(s + 1, -1);
+      table[s] = static_cast<std::int8_t>(kind);
+    }
+  tables.emplace_back(language, std::move(table));
+  return tables.back().second;
 }
 
 bool is_pattern_wrapper(Node p, std::string_view field) {
@@ -117,6 +129,7 @@ void Semantic::declare(Node id, BindingKind kind, Node decl, std::uint32_t scope
 void Semantic::collect(const SyntaxTree& tree) {
   std::vector<std::uint32_t> stack;  // open scopes, innermost last
   const std::uint32_t n = tree.size();
+  const std::vector<std::int8_t>& scope_kind = scope_kinds(tree.language());
   auto var_scope = [&]() {
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
       ScopeKind k = scopes_[*it].kind;
@@ -132,12 +145,12 @@ void Semantic::collect(const SyntaxTree& tree) {
   for (std::uint32_t i = 0; i < n; ++i) {
     Node node = tree.at(i);
     while (!stack.empty() && scopes_[stack.back()].node.last() < i) stack.pop_back();
-    ScopeKind sk;
+    const std::uint16_t sym = tree.symbol(i);
     if (i == 0) {
       scopes_.push_back({ScopeKind::Module, node, Node::npos, {}});
       stack.push_back(0);
-    } else if (opens_scope(node.kind(), sk)) {
-      scopes_.push_back({sk, node, stack.back(), {}});
+    } else if (sym < scope_kind.size() && scope_kind[sym] >= 0) {
+      scopes_.push_back({static_cast<ScopeKind>(scope_kind[sym]), node, stack.back(), {}});
       stack.push_back(static_cast<std::uint32_t>(scopes_.size() - 1));
     }
     const std::uint32_t top = stack.back();

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct TSLanguage;
-struct TSTree;
+struct TSParser;
 
 namespace zel::diag::js {
 
@@ -73,7 +73,9 @@ class Node {
 
 class SyntaxTree {
  public:
-  SyntaxTree(std::string text, FileKind kind);
+  // Large texts are parsed in pieces of about `piece_bytes` on several threads (see the .cpp).
+  static constexpr std::size_t kPieceBytes = 24 * 1024;
+  SyntaxTree(std::string text, FileKind kind, std::size_t piece_bytes = kPieceBytes);
   ~SyntaxTree();
   SyntaxTree(const SyntaxTree&) = delete;
   SyntaxTree& operator=(const SyntaxTree&) = delete;
@@ -88,6 +90,8 @@ class SyntaxTree {
   std::uint16_t symbol(std::uint32_t i) const { return nodes_[i].symbol; }
   // Comment nodes in text order.
   const std::vector<std::uint32_t>& comments() const { return comments_; }
+  // How many pieces the text was parsed in (1: parsed whole).
+  std::uint32_t pieces() const { return pieces_; }
 
  private:
   friend class Node;
@@ -98,10 +102,13 @@ class SyntaxTree {
     std::uint32_t last;  // index of the last node in this subtree (preorder)
     std::uint16_t symbol;
     std::uint16_t field;
-    const char* kind;
     bool named, extra;
+    std::string_view kind;  // the grammar's static name
   };
-  void flatten(TSTree* tree);
+  struct Flat;
+  static std::unique_ptr<Flat> parse_flat(TSParser* parser, std::string_view text, std::uint32_t base);
+  bool parse_in_pieces(std::size_t piece_bytes);
+  void append_piece(Flat&& piece);
   void collect_diagnostics();
   std::uint16_t field_id(std::string_view name) const;
 
@@ -111,6 +118,7 @@ class SyntaxTree {
   std::vector<Rec> nodes_;
   std::vector<std::uint32_t> comments_;
   std::vector<ParseDiagnostic> diagnostics_;
+  std::uint32_t pieces_ = 1;
 };
 
 // Parses text as the given file kind; the diagnostics list the ERROR and MISSING nodes, and JSX
