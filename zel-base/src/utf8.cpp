@@ -1,5 +1,9 @@
 #include "zel/utf8.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace zel::utf8 {
 
 namespace {
@@ -101,9 +105,16 @@ std::string decode_lossy(std::string_view s) {
 }
 
 std::size_t char_count(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += !is_continuation(c);
-  return n;
+  // Continuation bytes (10xxxxxx) are counted eight at a time.
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0, continuations = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    continuations += static_cast<std::size_t>(std::popcount(w & kHigh & ~(w << 1)));
+  }
+  for (; i < s.size(); ++i) continuations += is_continuation(static_cast<unsigned char>(s[i]));
+  return s.size() - continuations;
 }
 
 std::size_t byte_offset_of_char(std::string_view s, std::size_t col) {

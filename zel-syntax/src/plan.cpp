@@ -83,10 +83,11 @@ void segments(const LineSpans* spans, std::uint64_t index, std::string_view text
   }
   const std::size_t c = utf8::char_count(text);
   ColumnCursor bytes(text);
+  const bool ascii = c == text.size();  // columns are bytes
   std::size_t cursor = 0;
   bool any = false;
   auto piece = [&](std::size_t from, std::size_t to, TokenRole role) {
-    std::size_t b0 = bytes.byte_of(from), b1 = bytes.byte_of(to);
+    std::size_t b0 = ascii ? from : bytes.byte_of(from), b1 = ascii ? to : bytes.byte_of(to);
     fn(text.substr(b0, b1 - b0), role);
     any = true;
   };

@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "zel/syntax/document.h"
 #include "zel/syntax/session.h"
 #include "zelvora/commands.h"
+#include "zelvora/wire.h"
 
 namespace {
 
@@ -91,10 +93,24 @@ void BM_SessionMemory(benchmark::State& state) {
   state.counters["text_MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
 }
 
+// The reply's plan alone: every row is written on every keystroke.
+void BM_PlanJson(benchmark::State& state) {
+  const zel::Document doc = zel::syntax::new_document("bench.ts", bench_text(static_cast<int>(state.range(0))));
+  const auto spans = zel::syntax::highlight_document(doc);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string json = zelvora::wire::plan_json(doc, spans ? &*spans : nullptr);
+    bytes = json.size();
+    benchmark::DoNotOptimize(json.data());
+  }
+  state.counters["reply_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, insert, Insert)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, delete, Delete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, quote, Quote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, newline, Newline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SessionMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

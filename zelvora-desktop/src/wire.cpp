@@ -1,5 +1,9 @@
 #include "zelvora/wire.h"
 
+#include <array>
+#include <charconv>
+#include <cstring>
+
 namespace zelvora::wire {
 
 using zel::json::write_string;
@@ -150,16 +154,16 @@ std::string analyze_result_json(const zel::HighlightResult& plan, const std::vec
 
 namespace {
 
-bool is_plain_ascii(std::string_view s) {
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
-  }
-  return true;
-}
+// Bytes a JSON string cannot hold as they are (controls, quote, backslash) and bytes that start
+// a UTF-8 sequence to be checked: a piece holding none of them is copied as it is.
+constexpr auto kNotPlain = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+  return t;
+}();
 
 // `","role":"{name}"}` for each role: the tail of one piece, built once.
-const std::string& role_tail(zel::TokenRole role) {
+const std::vector<std::string>& role_tails() {
   static const std::vector<std::string> tails = [] {
     std::vector<std::string> out;
     for (int r = 0; r <= 8; ++r) {
@@ -167,43 +171,85 @@ const std::string& role_tail(zel::TokenRole role) {
     }
     return out;
   }();
-  const auto i = static_cast<std::size_t>(role);
-  return tails[i < tails.size() ? i : 0];
+  return tails;
 }
 
+// Pieces are gathered in a small buffer and appended to the reply a few kilobytes at a time: a
+// large file has hundreds of thousands of pieces, and appending each part of each on its own
+// was half the time of a keystroke's reply.
 class PlanWriter : public zel::syntax::PlanSink {
  public:
-  explicit PlanWriter(std::string& out) : out_(out) {}
+  explicit PlanWriter(std::string& out) : out_(out), tails_(role_tails()) {}
+  ~PlanWriter() override { flush(); }
+
   void row(std::uint64_t index) override {
     close_row();
-    if (index > 0) out_.push_back(',');
-    out_ += "{\"line\":";
-    out_ += std::to_string(index);
-    out_ += ",\"spans\":[";
+    room(48);
+    if (index > 0) buf_[n_++] = ',';
+    put("{\"line\":");
+    n_ = static_cast<std::size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, index).ptr - buf_);
+    put(",\"spans\":[");
     open_ = true;
     first_piece_ = true;
   }
   void piece(std::string_view text, zel::TokenRole role) override {
-    if (!first_piece_) out_.push_back(',');
+    const auto r = static_cast<std::size_t>(role);
+    const std::string& tail = tails_[r < tails_.size() ? r : 0];
+    if (text.size() > kLongPiece) return long_piece(text, tail);
+    room(text.size() + tail.size() + 12);
+    if (!first_piece_) buf_[n_++] = ',';
     first_piece_ = false;
-    // Most pieces are short printable ASCII: copied whole instead of escaped byte by byte.
-    if (is_plain_ascii(text)) {
-      out_.append("{\"text\":\"", 9);
-      out_.append(text);
-      out_.push_back('"');
-    } else {
-      out_.append("{\"text\":", 8);
-      write_string(out_, text);
+    put("{\"text\":");
+    const std::size_t at = n_;
+    buf_[n_++] = '"';
+    bool plain = true;
+    for (char ch : text) {
+      buf_[n_++] = ch;
+      plain &= !kNotPlain[static_cast<unsigned char>(ch)];
     }
-    out_.append(role_tail(role));
+    if (plain) {
+      buf_[n_++] = '"';
+    } else {
+      n_ = at;
+      flush();
+      zel::json::write_string(out_, text);
+    }
+    put(tail);
   }
   void close_row() {
-    if (open_) out_ += "]}";
+    if (!open_) return;
+    room(2);
+    put("]}");
     open_ = false;
+  }
+  void flush() {
+    out_.append(buf_, n_);
+    n_ = 0;
   }
 
  private:
+  static constexpr std::size_t kLongPiece = 2048;
+
+  void room(std::size_t bytes) {
+    if (n_ + bytes > sizeof buf_) flush();
+  }
+  void put(std::string_view s) {
+    std::memcpy(buf_ + n_, s.data(), s.size());
+    n_ += s.size();
+  }
+  void long_piece(std::string_view text, const std::string& tail) {
+    flush();
+    if (!first_piece_) out_.push_back(',');
+    first_piece_ = false;
+    out_.append("{\"text\":", 8);
+    zel::json::write_string(out_, text);
+    out_.append(tail);
+  }
+
   std::string& out_;
+  const std::vector<std::string>& tails_;
+  char buf_[8192];
+  std::size_t n_ = 0;
   bool open_ = false;
   bool first_piece_ = true;
 };
@@ -212,17 +258,23 @@ void write_plan(std::string& out, const zel::Document& document, const zel::synt
   out += "{\"total_lines\":";
   out += std::to_string(zel::syntax::line_count(document));
   out += ",\"rows\":[";
-  PlanWriter writer(out);
-  zel::syntax::visit_plan(document, spans, writer);
-  writer.close_row();
+  {
+    PlanWriter writer(out);
+    zel::syntax::visit_plan(document, spans, writer);
+    writer.close_row();
+  }
   out += "]}";
 }
+
+// Room for a plan's JSON, which runs to about twelve times the text's size in source code; too
+// little costs copies of the whole reply as it grows.
+std::size_t plan_reserve(const zel::Document& document) { return document.text.size() * 14 + 64; }
 
 }  // namespace
 
 std::string plan_json(const zel::Document& document, const zel::syntax::LineSpans* spans) {
   std::string out;
-  out.reserve(document.text.size() * 4 + 64);
+  out.reserve(plan_reserve(document));
   write_plan(out, document, spans);
   return out;
 }
@@ -230,7 +282,7 @@ std::string plan_json(const zel::Document& document, const zel::syntax::LineSpan
 std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,
                               const zel::syntax::LineSpans* spans) {
   std::string out = "{\"path\":";
-  out.reserve(document.text.size() * 5 + path.size() + 128);
+  out.reserve(plan_reserve(document) + document.text.size() + path.size() + 128);
   write_string(out, path);
   out += ",\"text\":";
   write_string(out, document.text);
@@ -249,7 +301,7 @@ std::string file_content_json(const std::string& path, const zel::Document& docu
 std::string analyze_result_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
                                 const std::vector<zel::Diagnostic>& diagnostics) {
   std::string out = "{\"plan\":";
-  out.reserve(document.text.size() * 4 + 64);
+  out.reserve(plan_reserve(document));
   write_plan(out, document, spans);
   out += ",\"diagnostics\":";
   write(out, diagnostics);
