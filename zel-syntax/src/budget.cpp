@@ -13,6 +13,14 @@ std::chrono::nanoseconds thread_cpu_time() {
 
 std::atomic<std::int64_t> g_time_limit_ms{kBudgetTime.count()};
 
+// This thread's processor time last added to the budget it works for.
+struct Lap {
+  const SyntaxBudget* budget = nullptr;
+  std::chrono::nanoseconds since{};
+  std::uint32_t reports = 0;
+};
+thread_local Lap t_lap;
+
 // The runtime calls its progress callback once per 100 operations or query steps.
 constexpr std::uint64_t kOpsPerProgressCall = 100;
 
@@ -22,16 +30,31 @@ bool parse_progress(TSParseState* state) { return !static_cast<SyntaxBudget*>(st
 
 SyntaxBudget::SyntaxBudget(std::size_t text_bytes)
     : ops_left_(kBudgetBaseOps + kBudgetOpsPerByte * text_bytes),
-      deadline_(thread_cpu_time() + std::chrono::milliseconds(g_time_limit_ms.load())) {}
+      time_limit_(std::chrono::milliseconds(g_time_limit_ms.load())) {
+  t_lap = {this, thread_cpu_time(), 0};
+}
 
 bool SyntaxBudget::spend(std::uint64_t ops) {
-  if (exhausted_) return false;
+  if (exhausted()) return false;
+  std::uint64_t left = ops_left_.load(std::memory_order_relaxed);
+  do {
+    if (ops >= left) {
+      exhausted_.store(true, std::memory_order_relaxed);
+      return false;
+    }
+  } while (!ops_left_.compare_exchange_weak(left, left - ops, std::memory_order_relaxed));
   // Reading the processor clock is a system call: once per eight reports is often enough.
-  if (ops >= ops_left_ || (++reports_ % 8 == 0 && thread_cpu_time() >= deadline_)) {
-    exhausted_ = true;
-    return false;
+  if (t_lap.budget != this) {
+    t_lap = {this, thread_cpu_time(), 0};
+  } else if (++t_lap.reports % 8 == 0) {
+    const std::chrono::nanoseconds now = thread_cpu_time();
+    const std::int64_t lap = (now - t_lap.since).count();
+    t_lap.since = now;
+    if (time_used_ns_.fetch_add(lap, std::memory_order_relaxed) + lap >= time_limit_.count()) {
+      exhausted_.store(true, std::memory_order_relaxed);
+      return false;
+    }
   }
-  ops_left_ -= ops;
   return true;
 }
 

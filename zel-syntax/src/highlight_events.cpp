@@ -1,7 +1,11 @@
 #include "highlight_events.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace zel::syntax {
@@ -36,19 +40,86 @@ void resolve_group(std::vector<Capture>& group, std::vector<Capture>& out) {
   group.clear();
 }
 
+// Byte ranges [lo, hi) of consecutive children of the root, each about `chunk_bytes` long; empty
+// when the text is queried whole.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> query_chunks(TSNode root, std::size_t text_size,
+                                                                  std::size_t chunk_bytes) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> chunks;
+  if (text_size < 2 * chunk_bytes) return chunks;
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    std::uint32_t lo = 0;
+    while (ts_tree_cursor_goto_next_sibling(&cursor)) {
+      const std::uint32_t at = ts_node_start_byte(ts_tree_cursor_current_node(&cursor));
+      if (at - lo >= chunk_bytes) {
+        chunks.emplace_back(lo, at);
+        lo = at;
+      }
+    }
+    if (!chunks.empty()) chunks.emplace_back(lo, static_cast<std::uint32_t>(text_size));
+  }
+  ts_tree_cursor_delete(&cursor);
+  if (chunks.size() < 2) chunks.clear();
+  return chunks;
+}
+
+// Every capture in cursor order; none when the budget ran out. A large text is queried in chunks
+// of the root's children on several threads: no highlight pattern matches the root itself, so
+// each match lies within one child and each capture is found by the chunk holding its start.
+std::optional<std::vector<Capture>> all_captures(const HighlightConfig& config, TSTree* tree, std::string_view text,
+                                                 SyntaxBudget& budget, std::size_t chunk_bytes) {
+  const auto chunks = query_chunks(ts_tree_root_node(tree), text.size(), chunk_bytes);
+  auto run = [&](TSNode root, std::uint32_t lo, std::uint32_t hi, bool whole, std::vector<Capture>& out) {
+    return for_each_capture(*config.query, root, text, whole ? 0 : lo, whole ? 0 : hi, budget,
+                            [&](TSNode node, std::uint32_t index, std::uint32_t pattern) {
+                              const std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
+                              if (s >= e) return;  // zero-width nodes colour nothing
+                              if (!whole && (s < lo || s >= hi)) return;  // another chunk's
+                              out.push_back({s, e, pattern, 0, node.id, config.recognised[index]});
+                            });
+  };
+  std::vector<std::vector<Capture>> found(std::max<std::size_t>(1, chunks.size()));
+  found[0].reserve(text.size() / 3 / found.size());
+  bool whole_ok = true;
+  if (chunks.empty()) {
+    whole_ok = run(ts_tree_root_node(tree), 0, 0, true, found[0]);
+  } else {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> cut{false};
+    auto work = [&] {
+      // Each thread reads its own copy of the tree, as the runtime asks.
+      std::unique_ptr<TSTree, decltype(&ts_tree_delete)> copy(ts_tree_copy(tree), ts_tree_delete);
+      for (std::size_t k = next++; k < chunks.size() && !cut; k = next++)
+        if (!run(ts_tree_root_node(copy.get()), chunks[k].first, chunks[k].second, false, found[k])) cut = true;
+    };
+    std::vector<std::thread> threads;
+    const unsigned workers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()),
+                                                static_cast<unsigned>(chunks.size()));
+    for (unsigned w = 1; w < workers; ++w) {
+      try {
+        threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // fewer threads only make the query slower
+      }
+    }
+    work();
+    for (auto& t : threads) t.join();
+    whole_ok = !cut;
+  }
+  if (!whole_ok) return std::nullopt;
+  std::vector<Capture> all = std::move(found[0]);
+  for (std::size_t k = 1; k < found.size(); ++k) all.insert(all.end(), found[k].begin(), found[k].end());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i].seq = static_cast<std::uint32_t>(i);
+  return all;
+}
+
 // None when the budget ran out.
-std::optional<std::vector<Capture>> winning_highlights(const HighlightConfig& config, TSNode root, std::string_view text,
-                                                       SyntaxBudget& budget) {
-  std::vector<Capture> all;
-  all.reserve(text.size() / 3);
-  std::uint32_t seq = 0;
-  const bool whole = for_each_capture(*config.query, root, text, 0, 0, budget,
-                                      [&](TSNode node, std::uint32_t index, std::uint32_t pattern) {
-                                        std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
-                                        if (s >= e) return;  // zero-width nodes colour nothing
-                                        all.push_back({s, e, pattern, seq++, node.id, config.recognised[index]});
-                                      });
-  if (!whole) return std::nullopt;
+std::optional<std::vector<Capture>> winning_highlights(const HighlightConfig& config, TSTree* tree,
+                                                       std::string_view text, SyntaxBudget& budget,
+                                                       std::size_t chunk_bytes) {
+  std::optional<std::vector<Capture>> captures = all_captures(config, tree, text, budget, chunk_bytes);
+  if (!captures) return std::nullopt;
+  std::vector<Capture>& all = *captures;
   if (!std::is_sorted(all.begin(), all.end(), [](const Capture& a, const Capture& b) { return a.start < b.start; })) {
     std::stable_sort(all.begin(), all.end(), [](const Capture& a, const Capture& b) { return a.start < b.start; });
   }
@@ -64,7 +135,8 @@ std::optional<std::vector<Capture>> winning_highlights(const HighlightConfig& co
 
 }  // namespace
 
-bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view text, HighlightSink& sink) {
+bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view text, HighlightSink& sink,
+                     std::size_t chunk_bytes) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) return false;
   TSParser* parser = ts_parser_new();
   if (!ts_parser_set_language(parser, config.grammar)) {
@@ -75,7 +147,7 @@ bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view tex
   TSTree* tree = parse_within(parser, nullptr, text, budget);
   ts_parser_delete(parser);
   if (!tree) return false;
-  std::optional<std::vector<Capture>> winners = winning_highlights(*config.value, ts_tree_root_node(tree), text, budget);
+  std::optional<std::vector<Capture>> winners = winning_highlights(*config.value, tree, text, budget, chunk_bytes);
   ts_tree_delete(tree);
   if (!winners) return false;
   const std::vector<Capture>& highlights = *winners;

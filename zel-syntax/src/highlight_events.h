@@ -1,6 +1,7 @@
 #pragma once
 // The highlighting layer over the query API: parses a text and turns the configuration's
 // captures into a properly nested stream of highlight start / end and source events.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,7 +19,11 @@ class HighlightSink {
   virtual void source(std::uint32_t start, std::uint32_t end) = 0;
 };
 
+// Texts of at least twice this size are queried in chunks on several threads.
+inline constexpr std::size_t kQueryChunkBytes = 32 * 1024;
+
 // False when the text could not be parsed and queried within its budget; the sink then saw nothing.
-bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view text, HighlightSink& sink);
+bool run_highlighter(const Cached<HighlightConfig>& config, std::string_view text, HighlightSink& sink,
+                     std::size_t chunk_bytes = kQueryChunkBytes);
 
 }  // namespace zel::syntax

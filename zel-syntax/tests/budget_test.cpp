@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "zel/syntax/highlight.h"
 #include "zel/syntax/session.h"
@@ -57,6 +60,26 @@ TEST(SyntaxBudget, SlowWorkIsCutByTheTimeLimit) {
   expect_given_up(Language::JavaScript, repeat("var a = \"x\" + 1; ", 120000), "var a = 1;\n", "2 MB on one line");
   expect_given_up(Language::Rust, repeat("\xC3\xA9\xC2\x83", 16000), "fn main() {}\n", "Rust e-acute U+0083");
   SyntaxBudget::set_time_limit(kBudgetTime);
+}
+
+// The threads of one chunked query share its budget: their processor time adds up, though each
+// alone stays under the limit and the thread that made the budget spends none.
+TEST(SyntaxBudget, TimeOfEveryThreadSharingTheBudgetAddsUp) {
+  SyntaxBudget::set_time_limit(std::chrono::milliseconds(100));
+  SyntaxBudget budget(std::size_t{1} << 30);
+  auto burn = [&budget] {
+    timespec start{}, now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    do {
+      if (!budget.spend(1)) return;
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    } while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < 60);
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i) threads.emplace_back(burn);
+  for (auto& t : threads) t.join();
+  SyntaxBudget::set_time_limit(kBudgetTime);
+  EXPECT_TRUE(budget.exhausted());
 }
 
 TEST(SyntaxBudget, SpendingStopsAtTheWorkLimit) {

@@ -15,9 +15,9 @@ namespace zel::syntax {
 // needs about 2.5 per byte, so only runaway recovery reaches it.
 inline constexpr std::uint64_t kBudgetBaseOps = 256 * 1024;
 inline constexpr std::uint64_t kBudgetOpsPerByte = 16;
-// And in processor time of the calling thread (so that a busy machine does not change the
-// outcome), for huge texts and for operations that are slow each. Sanitized builds run several
-// times slower and get more.
+// And in processor time of the threads working for the call (so that a busy machine does not
+// change the outcome), for huge texts and for operations that are slow each. Sanitized builds
+// run several times slower and get more.
 #ifdef ZEL_SANITIZED
 inline constexpr std::chrono::milliseconds kBudgetTime{30000};
 #else
@@ -28,18 +28,19 @@ class SyntaxBudget {
  public:
   explicit SyntaxBudget(std::size_t text_bytes);
 
-  // Spends work reported by the runtime; false once the work or the time is used up.
+  // Spends work reported by the runtime; false once the work or the time is used up. Threads
+  // working for one call may share its budget.
   bool spend(std::uint64_t ops);
-  bool exhausted() const { return exhausted_; }
+  bool exhausted() const { return exhausted_.load(std::memory_order_relaxed); }
 
   // Scales the time for every later budget of the process (the fuzz target keeps runs short).
   static void set_time_limit(std::chrono::milliseconds limit);
 
  private:
-  std::uint64_t ops_left_;
-  std::chrono::nanoseconds deadline_;  // on the thread's processor clock
-  std::uint32_t reports_ = 0;
-  bool exhausted_ = false;
+  std::atomic<std::uint64_t> ops_left_;
+  std::chrono::nanoseconds time_limit_;
+  std::atomic<std::int64_t> time_used_ns_{0};  // processor time of every thread that spent
+  std::atomic<bool> exhausted_{false};
 };
 
 // Parses `text` (with `old_tree` for an incremental parse) within the budget; null when the
