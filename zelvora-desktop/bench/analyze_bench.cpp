@@ -63,6 +63,8 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   }
   static std::uint64_t next_id = 1'000'000;
   const std::uint64_t id = next_id++;
+  // Twice: a first parse that runs past its budget on a busy machine leaves no tree behind.
+  (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
   (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
   bool flip = false;
   double total_ms = 0;

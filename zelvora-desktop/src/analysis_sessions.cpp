@@ -7,7 +7,8 @@ AnalysisSessions& AnalysisSessions::instance() {
   return sessions;
 }
 
-AnalysisSessions::Analysis AnalysisSessions::analyze(std::uint64_t id, zel::Language language, std::string_view text) {
+void AnalysisSessions::analyze(std::uint64_t id, zel::Language language, std::string_view text, const Reply& reply) {
+  static const std::vector<zel::Diagnostic> kNone;
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = entries_.find(id);
   if (it != entries_.end() && it->second.language != language) {
@@ -16,20 +17,18 @@ AnalysisSessions::Analysis AnalysisSessions::analyze(std::uint64_t id, zel::Lang
   }
   if (it == entries_.end()) {
     auto session = zel::syntax::AnalysisSession::create(language);
-    if (!session) return {};
+    if (!session) return reply(nullptr, kNone);
     it = entries_.emplace(id, Entry{language, std::move(session)}).first;
   }
-  Analysis out;
+  zel::syntax::AnalysisSession::Update update;
   try {
-    auto update = it->second.session->update(text);
-    if (update.parsed) out.spans = it->second.session->lines();
-    out.errors = std::move(update.errors);
+    update = it->second.session->update(text);
   } catch (...) {
     // A session left half-updated cannot be trusted: the next call starts afresh.
     entries_.erase(it);
-    return {};
+    return reply(nullptr, kNone);
   }
-  return out;
+  reply(update.parsed ? &it->second.session->lines() : nullptr, update.errors);
 }
 
 void AnalysisSessions::drop(std::uint64_t id) {

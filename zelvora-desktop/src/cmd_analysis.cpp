@@ -16,10 +16,13 @@ CommandResult cmd_rehighlight(const std::string& path, const std::string& text) 
 CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics) {
   zel::Document doc = zel::syntax::new_document(path, text);
   // The session sees the text unfolded; the plan's rows come from the folded document.
-  AnalysisSessions::Analysis analysis = AnalysisSessions::instance().analyze(id, doc.language, text);
   static const std::vector<zel::Diagnostic> kNone;
-  return wire::analyze_result_json(doc, analysis.spans ? &*analysis.spans : nullptr,
-                                   with_diagnostics ? analysis.errors : kNone);
+  std::string reply;
+  AnalysisSessions::instance().analyze(
+      id, doc.language, text, [&](const zel::syntax::LineSpans* spans, const std::vector<zel::Diagnostic>& errors) {
+        reply = wire::analyze_result_json(doc, spans, with_diagnostics ? errors : kNone);
+      });
+  return reply;
 }
 
 CommandResult cmd_analyze_drop(std::uint64_t id) {

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide map from the page's tab id to that tab's incremental analysis session.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,13 +19,12 @@ class AnalysisSessions {
  public:
   static AnalysisSessions& instance();
 
-  struct Analysis {
-    std::optional<zel::syntax::LineSpans> spans;  // none: no session for the language, or no parse
-    std::vector<zel::Diagnostic> errors;
-  };
+  // spans: null when there is no session for the language, or no parse.
+  using Reply = std::function<void(const zel::syntax::LineSpans* spans, const std::vector<zel::Diagnostic>& errors)>;
   // Keeps the tab's session when its language is `language`, else replaces it (none for a
-  // language without a session), then updates it with the text as received.
-  Analysis analyze(std::uint64_t id, zel::Language language, std::string_view text);
+  // language without a session), then updates it with the text as received and hands the result
+  // to `reply` while the session is held: a large file's spans are not copied on every keystroke.
+  void analyze(std::uint64_t id, zel::Language language, std::string_view text, const Reply& reply);
   void drop(std::uint64_t id);
 
   std::optional<zel::Language> language_of(std::uint64_t id);
