@@ -1,6 +1,7 @@
 #include "zel/syntax/session.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -19,12 +20,45 @@ bool is_boundary(std::string_view s, std::size_t i) {
   return i >= s.size() || !utf8::is_continuation(static_cast<unsigned char>(s[i]));
 }
 
-TSPoint point_at(std::string_view text, std::uint32_t byte) {
-  std::string_view before = text.substr(0, byte);
-  std::size_t last_lf = before.rfind('\n');
-  auto rows = static_cast<std::uint32_t>(std::count(before.begin(), before.end(), '\n'));
-  std::uint32_t column = last_lf == std::string_view::npos ? byte : byte - static_cast<std::uint32_t>(last_lf + 1);
-  return {rows, column};
+// A keystroke's text is a few megabytes that differ in a few bytes: the common ends and the rows
+// before the edit are found eight bytes at a time.
+std::uint64_t word_at(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+std::size_t common_prefix(std::string_view a, std::string_view b, std::size_t limit) {
+  std::size_t p = 0;
+  while (p + 8 <= limit && word_at(a.data() + p) == word_at(b.data() + p)) p += 8;
+  while (p < limit && a[p] == b[p]) ++p;
+  return p;
+}
+
+std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t limit) {
+  std::size_t s = 0;
+  while (s + 8 <= limit && word_at(a.data() + a.size() - s - 8) == word_at(b.data() + b.size() - s - 8)) s += 8;
+  while (s < limit && a[a.size() - 1 - s] == b[b.size() - 1 - s]) ++s;
+  return s;
+}
+
+std::uint32_t count_lf(std::string_view text) {
+  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Aull, kLow = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t i = 0, n = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t y = word_at(text.data() + i) ^ kLf;  // LF bytes become zero
+    n += static_cast<std::size_t>(std::popcount(~(((y & kLow) + kLow) | y | kLow)));
+  }
+  for (; i < text.size(); ++i) n += text[i] == '\n';
+  return static_cast<std::uint32_t>(n);
+}
+
+// The point at byte `to` of text, from the point `from_point` at byte `from`.
+TSPoint point_after(std::string_view text, std::uint32_t from, TSPoint from_point, std::uint32_t to) {
+  const std::string_view span = text.substr(from, to - from);
+  const std::size_t last_lf = span.rfind('\n');
+  if (last_lf == std::string_view::npos) return {from_point.row, from_point.column + (to - from)};
+  return {from_point.row + count_lf(span), static_cast<std::uint32_t>(span.size() - last_lf - 1)};
 }
 
 std::vector<std::uint32_t> line_starts(std::string_view text) {
@@ -79,23 +113,42 @@ void reach_of_nodes_starting_in(TSNode node, std::uint32_t lo, std::uint32_t hi,
   ts_tree_cursor_delete(&cursor);
 }
 
+// for_each_capture over [begin, end) run on the root's children that reach the range rather than
+// on the root: no highlight pattern matches the root itself (unless it is an error node), and a
+// cursor at the root steps through every one of its children to find the few the range reaches.
+template <class Fn>
+bool for_each_capture_reaching(const Query& query, TSNode root, std::string_view text, std::uint32_t begin,
+                               std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
+  if (ts_node_is_error(root)) return for_each_capture(query, root, text, begin, end, budget, fn);
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  bool whole = true;
+  if (ts_tree_cursor_goto_first_child_for_byte(&cursor, begin) >= 0) {
+    do {
+      const TSNode child = ts_tree_cursor_current_node(&cursor);
+      if (ts_node_start_byte(child) >= end) break;
+      whole = for_each_capture(query, child, text, begin, end, budget, fn);
+    } while (whole && ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  return whole;
+}
+
 }  // namespace
 
 TextEdit edit_between(std::string_view old_text, std::string_view new_text) {
   const std::size_t m = std::min(old_text.size(), new_text.size());
-  std::size_t p = 0;
-  while (p < m && old_text[p] == new_text[p]) ++p;
+  std::size_t p = common_prefix(old_text, new_text, m);
   while (p > 0 && (!is_boundary(old_text, p) || !is_boundary(new_text, p))) --p;
-  std::size_t s = 0;
-  while (s < m - p && old_text[old_text.size() - 1 - s] == new_text[new_text.size() - 1 - s]) ++s;
+  std::size_t s = common_suffix(old_text, new_text, m - p);
   while (s > 0 && (!is_boundary(old_text, old_text.size() - s) || !is_boundary(new_text, new_text.size() - s))) --s;
   TextEdit edit;
   edit.start = static_cast<std::uint32_t>(p);
   edit.old_end = static_cast<std::uint32_t>(old_text.size() - s);
   edit.new_end = static_cast<std::uint32_t>(new_text.size() - s);
-  edit.start_point = point_at(old_text, edit.start);
-  edit.old_end_point = point_at(old_text, edit.old_end);
-  edit.new_end_point = point_at(new_text, edit.new_end);
+  // The texts agree before the start, so both ends are counted on from the start's point.
+  edit.start_point = point_after(old_text, 0, {0, 0}, edit.start);
+  edit.old_end_point = point_after(old_text, edit.start, edit.start_point, edit.old_end);
+  edit.new_end_point = point_after(new_text, edit.start, edit.start_point, edit.new_end);
   return edit;
 }
 
@@ -193,7 +246,7 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
 }
 
 std::optional<LineSpans> AnalysisSession::paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first,
-                                                      std::size_t last, SyntaxBudget& budget) const {
+                                                      std::size_t last, SyntaxBudget& budget, bool from_root) const {
   const std::string_view text = text_;
   auto line_end = [&](std::size_t line) -> std::uint32_t {
     return line + 1 < starts.size() ? starts[line + 1] - 1 : static_cast<std::uint32_t>(text.size());
@@ -219,18 +272,20 @@ std::optional<LineSpans> AnalysisSession::paint_lines(const std::vector<std::uin
     } remembered;
     bool seen_any = false;
     std::uint8_t previous = kNoRole;
-    const bool whole = for_each_capture(*query_->query, ts_tree_root_node(tree_), text, begin, end, budget,
-                     [&](TSNode node, std::uint32_t capture, std::uint32_t) {
-                       const std::uint8_t role = query_->roles[capture];
-                       const std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
-                       if (!seen_any || node.id != remembered.id || s != remembered.start || e != remembered.end) {
-                         if (seen_any && previous != kNoRole) paint(remembered.start, remembered.end, previous);
-                         remembered = {node.id, s, e};
-                         seen_any = true;
-                       }
-                       previous = role;
-                     });
-    if (!whole) return std::nullopt;
+    auto take = [&](TSNode node, std::uint32_t capture, std::uint32_t) {
+      const std::uint8_t role = query_->roles[capture];
+      const std::uint32_t s = ts_node_start_byte(node), e = ts_node_end_byte(node);
+      if (!seen_any || node.id != remembered.id || s != remembered.start || e != remembered.end) {
+        if (seen_any && previous != kNoRole) paint(remembered.start, remembered.end, previous);
+        remembered = {node.id, s, e};
+        seen_any = true;
+      }
+      previous = role;
+    };
+    const TSNode root = ts_tree_root_node(tree_);
+    if (!(from_root ? for_each_capture(*query_->query, root, text, begin, end, budget, take)
+                    : for_each_capture_reaching(*query_->query, root, text, begin, end, budget, take)))
+      return std::nullopt;
     if (seen_any && previous != kNoRole) paint(remembered.start, remembered.end, previous);
   }
 
@@ -246,7 +301,7 @@ std::optional<LineSpans> AnalysisSession::paint_lines(const std::vector<std::uin
 LineSpans AnalysisSession::repaint_all() const {
   if (!tree_) return {};
   SyntaxBudget budget(text_.size());
-  return paint_lines(line_starts(text_), 0, line_starts(text_).size() - 1, budget).value_or(LineSpans{});
+  return paint_lines(line_starts(text_), 0, line_starts(text_).size() - 1, budget, true).value_or(LineSpans{});
 }
 
 std::string AnalysisSession::tree_text() const {

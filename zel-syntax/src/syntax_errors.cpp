@@ -11,31 +11,17 @@ namespace zel::syntax {
 namespace {
 
 // Line starts, built at the first error so clean texts pay nothing.
-class LineIndex {
- public:
-  explicit LineIndex(std::string_view text) : text_(text) {}
-
-  // Line `row` without its LF and one CR before it; empty when there is no such line (the empty
-  // piece after a final LF is not a line).
-  std::string_view line(std::uint32_t row) {
-    if (starts_.empty()) {
-      starts_.push_back(0);
-      for (std::size_t i = 0; i < text_.size(); ++i) {
-        if (text_[i] == '\n') starts_.push_back(i + 1);
-      }
-    }
-    if (row >= starts_.size()) return {};
-    const std::size_t start = starts_[row];
-    if (start >= text_.size()) return {};
-    std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] - 1 : text_.size();
-    if (end < text_.size() && end > start && text_[end - 1] == '\r') --end;
-    return text_.substr(start, end - start);
-  }
-
- private:
-  std::string_view text_;
-  std::vector<std::size_t> starts_;
-};
+// The line a node starts on, without its LF and one CR before it; empty for the piece after a
+// final LF, which is no line. Points count columns in bytes, so the line starts `column` bytes back.
+std::string_view line_of(std::string_view text, TSNode node) {
+  const std::uint32_t at = ts_node_start_byte(node), column = ts_node_start_point(node).column;
+  const std::size_t start = at >= column ? at - column : 0;
+  if (start >= text.size()) return {};
+  std::size_t end = text.find('\n', start);
+  if (end == std::string_view::npos) return text.substr(start);
+  if (end > start && text[end - 1] == '\r') --end;
+  return text.substr(start, end - start);
+}
 
 // Characters before byte b of the line, b first clamped and moved down to a character boundary.
 std::uint64_t chars_before(std::string_view line, std::uint32_t b) {
@@ -44,9 +30,9 @@ std::uint64_t chars_before(std::string_view line, std::uint32_t b) {
   return utf8::char_count(line.substr(0, at));
 }
 
-void push_syntax_error(TSNode node, LineIndex& lines, std::string message, std::vector<Diagnostic>& out) {
+void push_syntax_error(TSNode node, std::string_view text, std::string message, std::vector<Diagnostic>& out) {
   const TSPoint start = ts_node_start_point(node), end = ts_node_end_point(node);
-  std::string_view line = lines.line(start.row);
+  std::string_view line = line_of(text, node);
   const std::uint64_t start_col = chars_before(line, start.column);
   const std::uint64_t end_chars = end.row == start.row ? chars_before(line, end.column) : utf8::char_count(line);
   out.push_back({start.row, start_col, std::max(end_chars, start_col + 1), Severity::Error, std::move(message)});
@@ -55,17 +41,16 @@ void push_syntax_error(TSNode node, LineIndex& lines, std::string message, std::
 }  // namespace
 
 void collect_syntax_errors(TSNode node, std::string_view text, std::vector<Diagnostic>& findings) {
-  LineIndex lines(text);
   // Pre-order walk with a cursor: deep trees need no recursion, wide nodes no quadratic child look-ups.
   TSTreeCursor cursor = ts_tree_cursor_new(node);
   while (findings.size() < kMaxSyntaxErrors) {
     TSNode current = ts_tree_cursor_current_node(&cursor);
     bool descend = false;
     if (ts_node_is_error(current)) {
-      push_syntax_error(current, lines, "syntax error", findings);
+      push_syntax_error(current, text, "syntax error", findings);
     } else {
       if (ts_node_is_missing(current)) {
-        push_syntax_error(current, lines, "missing `" + std::string(ts_node_type(current)) + "`", findings);
+        push_syntax_error(current, text, "missing `" + std::string(ts_node_type(current)) + "`", findings);
       }
       descend = ts_node_has_error(current);
     }

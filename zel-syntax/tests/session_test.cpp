@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -39,6 +40,44 @@ TEST(EditBetween, PrefixAndSuffixOnCharacterBoundaries) {
   EXPECT_EQ(e.old_end_point.column, 1u);
   EXPECT_EQ(e.new_end_point.row, 1u);
   EXPECT_EQ(e.new_end_point.column, 2u);
+}
+
+// The edit found a word at a time against the byte-by-byte reading, over random texts of line
+// ends, multi-byte characters and long runs, each edited at a random place.
+TEST(EditBetween, MatchesAPlainByteByByteReading) {
+  auto point = [](std::string_view t, std::uint32_t b) {
+    const auto before = t.substr(0, b);
+    const auto lf = before.rfind('\n');
+    return TSPoint{static_cast<std::uint32_t>(std::count(before.begin(), before.end(), '\n')),
+                   lf == std::string_view::npos ? b : b - static_cast<std::uint32_t>(lf + 1)};
+  };
+  const std::string pieces[] = {"a", "\n", "\r\n", "\xC3\xA9", "\xE2\x82\xAC", "xxxxxxxxxxxxxxxxxxxx", "\n\n\n"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 400; ++round) {
+    std::string old_text;
+    for (int i = rng() % 40; i > 0; --i) old_text += pieces[rng() % std::size(pieces)];
+    std::string new_text = old_text;
+    const std::size_t at = old_text.empty() ? 0 : rng() % (old_text.size() + 1);
+    const std::size_t cut = std::min<std::size_t>(rng() % 12, new_text.size() - at);
+    new_text.replace(at, cut, pieces[rng() % std::size(pieces)]);
+    const TextEdit e = edit_between(old_text, new_text);
+    std::size_t p = 0, s = 0, m = std::min(old_text.size(), new_text.size());
+    while (p < m && old_text[p] == new_text[p]) ++p;
+    while (p > 0 && (utf8::is_continuation(old_text[p]) || utf8::is_continuation(new_text[p]))) --p;
+    while (s < m - p && old_text[old_text.size() - 1 - s] == new_text[new_text.size() - 1 - s]) ++s;
+    while (s > 0 && ((s < old_text.size() && utf8::is_continuation(old_text[old_text.size() - s])) ||
+                     (s < new_text.size() && utf8::is_continuation(new_text[new_text.size() - s]))))
+      --s;
+    ASSERT_EQ(e.start, p) << round;
+    ASSERT_EQ(e.old_end, old_text.size() - s) << round;
+    ASSERT_EQ(e.new_end, new_text.size() - s) << round;
+    for (auto [got, want] : {std::pair{e.start_point, point(old_text, e.start)},
+                             std::pair{e.old_end_point, point(old_text, e.old_end)},
+                             std::pair{e.new_end_point, point(new_text, e.new_end)}}) {
+      ASSERT_EQ(got.row, want.row) << round;
+      ASSERT_EQ(got.column, want.column) << round;
+    }
+  }
 }
 
 std::string hundred_lines() {

@@ -57,8 +57,10 @@ class AnalysisSession {
  private:
   AnalysisSession() = default;
   // None when the budget ran out.
+  // from_root: the query runs on the root itself, as the plain way that the shortcut over its
+  // children must agree with.
   std::optional<LineSpans> paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first, std::size_t last,
-                                       SyntaxBudget& budget) const;
+                                       SyntaxBudget& budget, bool from_root = false) const;
 
   std::string text_;
   LineSpans lines_;
