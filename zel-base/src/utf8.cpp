@@ -1,6 +1,5 @@
 #include "zel/utf8.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -104,17 +103,47 @@ std::string decode_lossy(std::string_view s) {
   return out;
 }
 
-std::size_t char_count(std::string_view s) {
-  // Continuation bytes (10xxxxxx) are counted eight at a time.
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::size_t i = 0, continuations = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    continuations += static_cast<std::size_t>(std::popcount(w & kHigh & ~(w << 1)));
+namespace {
+
+// Counts the bytes of s for which `lanes` sets the lane's high bit, eight bytes at a time: the
+// flags are summed in the byte lanes (up to 255 words), then added up in 16-bit lanes.
+template <class Lanes>
+std::size_t count_bytes(std::string_view s, Lanes lanes, bool (*one)(unsigned char)) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::size_t i = 0, n = 0;
+  while (i + 8 <= s.size()) {
+    std::uint64_t sums = 0;
+    for (int k = 0; k < 255 && i + 8 <= s.size(); ++k, i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      sums += (lanes(w) >> 7) & kOnes;
+    }
+    const std::uint64_t pairs = (sums & 0x00FF00FF00FF00FFull) + ((sums >> 8) & 0x00FF00FF00FF00FFull);
+    n += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
   }
-  for (; i < s.size(); ++i) continuations += is_continuation(static_cast<unsigned char>(s[i]));
+  for (; i < s.size(); ++i) n += one(static_cast<unsigned char>(s[i]));
+  return n;
+}
+
+}  // namespace
+
+std::size_t char_count(std::string_view s) {
+  // Continuation bytes are 10xxxxxx.
+  const std::size_t continuations = count_bytes(
+      s, [](std::uint64_t w) { return w & ~(w << 1); }, is_continuation);
   return s.size() - continuations;
+}
+
+std::size_t count_lf(std::string_view s) {
+  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Aull, kLow = 0x7F7F7F7F7F7F7F7Full;
+  return count_bytes(
+      s,
+      [](std::uint64_t w) {
+        // LF bytes become zero; only a zero byte leaves its lane's high bit clear before the negation.
+        const std::uint64_t y = w ^ kLf;
+        return ~(((y & kLow) + kLow) | y | kLow);
+      },
+      [](unsigned char c) { return c == '\n'; });
 }
 
 std::size_t byte_offset_of_char(std::string_view s, std::size_t col) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "zel/unicode.h"
 #include "zel/utf8.h"
 
@@ -20,6 +22,21 @@ TEST(Utf8, ReplacesMaximalInvalidSubsequences) {
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(decode_lossy(c.in), c.out);
+}
+
+// The word-at-a-time counts against byte-by-byte ones, over random texts long enough to fill the
+// lanes' sums more than once.
+TEST(Utf8, CountsMatchAByteByByteCount) {
+  std::mt19937 rng(3);
+  const unsigned char bytes[] = {'\n', 'a', 0x80, 0xBF, 0xC3, 0xE2, 0xFF, 0x00, 0x0A ^ 0x80, 0x0B};
+  for (int round = 0; round < 50; ++round) {
+    std::string s(rng() % 5000, '\0');
+    for (char& c : s) c = static_cast<char>(bytes[rng() % std::size(bytes)]);
+    std::size_t lf = 0, chars = 0;
+    for (unsigned char c : s) lf += c == '\n', chars += (c & 0xC0) != 0x80;
+    ASSERT_EQ(zel::utf8::count_lf(s), lf) << round;
+    ASSERT_EQ(zel::utf8::char_count(s), chars) << round;
+  }
 }
 
 TEST(Unicode, LowerAndTrim) {

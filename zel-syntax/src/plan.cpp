@@ -8,10 +8,10 @@ namespace zel::syntax {
 namespace {
 
 // Calls fn(index, row text) for each line: pieces between LFs, one CR before an LF dropped, and
-// no row for the empty piece after a final LF.
+// no row for the empty piece after a final LF. A part of a text starts at a row's start and
+// numbers its rows from `index`.
 template <class Fn>
-void for_each_row(std::string_view text, Fn&& fn) {
-  std::uint64_t index = 0;
+void for_each_row(std::string_view text, Fn&& fn, std::uint64_t index = 0) {
   std::size_t start = 0;
   while (true) {
     std::size_t lf = text.find('\n', start);
@@ -57,9 +57,8 @@ class ColumnCursor {
 }  // namespace
 
 std::uint64_t line_count(const Document& document) {
-  std::uint64_t n = 0;
-  for_each_row(document.text, [&](std::uint64_t, std::string_view) { ++n; });
-  return n;
+  const std::string_view text = document.text;
+  return utf8::count_lf(text) + (text.empty() || text.back() != '\n' ? 1 : 0);
 }
 
 std::optional<std::string> line_text(const Document& document, std::uint64_t index) {
@@ -111,10 +110,19 @@ std::vector<HighlightSpan> span_segments(const LineSpans& spans, std::uint64_t i
 }
 
 void visit_plan(const Document& document, const LineSpans* spans, PlanSink& sink) {
-  for_each_row(document.text, [&](std::uint64_t i, std::string_view row) {
-    sink.row(i);
-    segments(spans, i, row, [&](std::string_view piece, TokenRole role) { sink.piece(piece, role); });
-  });
+  visit_plan_rows(document, spans, 0, document.text.size(), 0, sink);
+}
+
+void visit_plan_rows(const Document& document, const LineSpans* spans, std::size_t from, std::size_t to,
+                     std::uint64_t first_row, PlanSink& sink) {
+  const std::string_view part = std::string_view(document.text).substr(from, to - from);
+  for_each_row(
+      part,
+      [&](std::uint64_t i, std::string_view row) {
+        sink.row(i);
+        segments(spans, i, row, [&](std::string_view piece, TokenRole role) { sink.piece(piece, role); });
+      },
+      first_row);
 }
 
 HighlightResult plan_with_spans(const Document& document, LineSpans spans) {

@@ -1,7 +1,6 @@
 #include "zel/syntax/session.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -20,8 +19,8 @@ bool is_boundary(std::string_view s, std::size_t i) {
   return i >= s.size() || !utf8::is_continuation(static_cast<unsigned char>(s[i]));
 }
 
-// A keystroke's text is a few megabytes that differ in a few bytes: the common ends and the rows
-// before the edit are found eight bytes at a time.
+// A keystroke's text is a few megabytes that differ in a few bytes: the common ends are found
+// eight bytes at a time.
 std::uint64_t word_at(const char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, 8);
@@ -42,23 +41,12 @@ std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t li
   return s;
 }
 
-std::uint32_t count_lf(std::string_view text) {
-  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Aull, kLow = 0x7F7F7F7F7F7F7F7Full;
-  std::size_t i = 0, n = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t y = word_at(text.data() + i) ^ kLf;  // LF bytes become zero
-    n += static_cast<std::size_t>(std::popcount(~(((y & kLow) + kLow) | y | kLow)));
-  }
-  for (; i < text.size(); ++i) n += text[i] == '\n';
-  return static_cast<std::uint32_t>(n);
-}
-
 // The point at byte `to` of text, from the point `from_point` at byte `from`.
 TSPoint point_after(std::string_view text, std::uint32_t from, TSPoint from_point, std::uint32_t to) {
   const std::string_view span = text.substr(from, to - from);
   const std::size_t last_lf = span.rfind('\n');
   if (last_lf == std::string_view::npos) return {from_point.row, from_point.column + (to - from)};
-  return {from_point.row + count_lf(span), static_cast<std::uint32_t>(span.size() - last_lf - 1)};
+  return {from_point.row + static_cast<std::uint32_t>(utf8::count_lf(span)), static_cast<std::uint32_t>(span.size() - last_lf - 1)};
 }
 
 std::vector<std::uint32_t> line_starts(std::string_view text) {

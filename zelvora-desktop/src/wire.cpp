@@ -3,6 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "zel/utf8.h"
 
 namespace zelvora::wire {
 
@@ -162,12 +166,19 @@ constexpr auto kNotPlain = [] {
   return t;
 }();
 
-// `","role":"{name}"}` for each role: the tail of one piece, built once.
-const std::vector<std::string>& role_tails() {
-  static const std::vector<std::string> tails = [] {
-    std::vector<std::string> out;
-    for (int r = 0; r <= 8; ++r) {
-      out.push_back(std::string(",\"role\":\"") + zel::role_name(static_cast<zel::TokenRole>(r)) + "\"}");
+// `","role":"{name}"}` for each role: the tail of one piece, built once, in a fixed-size slot so
+// that it is copied without a length-dependent call.
+struct Tail {
+  char bytes[32];
+  std::size_t size;
+};
+const std::array<Tail, 9>& role_tails() {
+  static const std::array<Tail, 9> tails = [] {
+    std::array<Tail, 9> out{};
+    for (int r = 0; r < 9; ++r) {
+      const std::string t = std::string(",\"role\":\"") + zel::role_name(static_cast<zel::TokenRole>(r)) + "\"}";
+      std::memcpy(out[r].bytes, t.data(), std::min(t.size(), sizeof out[r].bytes));
+      out[r].size = std::min(t.size(), sizeof out[r].bytes);
     }
     return out;
   }();
@@ -194,27 +205,30 @@ class PlanWriter : public zel::syntax::PlanSink {
   }
   void piece(std::string_view text, zel::TokenRole role) override {
     const auto r = static_cast<std::size_t>(role);
-    const std::string& tail = tails_[r < tails_.size() ? r : 0];
+    const Tail& tail = tails_[r < tails_.size() ? r : 0];
     if (text.size() > kLongPiece) return long_piece(text, tail);
-    room(text.size() + tail.size() + 12);
-    if (!first_piece_) buf_[n_++] = ',';
+    room(text.size() + sizeof tail.bytes + 12);
+    // Through a local pointer: stores through a char pointer could otherwise alias the members.
+    char* out = buf_ + n_;
+    if (!first_piece_) *out++ = ',';
     first_piece_ = false;
-    put("{\"text\":");
-    const std::size_t at = n_;
-    buf_[n_++] = '"';
+    std::memcpy(out, "{\"text\":\"", 9);
+    out += 9;
     bool plain = true;
     for (char ch : text) {
-      buf_[n_++] = ch;
+      *out++ = ch;
       plain &= !kNotPlain[static_cast<unsigned char>(ch)];
     }
     if (plain) {
-      buf_[n_++] = '"';
+      *out++ = '"';
+      n_ = static_cast<std::size_t>(out - buf_);
     } else {
-      n_ = at;
+      n_ = static_cast<std::size_t>(out - buf_) - text.size() - 1;  // keep `{"text":`, write the string escaped
       flush();
       zel::json::write_string(out_, text);
     }
-    put(tail);
+    std::memcpy(buf_ + n_, tail.bytes, sizeof tail.bytes);
+    n_ += tail.size;
   }
   void close_row() {
     if (!open_) return;
@@ -237,32 +251,66 @@ class PlanWriter : public zel::syntax::PlanSink {
     std::memcpy(buf_ + n_, s.data(), s.size());
     n_ += s.size();
   }
-  void long_piece(std::string_view text, const std::string& tail) {
+  void long_piece(std::string_view text, const Tail& tail) {
     flush();
     if (!first_piece_) out_.push_back(',');
     first_piece_ = false;
     out_.append("{\"text\":", 8);
     zel::json::write_string(out_, text);
-    out_.append(tail);
+    out_.append(tail.bytes, tail.size);
   }
 
   std::string& out_;
-  const std::vector<std::string>& tails_;
+  const std::array<Tail, 9>& tails_;
   char buf_[8192];
   std::size_t n_ = 0;
   bool open_ = false;
   bool first_piece_ = true;
 };
 
+void write_rows(std::string& out, const zel::Document& document, const zel::syntax::LineSpans* spans,
+                std::size_t from, std::size_t to, std::uint64_t first_row) {
+  PlanWriter writer(out);
+  zel::syntax::visit_plan_rows(document, spans, from, to, first_row, writer);
+  writer.close_row();
+}
+
+// Texts of a few megabytes are written in parts on several threads, each part a run of whole rows.
+constexpr std::size_t kPlanPartBytes = 512 * 1024;
+
 void write_plan(std::string& out, const zel::Document& document, const zel::syntax::LineSpans* spans) {
   out += "{\"total_lines\":";
   out += std::to_string(zel::syntax::line_count(document));
   out += ",\"rows\":[";
-  {
-    PlanWriter writer(out);
-    zel::syntax::visit_plan(document, spans, writer);
-    writer.close_row();
+  const std::string_view text = document.text;
+  const std::size_t parts =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), text.size() / kPlanPartBytes);
+  // Part k covers text[cuts[k], cuts[k + 1]), its first row numbered rows[k].
+  std::vector<std::size_t> cuts{0};
+  std::vector<std::uint64_t> rows{0};
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t lf = text.find('\n', std::max(cuts.back(), text.size() / parts * k));
+    if (lf == std::string_view::npos || lf + 1 >= text.size()) break;
+    rows.push_back(rows.back() + zel::utf8::count_lf(text.substr(cuts.back(), lf + 1 - cuts.back())));
+    cuts.push_back(lf + 1);
   }
+  cuts.push_back(text.size());
+  std::vector<std::string> later(cuts.size() - 2);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
+    auto write_part = [&, k] {
+      later[k - 1].reserve((cuts[k + 1] - cuts[k]) * 14);
+      write_rows(later[k - 1], document, spans, cuts[k], cuts[k + 1], rows[k]);
+    };
+    try {
+      threads.emplace_back(write_part);
+    } catch (const std::system_error&) {
+      write_part();  // no thread: written here, in turn
+    }
+  }
+  write_rows(out, document, spans, cuts[0], cuts[1], 0);
+  for (auto& t : threads) t.join();
+  for (const std::string& part : later) out += part;
   out += "]}";
 }
 

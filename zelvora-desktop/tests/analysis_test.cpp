@@ -99,14 +99,21 @@ namespace zelvora {
 namespace {
 
 TEST(PlanJson, StreamedPlanEqualsTheBuiltOne) {
-  const char* texts[] = {"", "a\n", "a\n\n", "x\ry\r\n", "let s = \"q\\\"\\\\\";\t// \xC3\xA9\x01\n}\n",
-                         "/* a\n\n b */ f(1)"};
+  // The last is large enough to be written in parts on several threads, cut at row starts.
+  std::string large;
+  while (large.size() < 3 * 1024 * 1024) {
+    large += "let s = \"q\\\"\\\\\";\t// \xC3\xA9\x01\r\n\n/* a\n b */ f(1);\n";
+    if (large.size() % 7 == 0) large += std::string(3000, 'x') + "\n";
+  }
+  large += "const last = 1;";
+  const std::string texts[] = {"", "a\n", "a\n\n", "x\ry\r\n", "let s = \"q\\\"\\\\\";\t// \xC3\xA9\x01\n}\n",
+                               "/* a\n\n b */ f(1)", large};
   for (const char* path : {"a.ts", "a.txt"}) {
-    for (const char* text : texts) {
+    for (const std::string& text : texts) {
       zel::Document doc = zel::syntax::new_document(path, text);
       auto spans = zel::syntax::highlight_document(doc);
       zel::HighlightResult built = spans ? zel::syntax::plan_with_spans(doc, *spans) : zel::syntax::plain_plan(doc);
-      EXPECT_EQ(wire::plan_json(doc, spans ? &*spans : nullptr), wire::to_json(built)) << path << " " << text;
+      EXPECT_EQ(wire::plan_json(doc, spans ? &*spans : nullptr), wire::to_json(built)) << path << " " << text.substr(0, 80);
       EXPECT_EQ(wire::analyze_result_json(doc, spans ? &*spans : nullptr, {}), wire::analyze_result_json(built, {}));
       wire::FileContent fc{path, doc.text, zel::syntax::language_name(doc.language), zel::line_ending_name(doc.eol),
                            zel::encoding_name(doc.encoding), built};

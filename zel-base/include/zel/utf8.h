@@ -21,6 +21,9 @@ char32_t next(std::string_view bytes, std::size_t& i);
 // Number of scalar values (characters) in valid or lossy-decoded text.
 std::size_t char_count(std::string_view text);
 
+// LF bytes in text.
+std::size_t count_lf(std::string_view text);
+
 // Byte offset of character column `col` in text (clamped to its length).
 std::size_t byte_offset_of_char(std::string_view text, std::size_t col);
 

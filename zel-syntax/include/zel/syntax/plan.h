@@ -29,6 +29,10 @@ class PlanSink {
 };
 // The rows and pieces plan_with_spans (or plain_plan, when spans is null) would build, in order.
 void visit_plan(const Document& document, const LineSpans* spans, PlanSink& sink);
+// The same for the rows of text[from, to): `from` is the start of row `first_row`, `to` the end of
+// the text or the start of a row.
+void visit_plan_rows(const Document& document, const LineSpans* spans, std::size_t from, std::size_t to,
+                     std::uint64_t first_row, PlanSink& sink);
 
 // The full highlighter's plan of a whole document, or the plain plan where it gives none.
 HighlightResult document_plan(const Document& document);
