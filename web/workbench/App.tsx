@@ -1,23 +1,24 @@
 // The page's one top-level component: it composes one hook per concern and wires them together.
 // Each hook's logic lives in plain modules beside it.
-import { useMemo } from "react";
 import { EditorArea } from "../editor/EditorArea";
-import { plainPlan, type EditorTab } from "../editor/types";
 import { useEditorState } from "../editor/useEditorState";
 import { ConvertPanel } from "../tools/convert/ConvertPanel";
 import { useConvert } from "../tools/convert/useConvert";
+import { useFixFormat } from "../tools/fix-format/useFixFormat";
 import { LintSettingsPanel } from "../tools/lint-settings/LintSettingsPanel";
 import { useLintSettings } from "../tools/lint-settings/useLintSettings";
+import { tsDiagnostics } from "../tools/ts/diagnostics";
 import { joinDiagnostics } from "./analysis";
 import { CommandPalette } from "./commands/CommandPalette";
 import { MenuBar } from "./commands/MenuBar";
 import { cycledTabId, tabIdAt } from "./commands/shortcuts";
 import { useCommands } from "./commands/useCommands";
-import { apiFixLints, apiLintConfig, apiSetLintConfig } from "./api";
+import { apiLintConfig, apiSetLintConfig } from "./api";
 import { PlainFrame } from "./PlainFrame";
 import { inDesktopShell } from "./shell";
-import { nextUntitledName, tabKey, untitledTab } from "./tabs";
+import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
+import { useAnalysis } from "./useAnalysis";
 import { useToast } from "./toast";
 import { useDocuments } from "./useDocuments";
 import { useDock } from "./useDock";
@@ -40,17 +41,32 @@ export function App() {
     onStyleLintOff: () => docs.setTabs((ts) => ts.map((t) => ({ ...t, styleDiags: [] }))),
   });
 
-  // Analysis: until the scheduler is wired in, an edit gives the plain plan at once.
-  const scheduleAnalysis = (text: string, tabId: number) => docs.updateTab(tabId, { plan: plainPlan(text) });
-  // Lint fixes: until the in-page fixes exist, the backend's fixer alone.
-  const runLintFix = async (tab: EditorTab, text: string) => (inDesktopShell() ? apiFixLints(tabKey(tab), text) : null);
-
-  const ed = useEditorState({ activeTab: docs.activeTab, updateTab: docs.updateTab, scheduleAnalysis, showToast });
+  const analysis = useAnalysis({
+    latestTabs: docs.latestTabs,
+    installedPacks: packs.latestInstalledPacks,
+    switches: view.live,
+    updateTab: docs.updateTab,
+    activeTab: docs.activeTab,
+  });
+  const ed = useEditorState({
+    activeTab: docs.activeTab,
+    updateTab: docs.updateTab,
+    scheduleAnalysis: analysis.scheduleAnalysis,
+    showToast,
+  });
+  const fixFormat = useFixFormat({
+    latestTabs: docs.latestTabs,
+    latestActiveId: docs.latestActiveId,
+    caret: () => ed.caretRef.current,
+    commitEditTo: ed.commitEditTo,
+    updateTab: docs.updateTab,
+    showToast,
+  });
   const saving = useSave({
     latestTabs: docs.latestTabs,
     latestActiveId: docs.latestActiveId,
     switches: view.live,
-    runLintFix,
+    runLintFix: fixFormat.runLintFix,
     caret: () => ed.caretRef.current,
     commitEditTo: ed.commitEditTo,
     updateTab: docs.updateTab,
@@ -69,12 +85,9 @@ export function App() {
     lintConfig: apiLintConfig,
     setLintConfig: apiSetLintConfig,
     showToast,
-    scheduleAnalysis,
+    scheduleAnalysis: analysis.scheduleAnalysis,
     activeTab: docs.activeTab,
   });
-
-  const { diagnostics, styleDiags } = docs.activeTab;
-  const shownDiagnostics = useMemo(() => [...(diagnostics ?? []), ...(styleDiags ?? [])], [diagnostics, styleDiags]);
 
   const assist = useAssistSettings({ inDesktopShell, showToast });
   const assistHost = { inDesktopShell, selection: ed.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig, showToast };
@@ -88,7 +101,7 @@ export function App() {
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
-  // Until the dock's toggle, the packages panel and the fix and format actions are in the App.
+  // Until the dock's toggle and the packages panel are in the App.
   const pending = () => {};
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
   const { commands, paletteOpen, openPalette, closePalette } = useCommands(
@@ -101,10 +114,10 @@ export function App() {
       saveAs: saving.saveAs,
       closeTab: () => docs.closeTab(),
       toggleDock: pending,
-      format: pending,
+      format: fixFormat.doFormat,
       toggleFormatOnSave: view.toggleFormatOnSave,
       formatOnSave: view.formatOnSave,
-      fixLints: pending,
+      fixLints: fixFormat.fixLints,
       toggleFixOnSave: view.toggleFixOnSave,
       fixOnSave: view.fixOnSave,
       toggleStyleLint: view.toggleStyleLint,
@@ -147,6 +160,9 @@ export function App() {
     activeId: () => docs.latestActiveId.current,
     openAssistSettings: assist.openAssistSettings,
     undo: ed.doUndo,
+    fixLints: fixFormat.fixLints,
+    format: fixFormat.doFormat,
+    tsDiagnostics,
   });
 
   return (
@@ -173,10 +189,12 @@ export function App() {
         onSaveAs={() => void saving.saveAs()}
         convertActive={convert.convertOpen}
         onConvert={convert.toggleConvert}
+        onFixLints={() => void fixFormat.fixLints()}
+        onFormat={() => void fixFormat.doFormat()}
       >
         <EditorArea
           ed={ed}
-          diagnostics={shownDiagnostics}
+          diagnostics={analysis.shownDiagnostics}
           lineH={view.lineHeight}
           wrap={view.wordWrap}
           assistActions={assistActions}

@@ -2,7 +2,7 @@ import { beforeAll, describe, expect, it } from "vitest";
 import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../../editor/types";
 import { plainPlan } from "../../editor/types";
 import { tsOrganizeImports } from "../ts/organize-imports";
-import { doFormat, fixLints, runLintFix, type ActionHost, type LanguageTab } from "./actions";
+import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
 
 // The first call parses the library declarations: seconds on a loaded machine.
 beforeAll(() => void tsOrganizeImports("typescript", ""), 60_000);
@@ -23,7 +23,7 @@ function bench(
   tabs: { name: string; text: string }[],
   opts: { shell?: boolean; fix?: Reply<FixResult | null>; format?: Reply<FormatResult>; rehighlight?: Reply<HighlightResult> } = {},
 ) {
-  const list = new Map<number, LanguageTab>();
+  const list = new Map<number, EditorTab>();
   tabs.forEach((t, i) => {
     const ext = t.name.slice(t.name.lastIndexOf(".") + 1);
     list.set(i + 1, { id: i + 1, name: t.name, path: "/w/" + t.name, text: t.text, plan: hl("start"), dirty: false, language: LANG[ext], eol: "LF", encoding: "UTF-8" });
@@ -68,7 +68,7 @@ const UNUSED = 'import { a } from "a";\nimport { b } from "b";\n\nexport const x
 const WITHOUT_B = 'import { a } from "a";\n\nexport const x = a;\n';
 
 describe("runLintFix", () => {
-  const tsTab = { id: 1, name: "m.ts", text: "", plan: plainPlan(""), dirty: false } as EditorTab;
+  const tsTab: EditorTab = { id: 1, name: "m.ts", text: "", plan: plainPlan(""), language: "TypeScript", eol: "LF", encoding: "UTF-8", dirty: false };
 
   it("cleans the imports in the page, then lets the backend fix that text", async () => {
     const b = bench([], { fix: (_p, t) => ({ text: t.replace("const", "let"), applied: 1, syntaxErrorLine: null }) });

@@ -16,8 +16,6 @@ export interface FixFormatBackend {
   rehighlight(path: string, text: string): Promise<HighlightResult>;
 }
 
-export type LanguageTab = EditorTab & { language: string };
-
 export interface LintFixEnv {
   inShell(): boolean;
   backend: Pick<FixFormatBackend, "fixLints">;
@@ -26,9 +24,9 @@ export interface LintFixEnv {
 export interface ActionHost extends LintFixEnv {
   backend: FixFormatBackend;
   /** The tab whose id is the active id, as it is now. */
-  activeTab(): LanguageTab | undefined;
+  activeTab(): EditorTab | undefined;
   /** A tab's latest record; undefined once it is closed. */
-  tab(id: number): LanguageTab | undefined;
+  tab(id: number): EditorTab | undefined;
   caret(): number;
   /** A forced undo step from `before` to `text` in the named tab, then its analysis. */
   commitEditTo(id: number, before: { text: string; caret: number }, text: string): void;

@@ -1,0 +1,102 @@
+// The active document's analysis, Fix Lint Issues and Format Document in the real window, against
+// the real backend and the page's own TypeScript service.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { assertEq, until } from "../driver.mjs";
+
+const hook = (drv, name, ...rest) => drv.evaluate("return window.__zelvoraTest.run(...args)", name, ...rest);
+
+const activeTab = (drv) =>
+  drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+    const t = (await T.run("tabs")).find((x) => x.id === id);
+    return { path: t.path, text: t.text, diagnostics: t.diagnostics ?? null };`);
+
+/** Writes a file under the program's home and opens it through the page's own open path. */
+async function open(drv, name, text) {
+  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
+  const dir = join(drv.home, "work");
+  mkdirSync(dir, { recursive: true });
+  const path = join(dir, name);
+  writeFileSync(path, text);
+  await hook(drv, "openPath", path);
+  await until(`${name} active`, async () => (await activeTab(drv)).path === path);
+  return path;
+}
+
+/** Types at the end of the document as a user does. */
+async function typeAtEnd(drv, chars) {
+  const r = await drv.evaluate(`const b = document.querySelector(".ed-ta").getBoundingClientRect(); return [b.x + 200, b.y + 60];`);
+  await drv.click(r[0], r[1]);
+  await drv.press("End", ["Control"]);
+  for (const c of chars) await drv.press(c);
+}
+
+/** The toast shows `want` (it is drawn a moment after the action ends). */
+async function expectToast(drv, want, what) {
+  const read = () => drv.evaluate(`return document.querySelector(".toast")?.textContent ?? null`);
+  const got = await until(`the toast`, async () => (await read()) === want && want, 3000).catch(read);
+  assertEq(got, want, `${what}: toast`);
+}
+const squiggles = (drv) => drv.evaluate(`return [...document.querySelectorAll(".ed-diag .diag-err")].map((e) => e.textContent)`);
+
+function installed(program) {
+  try {
+    execFileSync("sh", ["-c", `command -v ${program}`]);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Runs an action through its hook, checks its text and toast, then one undo restores the text. */
+async function oneStep(drv, action, name, text, want, wantToast) {
+  await open(drv, name, text);
+  await hook(drv, action);
+  await expectToast(drv, wantToast, name);
+  assertEq((await activeTab(drv)).text, want, `${name}: text`);
+  await hook(drv, "undo");
+  assertEq((await activeTab(drv)).text, text, `${name}: text after one undo`);
+}
+
+export const checks = [
+  { name: "an edit of a Python file gets the linter's finding only after the second stage", run: async (drv) => {
+    await open(drv, "style.py", "x=1\n");
+    assertEq((await activeTab(drv)).diagnostics, null, "findings of a file just opened");
+    const t0 = Date.now();
+    await typeAtEnd(drv, "y");
+    await until("the E225 finding", async () => (await activeTab(drv)).diagnostics?.some((d) => d.message.startsWith("E225:")));
+    // 140 ms to the first stage, 400 more to the second.
+    const waited = Date.now() - t0;
+    if (waited < 540) throw new Error(`the finding came ${waited} ms after the edit`);
+    await until("its squiggle", async () => (await squiggles(drv)).includes("="));
+  } },
+  { name: "a type error typed in a TypeScript file is marked by the page's service", run: async (drv) => {
+    await open(drv, "types.ts", "let n: number = 1;\n");
+    await typeAtEnd(drv, "n='x';");
+    const found = await until("the type error", async () => (await activeTab(drv)).diagnostics?.map((d) => d.message).join("|"));
+    assertEq(found, "Type 'string' is not assignable to type 'number'.", "findings");
+    await until("its squiggle", async () => (await squiggles(drv)).includes("n"));
+    // The plan still comes from the backend.
+    await until("the keyword colour", () => drv.evaluate(`return document.querySelector(".ed-hl .r-kw")?.textContent === "let"`));
+  } },
+  { name: "Fix Lint Issues goes through the page and the backend as one undo step", run: async (drv) => {
+    await oneStep(drv, "fixLints", "fix.ts", 'import { a } from "./a";\nimport { b } from "./b";\nlet c = a;\nexport { c };\n',
+      'import { a } from "./a";\nconst c = a;\nexport { c };\n', "Fixed 2 lint issues");
+    await oneStep(drv, "fixLints", "fix.py", "import os\nx=1\n", "import os\nx = 1\n", "Fixed 1 lint issue");
+    await open(drv, "notes.md", "# a\n");
+    await hook(drv, "fixLints");
+    await expectToast(drv, "No lint fixer for Markdown", "notes.md");
+  } },
+  { name: "Format Document goes through the backend's formatters as one undo step", run: async (drv) => {
+    const pretty = '{\n  "a": [\n    1,\n    2\n  ]\n}\n';
+    await oneStep(drv, "format", "data.json", '{"a":[1,2]}', pretty, "Formatted with json");
+    await open(drv, "pretty.json", pretty);
+    await hook(drv, "format");
+    await expectToast(drv, "Already formatted (json)", "pretty.json");
+    const ruff = installed("ruff");
+    await oneStep(drv, "format", "fmt.py", "x=1   \n\n\n", ruff ? "x = 1\n" : "x=1\n", `Formatted with ${ruff ? "ruff" : "tidy"}`);
+    const prettier = installed("prettier");
+    await oneStep(drv, "format", "fmt.ts", "let  a = 1  \n\n", prettier ? "let a = 1;\n" : "let  a = 1\n", `Formatted with ${prettier ? "prettier" : "tidy"}`);
+  } },
+];

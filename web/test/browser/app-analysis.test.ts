@@ -1,0 +1,60 @@
+// The product page in browser preview: in-page TypeScript findings after the pause in typing, and
+// the lint-fix and format actions with their local fallbacks.
+import { afterEach, describe, expect, it } from "vitest";
+import { editorText, openApp, tabStrip, type Session } from "./app";
+
+let s: Session;
+afterEach(async () => s?.close());
+
+const SAMPLE_IMPORT = 'import { useMemo } from "react";\n';
+const toast = () => s.page.locator(".toast").textContent();
+const squiggles = () => s.page.$$eval(".ed-diag .diag-err", (els) => els.map((e) => e.textContent));
+const button = (name: string) => s.page.getByRole("button", { name, exact: true }).click();
+
+describe("analysis in the browser preview", () => {
+  it("marks a type error typed in the sample once typing pauses for 140 ms", async () => {
+    s = await openApp({ fakeClock: true });
+    await s.page.clock.pauseAt(new Date("2026-01-01T00:01:00Z"));
+    await s.page.locator(".ed-ta").click();
+    await s.page.keyboard.press("Control+End");
+    await s.page.keyboard.type("\nconst n: number = total;");
+    await s.page.clock.runFor(139);
+    expect(await squiggles()).toEqual([]);
+    await s.page.clock.runFor(1);
+    await s.page.waitForSelector(".ed-diag .diag-err");
+    expect(await squiggles()).toEqual(["total"]);
+    expect(await s.page.$$eval(".ed-ln-err", (els) => els.map((e) => e.textContent))).toEqual(["6"]);
+    // The error goes with the next pause once it is fixed.
+    await s.page.keyboard.press("Backspace");
+    await s.page.keyboard.type("([]);");
+    await s.page.clock.runFor(140);
+    await s.page.waitForFunction(() => !document.querySelector(".ed-diag .diag-err"));
+  });
+});
+
+describe("Fix Lint Issues and Format Document in the browser preview", () => {
+  it("removes the sample's unused import, then finds nothing to fix", async () => {
+    s = await openApp();
+    const before = await editorText(s.page);
+    expect(before.startsWith(SAMPLE_IMPORT)).toBe(true);
+    await button("Fix Lint Issues");
+    expect(await toast()).toBe("Fixed 1 lint issue");
+    expect(await editorText(s.page)).toBe(before.slice(SAMPLE_IMPORT.length));
+    expect(await tabStrip(s.page)).toEqual(["App.tsx*•"]);
+    await button("Fix Lint Issues");
+    expect(await toast()).toBe("No fixable lint issues");
+  });
+
+  it("formats an empty document to one line feed, then finds it formatted; other files need the app to fix", async () => {
+    s = await openApp();
+    await s.page.locator(".tab-plus").click();
+    await button("Format Document");
+    expect(await toast()).toBe("Formatted with tidy (preview)");
+    expect(await editorText(s.page)).toBe("\n");
+    await button("Format Document");
+    expect(await toast()).toBe("Already formatted (tidy)");
+    await button("Fix Lint Issues");
+    expect(await toast()).toBe("Fix Lint Issues needs the desktop app");
+    expect(await editorText(s.page)).toBe("\n");
+  });
+});

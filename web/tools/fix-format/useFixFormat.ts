@@ -1,0 +1,39 @@
+// Fix Lint Issues and Format Document as App actions; each step of a waiting action reads the
+// latest tabs and calls the latest host.
+import { useRef, type MutableRefObject } from "react";
+import type { EditorTab } from "../../editor/types";
+import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../workbench/api";
+import { inDesktopShell } from "../../workbench/shell";
+import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
+
+export interface FixFormatHost {
+  latestTabs: MutableRefObject<EditorTab[]>;
+  latestActiveId: MutableRefObject<number>;
+  caret: () => number;
+  commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
+  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  showToast: (text: string) => void;
+}
+
+const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };
+
+export function useFixFormat(host: FixFormatHost) {
+  const latest = useRef(host);
+  latest.current = host;
+  const tab = (id: number) => latest.current.latestTabs.current.find((t) => t.id === id);
+  const actions: ActionHost = {
+    inShell: inDesktopShell,
+    backend,
+    activeTab: () => tab(latest.current.latestActiveId.current),
+    tab,
+    caret: () => latest.current.caret(),
+    commitEditTo: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
+    updateTab: (id, patch) => latest.current.updateTab(id, patch),
+    showToast: (text) => latest.current.showToast(text),
+  };
+  return {
+    runLintFix: (t: EditorTab, text: string) => runLintFix(t, text, actions),
+    fixLints: () => fixLints(actions),
+    doFormat: () => doFormat(actions),
+  };
+}

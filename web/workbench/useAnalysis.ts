@@ -1,0 +1,37 @@
+// The analysis scheduler as App state: one for the page, reading the latest tabs, packages and
+// style switch whenever its timers fire.
+import { useMemo, useRef, useState, type MutableRefObject } from "react";
+import type { EditorTab } from "../editor/types";
+import { tsDiagnostics } from "../tools/ts/diagnostics";
+import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
+import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "./api";
+import { packAllows, type InstalledPacks } from "./packs";
+import { inDesktopShell } from "./shell";
+
+export interface AnalysisHost {
+  latestTabs: MutableRefObject<EditorTab[]>;
+  installedPacks: MutableRefObject<InstalledPacks>;
+  switches: MutableRefObject<{ styleLint: boolean }>;
+  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  activeTab: EditorTab;
+}
+
+export function useAnalysis(host: AnalysisHost) {
+  const latest = useRef(host);
+  latest.current = host;
+  const [scheduler] = useState(() =>
+    createAnalysisScheduler({
+      inShell: inDesktopShell,
+      tab: (id) => latest.current.latestTabs.current.find((t) => t.id === id),
+      installedPacks: () => latest.current.installedPacks.current,
+      packAllows,
+      styleLint: () => latest.current.switches.current.styleLint,
+      updateTab: (id, patch) => latest.current.updateTab(id, patch),
+      tsDiagnostics,
+      backend: { analyze: apiAnalyze, extDiagnostics: apiExtDiagnostics, styleDiags: apiStyleDiags },
+    }),
+  );
+  const { diagnostics, styleDiags } = host.activeTab;
+  const shownDiagnostics = useMemo(() => joinDiagnostics({ diagnostics, styleDiags }), [diagnostics, styleDiags]);
+  return { ...scheduler, shownDiagnostics };
+}
