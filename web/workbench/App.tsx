@@ -54,24 +54,17 @@ export function App() {
     scheduleAnalysis: analysis.scheduleAnalysis,
     showToast,
   });
-  const fixFormat = useFixFormat({
+  // What the actions that wait for the backend need to find and change the tab they began on.
+  const tabEdits = {
     latestTabs: docs.latestTabs,
     latestActiveId: docs.latestActiveId,
     caret: () => ed.caretRef.current,
     commitEditTo: ed.commitEditTo,
     updateTab: docs.updateTab,
     showToast,
-  });
-  const saving = useSave({
-    latestTabs: docs.latestTabs,
-    latestActiveId: docs.latestActiveId,
-    switches: view.live,
-    runLintFix: fixFormat.runLintFix,
-    caret: () => ed.caretRef.current,
-    commitEditTo: ed.commitEditTo,
-    updateTab: docs.updateTab,
-    showToast,
-  });
+  };
+  const fixFormat = useFixFormat(tabEdits);
+  const saving = useSave({ ...tabEdits, switches: view.live, runLintFix: fixFormat.runLintFix });
 
   const convert = useConvert({
     tab: docs.activeTab,

@@ -137,7 +137,6 @@ describe("the first stage", () => {
   it("does nothing for a tab that is not open", async () => {
     const t = setup();
     t.s.scheduleAnalysis("x", 9);
-    t.s.scheduleAnalysis("x", null);
     await vi.advanceTimersByTimeAsync(1000);
     expect(t.cmds()).toEqual([]);
   });

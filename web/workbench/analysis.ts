@@ -99,8 +99,8 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
 
   return {
     /** After an edit, undo or redo of a tab's text; the tab is the active one unless named. */
-    scheduleAnalysis(text: string, tabId: number | null): void {
-      const tab = tabId === null ? undefined : deps.tab(tabId);
+    scheduleAnalysis(text: string, tabId: number): void {
+      const tab = deps.tab(tabId);
       if (!tab) return;
       const key = tabKey(tab);
       const lang = tsLanguageId(key);
