@@ -137,7 +137,10 @@ describe("re-parsing only around an edit", () => {
       (d) => `${d.start}+${d.length} ${d.code}`,
     );
 
-  it("finds what a whole parse finds after random edits", () => {
+  // Its first call parses the library declarations again.
+  beforeAll(() => void found(whole), 60_000);
+
+  it("finds what a whole parse finds after random edits", { timeout: 60_000 }, () => {
     let seed = 7;
     const rand = (n: number) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
     const pieces = ["(", ")", "{", "}", "'", '"', "`", "/*", "*/", "//", "\n", "<T>", "x", ";", "=", " ", "😀"];
