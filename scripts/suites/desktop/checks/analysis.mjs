@@ -74,8 +74,11 @@ export const checks = [
   { name: "a type error typed in a TypeScript file is marked by the page's service", run: async (drv) => {
     await open(drv, "types.ts", "let n: number = 1;\n");
     await typeAtEnd(drv, "n='x';");
-    const found = await until("the type error", async () => (await activeTab(drv)).diagnostics?.map((d) => d.message).join("|"));
-    assertEq(found, "Type 'string' is not assignable to type 'number'.", "findings");
+    // Pauses while typing may show findings of the text typed so far.
+    const want = "Type 'string' is not assignable to type 'number'.";
+    const messages = async () => (await activeTab(drv)).diagnostics?.map((d) => d.message).join("|");
+    const found = await until("the type error", async () => (await messages()) === want && want).catch(messages);
+    assertEq(found, want, "findings");
     await until("its squiggle", async () => (await squiggles(drv)).includes("n"));
     // The plan still comes from the backend.
     await until("the keyword colour", () => drv.evaluate(`return document.querySelector(".ed-hl .r-kw")?.textContent === "let"`));
