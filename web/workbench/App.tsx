@@ -153,8 +153,6 @@ export function App() {
     activeId: () => docs.latestActiveId.current,
     openAssistSettings: assist.openAssistSettings,
     undo: ed.doUndo,
-    fixLints: fixFormat.fixLints,
-    format: fixFormat.doFormat,
     tsDiagnostics,
   });
 
@@ -182,8 +180,6 @@ export function App() {
         onSaveAs={() => void saving.saveAs()}
         convertActive={convert.convertOpen}
         onConvert={convert.toggleConvert}
-        onFixLints={() => void fixFormat.fixLints()}
-        onFormat={() => void fixFormat.doFormat()}
       >
         <EditorArea
           ed={ed}

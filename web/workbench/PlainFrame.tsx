@@ -16,8 +16,6 @@ export interface PlainFrameProps {
   onSaveAs: () => void;
   convertActive: boolean;
   onConvert: () => void;
-  onFixLints: () => void;
-  onFormat: () => void;
   /** The editor region. */
   children: ReactNode;
 }
@@ -40,8 +38,6 @@ export function PlainFrame(p: PlainFrameProps) {
         <button className={p.convertActive ? "on" : undefined} title="Convert" onClick={p.onConvert}>
           Convert
         </button>
-        <button onClick={p.onFixLints}>Fix Lint Issues</button>
-        <button onClick={p.onFormat}>Format Document</button>
       </div>
       <div className="tabstrip">
         {p.tabs.map((t) => (

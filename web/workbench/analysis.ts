@@ -98,7 +98,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
   }
 
   return {
-    /** After an edit, undo or redo of a tab's text; the tab is the active one unless named. */
+    /** After an edit, undo or redo of the named tab's text. */
     scheduleAnalysis(text: string, tabId: number): void {
       const tab = deps.tab(tabId);
       if (!tab) return;

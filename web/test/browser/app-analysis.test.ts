@@ -9,7 +9,11 @@ afterEach(async () => s?.close());
 const SAMPLE_IMPORT = 'import { useMemo } from "react";\n';
 const toast = () => s.page.locator(".toast").textContent();
 const squiggles = () => s.page.$$eval(".ed-diag .diag-err", (els) => els.map((e) => e.textContent));
-const button = (name: string) => s.page.getByRole("button", { name, exact: true }).click();
+/** Runs a row of the Format menu as a user does. */
+async function formatMenu(item: string) {
+  await s.page.locator(".menubar .menu", { hasText: "Format" }).click();
+  await s.page.locator(".menu-drop .menu-item", { hasText: item }).click();
+}
 
 describe("analysis in the browser preview", () => {
   it("marks a type error typed in the sample once typing pauses for 140 ms", async () => {
@@ -37,23 +41,29 @@ describe("Fix Lint Issues and Format Document in the browser preview", () => {
     s = await openApp();
     const before = await editorText(s.page);
     expect(before.startsWith(SAMPLE_IMPORT)).toBe(true);
-    await button("Fix Lint Issues");
+    await formatMenu("Fix Lint Issues");
     expect(await toast()).toBe("Fixed 1 lint issue");
     expect(await editorText(s.page)).toBe(before.slice(SAMPLE_IMPORT.length));
     expect(await tabStrip(s.page)).toEqual(["App.tsx*•"]);
-    await button("Fix Lint Issues");
+    await formatMenu("Fix Lint Issues");
     expect(await toast()).toBe("No fixable lint issues");
+    // The fix was one undo step.
+    await s.page.locator(".ed-ta").click();
+    await s.page.keyboard.press("Control+z");
+    expect(await editorText(s.page)).toBe(before);
   });
 
   it("formats an empty document to one line feed, then finds it formatted; other files need the app to fix", async () => {
     s = await openApp();
     await s.page.locator(".tab-plus").click();
-    await button("Format Document");
+    await formatMenu("Format Document");
     expect(await toast()).toBe("Formatted with tidy (preview)");
     expect(await editorText(s.page)).toBe("\n");
-    await button("Format Document");
+    // Its shortcut runs the same action.
+    await s.page.locator(".ed-ta").click();
+    await s.page.keyboard.press("Shift+Alt+F");
     expect(await toast()).toBe("Already formatted (tidy)");
-    await button("Fix Lint Issues");
+    await formatMenu("Fix Lint Issues");
     expect(await toast()).toBe("Fix Lint Issues needs the desktop app");
     expect(await editorText(s.page)).toBe("\n");
   });

@@ -49,14 +49,34 @@ function installed(program) {
   }
 }
 
-/** Runs an action through its hook, checks its text and toast, then one undo restores the text. */
+/** Clicks an element of the page, found by a selector and its text, as a user does. */
+async function clickOn(drv, selector, text) {
+  const at = await until(`${selector} "${text}"`, () =>
+    drv.evaluate((sel, want) => {
+      const el = [...document.querySelectorAll(sel)].find((e) => e.textContent.includes(want));
+      if (!el) return null;
+      const b = el.getBoundingClientRect();
+      return [b.x + b.width / 2, b.y + b.height / 2];
+    }, selector, text));
+  await drv.click(at[0], at[1]);
+}
+
+const ACTIONS = {
+  fix: async (drv) => {
+    await clickOn(drv, ".menubar .menu", "Format");
+    await clickOn(drv, ".menu-drop .menu-item", "Fix Lint Issues");
+  },
+  format: (drv) => drv.press("F", ["Shift", "Alt"]),
+};
+
+/** Runs an action as a user does, checks its text and toast, then one Mod+Z restores the text. */
 async function oneStep(drv, action, name, text, want, wantToast) {
   await open(drv, name, text);
-  await hook(drv, action);
+  await ACTIONS[action](drv);
   await expectToast(drv, wantToast, name);
   assertEq((await activeTab(drv)).text, want, `${name}: text`);
-  await hook(drv, "undo");
-  assertEq((await activeTab(drv)).text, text, `${name}: text after one undo`);
+  await drv.press("z", ["Control"]);
+  await until(`${name}: the text after one undo`, async () => (await activeTab(drv)).text === text);
 }
 
 export const checks = [
@@ -84,18 +104,18 @@ export const checks = [
     await until("the keyword colour", () => drv.evaluate(`return document.querySelector(".ed-hl .r-kw")?.textContent === "let"`));
   } },
   { name: "Fix Lint Issues goes through the page and the backend as one undo step", run: async (drv) => {
-    await oneStep(drv, "fixLints", "fix.ts", 'import { a } from "./a";\nimport { b } from "./b";\nlet c = a;\nexport { c };\n',
+    await oneStep(drv, "fix", "fix.ts", 'import { a } from "./a";\nimport { b } from "./b";\nlet c = a;\nexport { c };\n',
       'import { a } from "./a";\nconst c = a;\nexport { c };\n', "Fixed 2 lint issues");
-    await oneStep(drv, "fixLints", "fix.py", "import os\nx=1\n", "import os\nx = 1\n", "Fixed 1 lint issue");
+    await oneStep(drv, "fix", "fix.py", "import os\nx=1\n", "import os\nx = 1\n", "Fixed 1 lint issue");
     await open(drv, "notes.md", "# a\n");
-    await hook(drv, "fixLints");
+    await ACTIONS.fix(drv);
     await expectToast(drv, "No lint fixer for Markdown", "notes.md");
   } },
   { name: "Format Document goes through the backend's formatters as one undo step", run: async (drv) => {
     const pretty = '{\n  "a": [\n    1,\n    2\n  ]\n}\n';
     await oneStep(drv, "format", "data.json", '{"a":[1,2]}', pretty, "Formatted with json");
     await open(drv, "pretty.json", pretty);
-    await hook(drv, "format");
+    await ACTIONS.format(drv);
     await expectToast(drv, "Already formatted (json)", "pretty.json");
     const ruff = installed("ruff");
     await oneStep(drv, "format", "fmt.py", "x=1   \n\n\n", ruff ? "x = 1\n" : "x=1\n", `Formatted with ${ruff ? "ruff" : "tidy"}`);
