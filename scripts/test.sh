@@ -18,7 +18,9 @@ unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 trap 'rm -rf "$ZEL_TEST_HOME" "$ZEL_RESULTS"' EXIT
 
 status=0
+# ZEL_SUITES (a regular expression over the suites' names) runs only some of them.
 for suite in "$ROOT"/scripts/suites/*.sh; do
+  [[ -z "${ZEL_SUITES:-}" || "$(basename "$suite" .sh)" =~ $ZEL_SUITES ]] || continue
   echo "== $(basename "$suite" .sh)"
   bash "$suite" || status=1
 done
