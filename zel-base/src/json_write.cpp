@@ -121,7 +121,11 @@ void write_number(std::string& out, const Number& n) {
   }
 }
 
-void write_string(std::string& out, std::string_view s) {
+namespace {
+
+template <StringDialect D>
+void write_escaped(std::string& out, std::string_view s) {
+  const char* hex = D == StringDialect::Toml ? "0123456789ABCDEF" : kHex;
   out.push_back('"');
   std::size_t i = 0;
   while (i < s.size()) {
@@ -146,16 +150,25 @@ void write_string(std::string& out, std::string_view s) {
       case '\f': out += "\\f"; break;
       case '\r': out += "\\r"; break;
       default:
-        if (c < 0x20) {
+        if (c < 0x20 || (D == StringDialect::Toml && c == 0x7F)) {
           out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 15]);
         } else {
           out.push_back(static_cast<char>(c));
         }
     }
   }
   out.push_back('"');
+}
+
+}  // namespace
+
+void write_string(std::string& out, std::string_view s) { write_escaped<StringDialect::Json>(out, s); }
+
+void write_string(std::string& out, std::string_view s, StringDialect dialect) {
+  if (dialect == StringDialect::Toml) return write_escaped<StringDialect::Toml>(out, s);
+  write_escaped<StringDialect::Json>(out, s);
 }
 
 std::string quote(std::string_view s) {

@@ -26,6 +26,24 @@ std::optional<std::uint64_t> parse_decimal(std::string_view piece) {
   return v;
 }
 
+std::optional<Diagnostic> take_line_col(std::string_view& rest) {
+  std::string_view pieces[2];
+  for (auto& p : pieces) {
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    p = rest.substr(0, colon);
+    rest.remove_prefix(colon + 1);
+  }
+  const auto line_no = parse_decimal(pieces[0]);
+  const auto column = parse_decimal(pieces[1]);
+  if (!line_no || !column) return std::nullopt;
+  Diagnostic d;
+  d.line = *line_no == 0 ? 0 : *line_no - 1;
+  d.start_col = *column == 0 ? 0 : *column - 1;
+  d.end_col = *column;
+  return d;
+}
+
 std::optional<std::uint64_t> json_uint(const json::Value* v) {
   if (!v || !v->is_number() || v->as_number().kind != json::Number::Kind::UInt) return std::nullopt;
   return v->as_number().u;

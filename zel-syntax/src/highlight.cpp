@@ -4,6 +4,7 @@
 
 #include "highlight_events.h"
 #include "zel/syntax/capture_names.h"
+#include "zel/lines.h"
 #include "zel/utf8.h"
 
 namespace zel::syntax {
@@ -17,11 +18,7 @@ std::size_t chars_in(std::string_view text, std::size_t from, std::size_t to) {
 
 class SpanCollector : public HighlightSink {
  public:
-  explicit SpanCollector(std::string_view text) : text_(text) {
-    starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') starts_.push_back(static_cast<std::uint32_t>(i + 1));
-    }
+  explicit SpanCollector(std::string_view text) : text_(text), starts_(line_starts(text)) {
     lines_.resize(starts_.size());
   }
 
@@ -55,7 +52,7 @@ class SpanCollector : public HighlightSink {
   // Sources arrive in increasing order, so the line and the column cache only move forward.
   std::size_t line_of(std::size_t s) {
     if (s < starts_[cur_line_]) {
-      cur_line_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), s) - starts_.begin()) - 1;
+      cur_line_ = zel::line_of(starts_, static_cast<std::uint32_t>(s));
       reset_column_cache();
     }
     while (cur_line_ + 1 < starts_.size() && starts_[cur_line_ + 1] <= s) {

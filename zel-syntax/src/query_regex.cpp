@@ -111,7 +111,7 @@ class RegexCompiler {
       for (int i = min; i < max; ++i) {
         const auto remaining = (max - i);
         // Each optional copy may skip all the copies after it.
-        const std::int32_t skip = remaining * (n + 1) - 1 + 1;
+        const std::int32_t skip = remaining * (n + 1);
         out.push_back(lazy ? inst(Inst::Split, skip, 1) : inst(Inst::Split, 1, skip));
         append(out, atom_code);
       }

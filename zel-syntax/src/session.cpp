@@ -7,6 +7,7 @@
 
 #include "query_cache.h"
 #include "zel/syntax/syntax_errors.h"
+#include "zel/lines.h"
 #include "zel/utf8.h"
 
 namespace zel::syntax {
@@ -47,20 +48,6 @@ TSPoint point_after(std::string_view text, std::uint32_t from, TSPoint from_poin
   const std::size_t last_lf = span.rfind('\n');
   if (last_lf == std::string_view::npos) return {from_point.row, from_point.column + (to - from)};
   return {from_point.row + static_cast<std::uint32_t>(utf8::count_lf(span)), static_cast<std::uint32_t>(span.size() - last_lf - 1)};
-}
-
-std::vector<std::uint32_t> line_starts(std::string_view text) {
-  std::vector<std::uint32_t> starts{0};
-  const char* data = text.data();
-  const char* end = data + text.size();
-  for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
-    starts.push_back(static_cast<std::uint32_t>(p - data + 1));
-  }
-  return starts;
-}
-
-std::size_t line_of(const std::vector<std::uint32_t>& starts, std::uint32_t byte) {
-  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), byte) - starts.begin()) - 1;
 }
 
 // Runs of equal role over one line's bytes, in character columns; unpainted bytes give nothing.

@@ -153,6 +153,9 @@ std::string write_pretty(const Value& v, int indent = 2);
 
 // Appends `s` as a JSON string literal (quotes included).
 void write_string(std::string& out, std::string_view s);
+// TOML's basic strings share JSON's escapes but also escape DEL, with capital hex digits.
+enum class StringDialect { Json, Toml };
+void write_string(std::string& out, std::string_view s, StringDialect dialect);
 std::string quote(std::string_view s);
 // Appends a number in the writer's form (integers as digits; doubles shortest, keeping ".0").
 void write_number(std::string& out, const Number& n);

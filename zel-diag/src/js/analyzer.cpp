@@ -6,20 +6,10 @@
 #include <string>
 
 #include "js/scope.h"
+#include "zel/lines.h"
 
 namespace zel::diag::js {
 namespace {
-
-std::vector<std::uint32_t> line_starts(std::string_view text) {
-  std::vector<std::uint32_t> starts{0};
-  for (std::uint32_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n') starts.push_back(i + 1);
-  return starts;
-}
-
-std::uint32_t line_of(const std::vector<std::uint32_t>& starts, std::uint32_t offset) {
-  return static_cast<std::uint32_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1);
-}
 
 // (line silenced, category prefix) pairs from suppression comments.
 std::set<std::pair<std::uint32_t, std::string>> suppressions(const SyntaxTree& tree,

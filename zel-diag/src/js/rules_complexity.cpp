@@ -370,7 +370,7 @@ void no_useless_this_alias(Node n, RuleContext& ctx) {
   if (!unparen(n.field("value")).is("this") || !n.field("name").is("identifier")) return;
   const Semantic& sem = ctx.semantic();
   const Binding* b = sem.declared_by(n.field("name"));
-  if (!b || b->kind == BindingKind::Var || sem.has_writes_after_declaration(*b)) return;
+  if (!b || b->kind == BindingKind::Var || sem.has_writes(*b)) return;
   Node home = enclosing_function(n);
   // Through an ordinary function the alias holds another `this` than the function's own.
   std::vector<TextEdit> edits;

@@ -83,7 +83,7 @@ std::vector<const Binding*> declared_in(Node decl, const Semantic& sem) {
 
 bool never_reassigned(const std::vector<const Binding*>& bs, const Semantic& sem) {
   for (const Binding* b : bs)
-    if (sem.has_writes_after_declaration(*b)) return false;
+    if (sem.has_writes(*b)) return false;
   return !bs.empty();
 }
 

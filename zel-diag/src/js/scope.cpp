@@ -203,7 +203,7 @@ void Semantic::collect(const SyntaxTree& tree) {
       }
       is_ref = true, write = true, read = false;
     } else if (pk == "assignment_expression" && field == "left") {
-      is_ref = true, write = true, read = cur != node ? false : false;
+      is_ref = true, write = true, read = false;
     } else if ((pk == "augmented_assignment_expression" && field == "left") ||
                (pk == "update_expression" && field == "argument")) {
       is_ref = true, write = true;
@@ -326,7 +326,7 @@ const Binding* Semantic::lookup(std::uint32_t scope, std::string_view name) cons
   return nullptr;
 }
 
-bool Semantic::has_writes_after_declaration(const Binding& b) const {
+bool Semantic::has_writes(const Binding& b) const {
   for (std::uint32_t r : b.references)
     if (references_[r].write) return true;
   return false;

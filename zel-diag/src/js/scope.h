@@ -64,7 +64,9 @@ class Semantic {
   std::uint32_t scope_at(Node n) const { return n ? node_scope_[n.index()] : 0; }
   // The binding `name` would resolve to from scope s (value namespace); null when none.
   const Binding* lookup(std::uint32_t scope, std::string_view name) const;
-  bool has_writes_after_declaration(const Binding& b) const;
+  // Any write to the binding, wherever it stands: a write placed before the declaration may still
+  // run after it (inside a function called later), so position alone cannot rule one out.
+  bool has_writes(const Binding& b) const;
 
  private:
   void collect(const SyntaxTree& tree);

@@ -25,6 +25,10 @@ std::optional<Diagnostic> parse_shellcheck_comment(const json::Value& comment);
 std::optional<Diagnostic> parse_rustc_line(std::string_view line);
 const json::Value* primary_span(const json::Array& spans);
 
+// The "LINE:COL:" after a file name, cut off the front of `rest`, as a zero-based one-character
+// finding with no message yet; none when either number is missing.
+std::optional<Diagnostic> take_line_col(std::string_view& rest);
+
 std::optional<Diagnostic> parse_clang_line(std::string_view line);
 
 std::optional<Diagnostic> parse_go_vet_line(std::string_view line);
