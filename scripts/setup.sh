@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 APT_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  nlohmann-json3-dev libyaml-cpp-dev libtomlplusplus-dev libcmark-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libfyaml-dev libtomlplusplus-dev libcmark-dev libcurl4-openssl-dev
   libssl-dev libbrotli-dev libsecret-1-dev libicu-dev libwebkit2gtk-4.1-dev libgtk-3-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-gtk-platformtheme
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,12 +1,15 @@
 // YAML to and from JSON values. Plain scalars resolve by the YAML 1.2 core schema; strings that
 // would read back as something else are quoted on output, so JSON > YAML > JSON keeps types.
-#include <yaml-cpp/depthguard.h>
-#include <yaml-cpp/yaml.h>
+#include <libfyaml.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "convert_ops.h"
 
@@ -100,57 +103,179 @@ json::Value resolve_plain(const std::string& s) {
   return s;
 }
 
-json::Value scalar_value(const YAML::Node& node) {
-  const std::string& tag = node.Tag();
-  const std::string& text = node.Scalar();
-  if (tag == "?") return resolve_plain(text);
-  if (tag == "tag:yaml.org,2002:str" || tag == "!") return text;
+std::string_view token_text(fy_token* token) {
+  std::size_t len = 0;
+  const char* text = token ? fy_token_get_text(token, &len) : nullptr;
+  return text ? std::string_view(text, len) : std::string_view();
+}
+
+// An untagged plain scalar resolves by the schema, any other untagged one is a string; of the
+// tags, only the string tags (explicit or non-specific) keep the text as it is.
+json::Value scalar_value(fy_token* value, fy_token* tag) {
+  const std::string text(token_text(value));
+  if (!tag) return fy_token_scalar_style(value) == FYSS_PLAIN ? resolve_plain(text) : json::Value(text);
+  const std::string_view t = token_text(tag);
+  if (t == "tag:yaml.org,2002:str" || t == "!") return text;
   return resolve_plain(text);
 }
 
-// Aliases share nodes, so a short text can stand for billions of values; without aliases a
-// text never holds more values than bytes, so the budget only stops alias bombs.
-struct Budget {
-  std::size_t left;
-};
-
-Result<json::Value> to_value(const YAML::Node& node, int depth, Budget& budget) {
-  if (depth >= json::kMaxDepth) return fail(std::string("recursion limit exceeded"));
-  if (budget.left-- == 0) return fail(std::string("the YAML text expands to too many values through its aliases"));
-  switch (node.Type()) {
-    case YAML::NodeType::Undefined:
-    case YAML::NodeType::Null: return json::Value(nullptr);
-    case YAML::NodeType::Scalar: return scalar_value(node);
-    case YAML::NodeType::Sequence: {
-      json::Array arr;
-      for (const auto& item : node) {
-        auto v = to_value(item, depth + 1, budget);
-        if (!v) return v;
-        arr.push_back(std::move(*v));
-      }
-      return json::Value(std::move(arr));
-    }
-    case YAML::NodeType::Map: {
-      json::Object obj;
-      for (const auto& kv : node) {
-        if (!kv.first.IsScalar() && !kv.first.IsNull()) {
-          const auto m = kv.first.Mark();
-          return fail("mapping keys must be scalars at line " + std::to_string(m.line + 1) + " column " +
-                      std::to_string(m.column + 1));
-        }
-        auto v = to_value(kv.second, depth + 1, budget);
-        if (!v) return v;
-        obj.set(kv.first.IsNull() ? "null" : kv.first.Scalar(), std::move(*v));
-      }
-      return json::Value(std::move(obj));
-    }
-  }
-  return json::Value(nullptr);
+std::string at(const char* msg, const fy_mark* m) {
+  std::string out(msg);
+  if (m) out += " at line " + std::to_string(m->line + 1) + " column " + std::to_string(m->column + 1);
+  return out;
 }
 
-std::string mark_text(const std::string& msg, const YAML::Mark& m) {
-  if (m.is_null()) return msg;
-  return msg + " at line " + std::to_string(m.line + 1) + " column " + std::to_string(m.column + 1);
+// Aliases repeat values, so a short text can stand for billions of them; without aliases a text
+// never holds more values than bytes, so the budget only stops alias bombs. A string costs its
+// length too: one long string repeated by aliases is a bomb of few values.
+std::size_t cost(const json::Value& v) { return 1 + (v.is_string() ? v.as_string().size() / 32 : 0); }
+
+// What an alias repeats: `height` is how deep its value nests, which the alias adds to its place.
+struct Anchor {
+  json::Value value;
+  std::size_t cost = 0;
+  int height = 0;
+  std::optional<std::string> key;  // a scalar's text as a mapping key
+};
+
+// A collection being read; a mapping's frame holds the key whose value comes next.
+struct Frame {
+  json::Value value;
+  std::optional<std::string> key;
+  std::string anchor;
+  std::size_t spent_before = 0;
+  int height = 0;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::size_t budget) : budget_(budget) {}
+
+  // One event; false (with error()) when the text is refused.
+  bool take(fy_event* e) {
+    switch (e->type) {
+      case FYET_DOCUMENT_START:
+        if (++documents_ > 1) return refuse("the YAML text holds more than one document", nullptr);
+        return true;
+      case FYET_SCALAR: {
+        const fy_event_scalar_data& sc = e->scalar;
+        if (!fits(0, e)) return false;
+        const bool key = in_key();
+        if (key && !sc.anchor) return set_key(plain_key(sc.value, sc.tag));
+        json::Value v = scalar_value(sc.value, sc.tag);
+        const std::size_t c = cost(v);
+        if (sc.anchor) anchors_[std::string(token_text(sc.anchor))] = Anchor{v, c, 0, plain_key(sc.value, sc.tag)};
+        if (key) return set_key(plain_key(sc.value, sc.tag));
+        return place(std::move(v), c, 0);
+      }
+      case FYET_ALIAS: {
+        const auto it = anchors_.find(std::string(token_text(e->alias.anchor)));
+        if (it == anchors_.end()) return refuse("the referenced anchor is not defined", fy_event_start_mark(e));
+        const Anchor& a = it->second;
+        if (in_key()) return a.key ? set_key(*a.key) : refuse("mapping keys must be scalars", fy_event_start_mark(e));
+        if (!fits(a.height, e)) return false;
+        return place(json::Value(a.value), a.cost, a.height);
+      }
+      case FYET_SEQUENCE_START:
+      case FYET_MAPPING_START: {
+        if (in_key()) return refuse("mapping keys must be scalars", fy_event_start_mark(e));
+        if (!fits(0, e) || !spend(1)) return false;
+        const bool seq = e->type == FYET_SEQUENCE_START;
+        fy_token* anchor = seq ? e->sequence_start.anchor : e->mapping_start.anchor;
+        stack_.push_back(Frame{seq ? json::Value(json::Array()) : json::Value(json::Object()), std::nullopt,
+                               std::string(token_text(anchor)), spent_, 0});
+        return true;
+      }
+      case FYET_SEQUENCE_END:
+      case FYET_MAPPING_END: {
+        Frame f = std::move(stack_.back());
+        stack_.pop_back();
+        if (!f.anchor.empty())
+          anchors_[f.anchor] = Anchor{f.value, spent_ - f.spent_before + 1, f.height, std::nullopt};
+        return place(std::move(f.value), 0, f.height);
+      }
+      default: return true;
+    }
+  }
+
+  json::Value root() { return std::move(root_); }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool in_key() const { return !stack_.empty() && stack_.back().value.is_object() && !stack_.back().key; }
+
+  // A key's text as the old reader gave it: the null forms read as "null", others as written.
+  static std::string plain_key(fy_token* value, fy_token* tag) {
+    if (!tag && fy_token_scalar_style(value) == FYSS_PLAIN && resolve_plain(std::string(token_text(value))).is_null())
+      return "null";
+    return std::string(token_text(value));
+  }
+
+  bool set_key(std::string key) {
+    stack_.back().key = std::move(key);
+    return true;
+  }
+
+  // Whether a value nesting `height` deep may stand at the current depth.
+  bool fits(int height, fy_event* e) {
+    if (static_cast<int>(stack_.size()) + height < json::kMaxDepth) return true;
+    return refuse("recursion limit exceeded", fy_event_start_mark(e));
+  }
+
+  bool spend(std::size_t n) {
+    spent_ += n;
+    if (spent_ > budget_) return refuse("the YAML text expands to too many values through its aliases", nullptr);
+    return true;
+  }
+
+  bool place(json::Value v, std::size_t n, int height) {
+    if (!spend(n)) return false;
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return true;
+    }
+    Frame& f = stack_.back();
+    f.height = std::max(f.height, height + 1);
+    if (f.value.is_array()) {
+      f.value.as_array().push_back(std::move(v));
+    } else {
+      f.value.as_object().set(std::move(*f.key), std::move(v));
+      f.key.reset();
+    }
+    return true;
+  }
+
+  bool refuse(const char* msg, const fy_mark* m) {
+    error_ = at(msg, m);
+    return false;
+  }
+
+  std::size_t budget_;
+  std::size_t spent_ = 0;
+  int documents_ = 0;
+  std::vector<Frame> stack_;
+  std::unordered_map<std::string, Anchor> anchors_;
+  json::Value root_;
+  std::string error_;
+};
+
+// The first error the parser collected, in the form the other readers use. The parser puts an
+// error at the end of a text without a final line end on a line past it: it is shown at the end.
+std::string parser_error(fy_diag* diag, std::string_view text) {
+  void* it = nullptr;
+  while (fy_diag_error* e = fy_diag_errors_iterate(diag, &it)) {
+    if (e->type < FYET_ERROR) continue;
+    std::string out = e->msg ? e->msg : "the YAML text could not be read";
+    if (e->line <= 0) return out;
+    std::size_t line = static_cast<std::size_t>(e->line), column = static_cast<std::size_t>(e->column);
+    const std::size_t lines = utf8::count_lf(text) + 1;
+    if (line > lines) {
+      line = lines;
+      column = utf8::char_count(text.substr(text.rfind('\n') + 1)) + 1;
+    }
+    return out + " at line " + std::to_string(line) + " column " + std::to_string(column);
+  }
+  return "the YAML text could not be read";
 }
 
 // --- writer ---
@@ -268,19 +393,27 @@ void emit(std::string& out, const json::Value& v, std::size_t indent) {
 }  // namespace
 
 Result<json::Value> read_yaml(std::string_view text) {
-  try {
-    const std::vector<YAML::Node> docs = YAML::LoadAll(std::string(text));
-    if (docs.empty()) return json::Value(nullptr);
-    if (docs.size() > 1) return fail(std::string("the YAML text holds more than one document"));
-    Budget budget{std::max<std::size_t>(1'000'000, text.size())};
-    return to_value(docs[0], 0, budget);
-  } catch (const YAML::DeepRecursion& e) {
-    return fail(mark_text("recursion limit exceeded", e.mark));
-  } catch (const YAML::Exception& e) {
-    return fail(mark_text(e.msg, e.mark));
-  } catch (const std::exception& e) {
-    return fail(std::string(e.what()));
+  fy_diag_cfg dcfg;
+  fy_diag_cfg_default(&dcfg);
+  dcfg.fp = nullptr;
+  dcfg.output_fn = [](fy_diag*, void*, const char*, size_t) {};  // collected, never printed
+  std::unique_ptr<fy_diag, decltype(&fy_diag_destroy)> diag(fy_diag_create(&dcfg), fy_diag_destroy);
+  if (!diag) return fail(std::string("the YAML reader could not start"));
+  fy_diag_set_collect_errors(diag.get(), true);
+  fy_parse_cfg cfg{};
+  cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_COLLECT_DIAG | FYPCF_DEFAULT_VERSION_1_2);
+  cfg.diag = diag.get();
+  std::unique_ptr<fy_parser, decltype(&fy_parser_destroy)> parser(fy_parser_create(&cfg), fy_parser_destroy);
+  if (!parser || fy_parser_set_string(parser.get(), text.data(), text.size()) != 0)
+    return fail(std::string("the YAML reader could not start"));
+  Reader reader(std::max<std::size_t>(1'000'000, text.size()));
+  while (fy_event* e = fy_parser_parse(parser.get())) {
+    const bool ok = reader.take(e);
+    fy_parser_event_free(parser.get(), e);
+    if (!ok) return fail(reader.error());
   }
+  if (fy_parser_get_stream_error(parser.get())) return fail(parser_error(diag.get(), text));
+  return reader.root();
 }
 
 std::string write_yaml(const json::Value& value) {

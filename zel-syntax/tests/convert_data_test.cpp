@@ -61,7 +61,8 @@ TEST(ConvertData, YamlCoreSchema) {
 }
 
 TEST(ConvertData, ReaderErrors) {
-  EXPECT_EQ(run("yaml>json", "a: [1\nb: 2"), "ERR end of sequence flow not found at line 2 column 2");
+  EXPECT_EQ(run("yaml>json", "a: [1\nb: 2"), "ERR flow sequence without a closing bracket at line 2 column 5");
+  EXPECT_EQ(run("yaml>json", "- *x\n"), "ERR the referenced anchor is not defined at line 1 column 4");
   EXPECT_EQ(run("yaml>toml", "a: 1\n---\nb: 2\n"), "ERR the YAML text holds more than one document");
   EXPECT_EQ(run("yaml>json", "? [a]\n: 1\n"), "ERR mapping keys must be scalars at line 1 column 3");
   EXPECT_EQ(run("toml>json", "x = 1\na = \nb=2"),
@@ -70,9 +71,29 @@ TEST(ConvertData, ReaderErrors) {
   EXPECT_EQ(run("toml>yaml", "a = 1\na = 2").rfind("ERR TOML parse error at line 2, column ", 0), 0u);
 }
 
+// Cases of the public YAML test suite that an earlier reader got wrong: invalid texts converted,
+// valid ones refused or read with other values.
+TEST(ConvertData, YamlSuiteCasesOnceWrong) {
+  struct Case {
+    const char* yaml;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"---\nkey: \"missing closing quote\n", "ERR double-quoted scalar without closing quote at line 2 column 7"},
+      {"---\ndouble: \"quoted \\' scalar\"\n", "ERR invalid escape '\\'' in double-quoted string at line 2 column 17"},
+      {"foo:\n  bar\ninvalid\n", "ERR invalid value after mapping at line 3 column 1"},
+      {"a: '\n  '\ne: '\n\n  '\n", "{\n  \"a\": \" \",\n  \"e\": \"\\n\"\n}\n"},
+      {"--- >\nline1\nline2\nline3\n", "\"line1 line2 line3\\n\"\n"},
+      {"k: {\n k\n :\n v\n }\n", "{\n  \"k\": {\n    \"k\": \"v\"\n  }\n}\n"},
+      {"foo: |\n  x\n   ", "{\n  \"foo\": \"x\\n \\n\"\n}\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run("yaml>json", c.yaml), c.out) << c.yaml;
+}
+
 TEST(ConvertData, NestingAndAliasBombsAreRefused) {
   EXPECT_EQ(run("yaml>json", std::string(100000, '[')).rfind("ERR recursion limit exceeded at line 1 column ", 0), 0u);
-  EXPECT_EQ(run("yaml>json", std::string(200, '[') + std::string(200, ']')), "ERR recursion limit exceeded");
+  EXPECT_EQ(run("yaml>json", std::string(200, '[') + std::string(200, ']')),
+            "ERR recursion limit exceeded at line 1 column 129");
   std::string bomb = "a: &a [1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n";
   for (char c = 'b'; c <= 'g'; ++c) {
     const char prev = static_cast<char>(c - 1);
@@ -81,6 +102,14 @@ TEST(ConvertData, NestingAndAliasBombsAreRefused) {
     bomb += "]\n";
   }
   EXPECT_EQ(run("yaml>json", bomb), "ERR the YAML text expands to too many values through its aliases");
+  // Aliases nest what they repeat: each line one deeper than the one before.
+  std::string deep = "a0: &a0 [1]\n";
+  for (int k = 1; k < 200; ++k) deep += "a" + std::to_string(k) + ": &a" + std::to_string(k) + " [*a" + std::to_string(k - 1) + "]\n";
+  EXPECT_EQ(run("yaml>json", deep), "ERR recursion limit exceeded at line 127 column 15");
+  // Few values, but each a long string: 1 MB of text would stand for 10 GB.
+  std::string strings = "a: &a \"" + std::string(1 << 20, 'x') + "\"\nb: [";
+  for (int k = 0; k < 10000; ++k) strings += "*a, ";
+  EXPECT_EQ(run("yaml>json", strings + "]\n"), "ERR the YAML text expands to too many values through its aliases");
   EXPECT_EQ(run("toml>json", "a = " + std::string(300, '[') + std::string(300, ']'))
                 .rfind("ERR TOML parse error at line 1, column ", 0), 0u);
 }
