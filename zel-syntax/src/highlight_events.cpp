@@ -4,9 +4,9 @@
 #include <atomic>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "zel/workers.h"
 
 namespace zel::syntax {
 namespace {
@@ -92,18 +92,7 @@ std::optional<std::vector<Capture>> all_captures(const HighlightConfig& config, 
       for (std::size_t k = next++; k < chunks.size() && !cut; k = next++)
         if (!run(ts_tree_root_node(copy.get()), chunks[k].first, chunks[k].second, false, found[k])) cut = true;
     };
-    std::vector<std::thread> threads;
-    const unsigned workers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()),
-                                                static_cast<unsigned>(chunks.size()));
-    for (unsigned w = 1; w < workers; ++w) {
-      try {
-        threads.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // fewer threads only make the query slower
-      }
-    }
-    work();
-    for (auto& t : threads) t.join();
+    run_on_workers(chunks.size(), work);
     whole_ok = !cut;
   }
   if (!whole_ok) return std::nullopt;

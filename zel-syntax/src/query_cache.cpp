@@ -1,9 +1,8 @@
 #include "query_cache.h"
 
-#include <malloc.h>
-
 #include <mutex>
 
+#include "zel/heap.h"
 #include "zel/syntax/capture_names.h"
 #include "zel/syntax/grammar.h"
 
@@ -17,22 +16,10 @@ struct Entry {
 };
 
 // Looks up or builds under the cache's lock; a failed build is not remembered.
-// Parses allocate and free many small nodes per keystroke; keeping freed memory in the heap
-// instead of handing it back to the system spares the page faults of the next parse.
-void keep_freed_memory_once() {
-  static const bool done = [] {
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    return true;
-  }();
-  (void)done;
-}
-
 template <class T, class Build>
 std::optional<Cached<T>> get_or_build(std::mutex& mutex, std::vector<Entry<T>>& entries, Language language,
                                       Build build) {
-  keep_freed_memory_once();
+  keep_freed_memory();
   std::lock_guard<std::mutex> lock(mutex);
   for (const Entry<T>& e : entries) {
     if (e.language == language) return e.cached;

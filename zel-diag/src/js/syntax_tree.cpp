@@ -5,12 +5,11 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "js/grammars.h"
 #include "zel/heap.h"
+#include "zel/workers.h"
 #include "zel/syntax/budget.h"
 
 namespace zel::diag::js {
@@ -325,17 +324,7 @@ bool SyntaxTree::parse_in_pieces(std::size_t piece_bytes) {
       failed = true;  // the whole parse runs instead, on the caller's thread
     }
   };
-  std::vector<std::thread> threads;
-  const unsigned workers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(n));
-  for (unsigned w = 1; w < workers; ++w) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads only make the parse slower
-    }
-  }
-  work();
-  for (auto& t : threads) t.join();
+  run_on_workers(n, work);
   if (failed) return false;
 
   for (std::size_t k = 0; k < n; ++k) {

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <system_error>
-#include <thread>
 #include <memory>
+#include <system_error>
 #include <set>
 #include <string>
 
 #include "zel/heap.h"
 #include "zel/syntax/budget.h"
 #include "zel/syntax/grammar.h"
+#include "zel/workers.h"
 
 namespace zel::diag::py {
 
@@ -82,7 +82,6 @@ std::vector<Finding> tree_errors(const Source& src, std::string_view text) {
   const auto cuts = src.stream.errors.empty() ? piece_starts(src, kPiece) : std::vector<std::uint32_t>{0};
   const std::size_t pieces = cuts.size();
   std::vector<std::vector<Finding>> found(pieces);
-  const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), static_cast<unsigned>(pieces)));
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     std::unique_ptr<TSParser, decltype(&ts_parser_delete)> parser(ts_parser_new(), ts_parser_delete);
@@ -93,16 +92,7 @@ std::vector<Finding> tree_errors(const Source& src, std::string_view text) {
       found[k] = parse_piece(parser.get(), text.substr(a, b - a), a);
     }
   };
-  std::vector<std::thread> threads;
-  for (unsigned w = 1; w < workers; ++w) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads only make the parse slower
-    }
-  }
-  work();
-  for (auto& t : threads) t.join();
+  run_on_workers(pieces, work);
   std::vector<Finding> out;
   for (auto& v : found) out.insert(out.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
   return out;
