@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { assistKeyBackend } from "./client";
 import { loadAssistConfig, saveAssistEntry, type AssistConfig } from "./config";
-import { KEY_NOT_STORED, KeyKeeper, type KeyBackend } from "./key-keeper";
+import { KEY_NOT_STORED, KeyKeeper } from "./key-keeper";
 import { NEEDS_DESKTOP } from "./explain";
 
 export interface AssistSettingsHost {
@@ -10,7 +10,7 @@ export interface AssistSettingsHost {
   showToast: (text: string) => void;
 }
 
-export function useAssistSettings(host: AssistSettingsHost, backend: KeyBackend = assistKeyBackend) {
+export function useAssistSettings(host: AssistSettingsHost) {
   const [initial] = useState(() => loadAssistConfig());
   const [assistConfig, setAssistConfig] = useState<AssistConfig>(initial.config);
   const [assistSettingsOpen, setAssistSettingsOpen] = useState(false);
@@ -19,7 +19,7 @@ export function useAssistSettings(host: AssistSettingsHost, backend: KeyBackend 
 
   const [keeper] = useState(
     () =>
-      new KeyKeeper(backend, {
+      new KeyKeeper(assistKeyBackend, {
         onKey: (api_key) => setAssistConfig((c) => ({ ...c, api_key })),
         onLegacyMoved: () => saveAssistEntry(latest.current.assistConfig),
         onSaveFailed: (err) => latest.current.host.showToast(`${KEY_NOT_STORED} — ${err}`),
