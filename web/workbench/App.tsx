@@ -151,7 +151,6 @@ export function App() {
     activate: docs.setActiveId,
     tabs: () => docs.latestTabs.current,
     activeId: () => docs.latestActiveId.current,
-    openAssistSettings: assist.openAssistSettings,
     undo: ed.doUndo,
     tsDiagnostics,
   });

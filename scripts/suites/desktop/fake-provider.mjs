@@ -1,29 +1,40 @@
 // A chat-completions provider of the checks' own on 127.0.0.1: records each request and answers with
-// a script of streamed pieces, holding the stream where the script says until the check releases it.
+// a script of streamed pieces. A script may hold its stream before a piece until the check opens the
+// gate, so that a check waits on what the provider saw, never on a fixed time.
 import { createServer } from "node:http";
 
 const event = (piece) => `data: ${JSON.stringify({ choices: [{ delta: { content: piece } }] })}\n\n`;
 
+function gate() {
+  let open;
+  const opened = new Promise((r) => (open = r));
+  return { opened, open };
+}
+
 export async function fakeProvider() {
   const requests = [];
   let script = { pieces: [] };
-  let release = null;
+  let held = gate();
   const server = createServer((req, res) => {
     let body = "";
     req.on("data", (c) => (body += c));
     req.on("end", async () => {
-      requests.push({ path: req.url, headers: req.headers, body: JSON.parse(body || "null") });
+      // ended: the whole answer went out; dropped: the client hung up before that.
+      const seen = { path: req.url, headers: req.headers, body: JSON.parse(body || "null"), ended: false, dropped: false };
+      requests.push(seen);
+      res.on("close", () => (seen.dropped = !seen.ended));
       const s = script;
       if (s.status) {
         res.writeHead(s.status, { "Content-Type": "text/plain" });
-        return res.end(s.body ?? "");
+        return res.end(s.body ?? "", () => (seen.ended = true));
       }
       res.writeHead(200, { "Content-Type": "text/event-stream" });
       for (let i = 0; i < s.pieces.length; i++) {
-        if (i === s.holdAt) await new Promise((r) => (release = r));
+        if (i === s.holdAt) await held.opened;
+        if (res.destroyed) return;
         res.write(event(s.pieces[i]));
       }
-      res.end("data: [DONE]\n\n");
+      res.end("data: [DONE]\n\n", () => (seen.ended = true));
     });
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
@@ -35,10 +46,11 @@ export async function fakeProvider() {
     /** The answer to the following requests: pieces streamed in order (held before piece holdAt), or a status. */
     answer(next) {
       script = next;
+      held = gate();
     },
+    /** Lets a held stream go on, now or as soon as it reaches its hold. */
     release() {
-      release?.();
-      release = null;
+      held.open();
     },
     close: () => new Promise((r) => server.close(r)),
   };

@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fakeProvider } from "../fake-provider.mjs";
-import { assertEq, sleep, until } from "../driver.mjs";
+import { assertEq, until } from "../driver.mjs";
 
 const provider = await fakeProvider();
 const KEY = "sk-desk-7Q";
@@ -49,7 +49,8 @@ async function fillField(drv, index, value) {
 }
 
 async function saveSettings(drv, { baseUrl, key }) {
-  await hook(drv, "openAssistSettings");
+  await clickOn(drv, ".menubar .menu", "Assist");
+  await clickOn(drv, ".menu-item > span", "AI Assist Settings…");
   await until("the settings panel", () => text(drv, ".assist-settings .lp-panel-head"));
   if (baseUrl !== undefined) await fillField(drv, 0, baseUrl);
   if (key !== undefined) await fillField(drv, 2, key);
@@ -72,6 +73,22 @@ async function selectChars(drv, from, count) {
   for (let i = 0; i < count; i++) await drv.press("ArrowRight", ["Shift"]);
 }
 
+/**
+ * Records every toast the page shows from now on, so a check that is slow to look still sees a
+ * toast that is gone again; resolves to the texts seen so far each time it is called.
+ */
+async function watchToasts(drv) {
+  await drv.evaluate(`if (!window.__zelvoraToasts) {
+      window.__zelvoraToasts = [];
+      new MutationObserver(() => {
+        const t = document.querySelector(".toast")?.textContent;
+        if (t && window.__zelvoraToasts.at(-1) !== t) window.__zelvoraToasts.push(t);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    }
+    return true;`);
+  return () => drv.evaluate("return window.__zelvoraToasts");
+}
+
 const lastRequest = () => provider.requests.at(-1);
 const userMessage = () => lastRequest().body.messages[1].content;
 const webStorage = (drv) => drv.evaluate("return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))");
@@ -88,9 +105,8 @@ export const checks = [
   } },
 
   { name: "after a reload, Explain on three characters sends them with the stored key and streams with the caret", run: async (drv) => {
-    await drv.evaluate("location.reload(); return true");
-    await sleep(500);
-    await hooks(drv);
+    await drv.evaluate("window.__zelvoraOldPage = true; location.reload(); return true");
+    await until("the reloaded page's hooks", () => drv.evaluate("return !window.__zelvoraOldPage && !!window.__zelvoraTest"), 20000);
     await openDocument(drv, "explain.ts", "const alpha = 1;\n");
     provider.answer({ pieces: ["**lph** is", " part of", " a name."], holdAt: 2 });
     await selectChars(drv, 7, 3);
@@ -111,8 +127,8 @@ export const checks = [
     await clickOn(drv, ".sel-bubble button", "Explain");
     await until("the first piece", async () => (await text(drv, ".assist-pop .assist-body")) === "First▍");
     await clickOn(drv, ".assist-pop .assist-btn", "Stop");
-    provider.release();
-    await sleep(800);
+    // The backend hangs up once it has seen the cancel: nothing more can arrive after that.
+    await until("the backend to drop the stream", () => lastRequest().dropped);
     assertEq(await text(drv, ".assist-pop .assist-body"), "First", "text after Stop");
     assertEq(
       await drv.evaluate("return [...document.querySelectorAll('.assist-pop button')].map((b) => b.textContent)"),
@@ -123,7 +139,7 @@ export const checks = [
     await until("the popup to close", async () => (await text(drv, ".assist-pop")) === null);
   } },
 
-  { name: "Fix on a document just opened sends no context, and Apply is one undo step", run: async (drv) => {
+  { name: "Fix by its shortcut on a document just opened sends no context, and Apply is one undo step", run: async (drv) => {
     // Opening a file analyses nothing, so nothing is shown for it yet.
     const original = "import os, sys\n\n\ndef f():\n    return 1+ 2\n";
     await openDocument(drv, "fix.py", original);
@@ -131,12 +147,13 @@ export const checks = [
     provider.answer({ pieces: [`${F}python\n`, `${proposal}\n`, `${F}\n`] });
     await clickOn(drv, ".ed-ta");
     await drv.press("a", ["Control"]);
-    await clickOn(drv, ".sel-bubble button", "Fix");
+    await drv.press("E", ["Control", "Shift"]);
     await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
     assertEq(userMessage(), `Code:\n${F}\n${original}${F}`, "the request without context");
     assertEq(await text(drv, ".assist-edit .assist-title"), `Fix · selection · ${original.length} chars`, "title");
+    const toasts = await watchToasts(drv);
     await clickOn(drv, ".assist-edit-actions button", "Apply");
-    await until("Applied", async () => (await text(drv, ".toast")) === "Applied");
+    await until("Applied", async () => (await toasts()).includes("Applied"));
     assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), proposal, "applied text");
     await hook(drv, "undo");
     await until("one undo restores the original", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", original));
@@ -157,13 +174,10 @@ export const checks = [
     start: { env: { DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/zelvora-bus" } },
     run: async (drv) => {
       await hooks(drv);
-      const toasts = [];
+      const toasts = await watchToasts(drv);
       await saveSettings(drv, { baseUrl: provider.url, key: "sk-session-only" });
-      await until("the toast", async () => {
-        const t = await text(drv, ".toast");
-        if (t) toasts.push(t);
-        return t?.startsWith("API key kept for this session only — cannot write the credential store: ");
-      });
+      const notStored = "API key kept for this session only — cannot write the credential store: ";
+      await until("the toast", async () => (await toasts()).some((t) => t.startsWith(notStored)));
       const stored = await webStorage(drv);
       for (const [k, v] of Object.entries(stored)) if (v.includes("sk-session-only")) throw new Error(`web storage ${k} holds the key`);
       provider.answer({ pieces: ["ok"] });
