@@ -59,6 +59,7 @@ async function saveSettings(drv, { baseUrl, key }) {
 }
 
 async function openDocument(drv, name, content) {
+  await hooks(drv);
   const path = join(drv.home, name);
   writeFileSync(path, content);
   await hook(drv, "openPath", path);
@@ -90,6 +91,9 @@ async function watchToasts(drv) {
 }
 
 const lastRequest = () => provider.requests.at(-1);
+const activeTab = (drv) =>
+  drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+    return (await T.run("tabs")).find((t) => t.id === id);`);
 const userMessage = () => lastRequest().body.messages[1].content;
 const webStorage = (drv) => drv.evaluate("return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))");
 
@@ -157,6 +161,48 @@ export const checks = [
     assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), proposal, "applied text");
     await hook(drv, "undo");
     await until("one undo restores the original", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", original));
+  } },
+
+  { name: "Fix with findings on lines 0 and 4 sends those two lines as its context", run: async (drv) => {
+    // The linter looks at a document once it is edited: an Enter typed at its end.
+    await openDocument(drv, "context.py", "x=1\na = 1\nb = 2\nc = 3\ny=2");
+    await clickOn(drv, ".ed-ta");
+    await drv.press("End", ["Control"]);
+    await drv.press("Enter");
+    const shown = async () => {
+      const t = await activeTab(drv);
+      return [...(t.diagnostics ?? []), ...(t.styleDiags ?? [])];
+    };
+    const findings = await until("findings on lines 0 and 4", async () => {
+      const f = await shown();
+      return JSON.stringify(f.map((d) => d.line)) === "[0,4]" && f;
+    });
+    const code = (await activeTab(drv)).text;
+    provider.answer({ pieces: [`${F}\n${code}${F}\n`] });
+    const before = provider.requests.length;
+    await drv.press("E", ["Control", "Shift"]);
+    await until("the fix request", () => provider.requests.length > before);
+    const context = findings.map((d) => `Line ${d.line + 1}: ${d.message}`).join("\n");
+    assertEq(userMessage(), `Context:\n${context}\n\nCode:\n${F}\n${code}${F}`, "the request");
+    await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
+    await drv.press("Escape");
+    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
+  } },
+
+  { name: "Edit by its shortcut takes the instruction typed, and Apply replaces only the selection", run: async (drv) => {
+    await openDocument(drv, "edit.ts", "let a = 1;\nlet b = 2;\n");
+    provider.answer({ pieces: [`${F}ts\nconst b = 2;\n${F}`] });
+    await selectChars(drv, 11, 10);
+    await drv.press("i", ["Control"]);
+    await until("the instruction box to take the keys", () =>
+      drv.evaluate("return document.activeElement === document.querySelector('.assist-edit .assist-input')"));
+    assertEq(await text(drv, ".assist-edit .assist-title"), "Edit · selection · 10 chars", "title");
+    await typeText(drv, "use const");
+    await drv.press("Enter");
+    await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
+    assertEq(userMessage(), `Change to make:\nuse const\n\nCode:\n${F}\nlet b = 2;\n${F}`, "the request");
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    await until("the edited text", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", "let a = 1;\nconst b = 2;\n"));
   } },
 
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
