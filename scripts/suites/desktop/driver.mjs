@@ -137,7 +137,7 @@ export class Driver {
       } catch {
         return false;
       }
-    });
+    }, 30000); // a native dialog is slow to map on a loaded machine
     // Its widgets take the focus a moment after the window maps.
     await sleep(300);
     this.systemKey(keysym);
