@@ -6,6 +6,16 @@ function(zel_library name dir)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
 endfunction()
 
+# The checkout and the build folder for a test or benchmark binary (zel-base/tests/test_paths.h),
+# given relative to the binary: absolute paths in the compile commands would make every checkout
+# miss the compiler cache.
+function(zel_paths_from_binary target)
+  file(RELATIVE_PATH to_source ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  file(RELATIVE_PATH to_binary ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_BINARY_DIR})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/zel-base/tests)
+  target_compile_definitions(${target} PRIVATE ZEL_TEST_TO_SOURCE="${to_source}/." ZEL_TEST_TO_BINARY="${to_binary}/.")
+endfunction()
+
 # Every *_test.cpp under DIR/tests becomes part of one GoogleTest binary per library.
 function(zel_tests name dir)
   if(NOT ZEL_BUILD_TESTS)
@@ -19,9 +29,8 @@ function(zel_tests name dir)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name}_tests PRIVATE ${dir}/src ${dir}/tests)
   target_compile_options(${name}_tests PRIVATE -Wall -Wextra)
-  target_compile_definitions(${name}_tests PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  zel_paths_from_binary(${name}_tests)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Every *_bench.cpp under DIR/bench becomes one Google Benchmark binary.
@@ -34,7 +43,7 @@ function(zel_benchmarks name dir)
     get_filename_component(bn ${b} NAME_WE)
     add_executable(${bn} ${b})
     target_link_libraries(${bn} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
-    target_compile_definitions(${bn} PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    zel_paths_from_binary(${bn})
   endforeach()
 endfunction()
 

@@ -5,12 +5,13 @@
 #include <sstream>
 #include <string>
 
+#include "test_paths.h"
 #include "zel/syntax/types.h"
 
 namespace zel::diag::test {
 
 inline std::string fixture(const std::string& name) {
-  std::ifstream f(std::string(ZEL_SOURCE_DIR) + "/zel-diag/tests/fixtures/" + name, std::ios::binary);
+  std::ifstream f(zel::test::source_dir() + "/zel-diag/tests/fixtures/" + name, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();

@@ -91,7 +91,7 @@ foreach(entry ${ZEL_QUERIES})
   string(APPEND zel_query_text
     "static const char kQuery_${qname}[] = {${qbytes}0};\n"
     "static constexpr std::size_t kQueryLen_${qname} = ${qlen};\n"
-    "static constexpr const char* kQueryPath_${qname} = \"${qpath}\";\n")
+    "static constexpr const char* kQueryPath_${qname} = \"${qrel}\";\n")
 endforeach()
 file(CONFIGURE OUTPUT ${zel_query_inc} CONTENT "${zel_query_text}")
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_paths.h"
 #include "zel/syntax/format.h"
 
 using namespace zel::syntax;
@@ -151,7 +152,7 @@ void expect_real(const char* program, std::vector<std::string> args, const char*
 }  // namespace
 
 TEST(RealFormatters, PrettierRustfmtGofmt) {
-  const std::string modules = std::string(ZEL_SOURCE_DIR) + "/third_party/node_modules/.bin";
+  const std::string modules = zel::test::source_dir() + "/third_party/node_modules/.bin";
   const char* path = std::getenv("PATH");
   const std::string old = path ? path : "";
   ::setenv("PATH", (modules + ":" + old).c_str(), 1);

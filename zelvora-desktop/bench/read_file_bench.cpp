@@ -6,16 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "test_paths.h"
 #include "zelvora/commands.h"
 
 namespace {
 
 std::string bench_source(const char* lang, int lines) {
-  std::string dir = std::string(ZEL_BINARY_DIR) + "/bench-data";
+  std::string dir = zel::test::binary_dir() + "/bench-data";
   std::string path = dir + "/gen-" + std::to_string(lines) + "." + lang;
   if (!std::filesystem::exists(path)) {
     std::filesystem::create_directories(dir);
-    std::string cmd = std::string("python3 '") + ZEL_SOURCE_DIR + "/zel-syntax/bench/gen_sources.py' " + lang + " " +
+    std::string cmd = "python3 '" + zel::test::source_dir() + "/zel-syntax/bench/gen_sources.py' " + lang + " " +
                       std::to_string(lines) + " '" + path + "'";
     if (std::system(cmd.c_str()) != 0) return {};
   }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../../zel-assist/tests/fake_chat_server.h"
+#include "test_paths.h"
 #include "zelvora/dispatch.h"
 
 namespace zelvora {
@@ -210,7 +211,7 @@ TEST(AssistCommand, HeadlessDriverPrintsEventsThenTheReply) {
   const std::string dir = ::testing::TempDir();
   const std::string in = dir + "assist_in.txt", out = dir + "assist_out.txt";
   std::ofstream(in) << "assist\t" << json::write_compact(json::Value(std::move(args))) << "\n";
-  const std::string cmd = std::string("'") + ZEL_BINARY_DIR + "/zelvora-desktop/zel-dispatch' < '" + in + "' > '" + out + "'";
+  const std::string cmd = "'" + zel::test::binary_dir() + "/zelvora-desktop/zel-dispatch' < '" + in + "' > '" + out + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::stringstream got;
   got << std::ifstream(out).rdbuf();

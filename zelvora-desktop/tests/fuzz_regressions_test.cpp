@@ -6,10 +6,11 @@
 #include <fstream>
 
 #include "../tools/fuzz_input.h"
+#include "test_paths.h"
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::path(ZEL_SOURCE_DIR) / "zelvora-desktop/tests/fuzz_regressions";
+const std::filesystem::path kFolder = std::filesystem::path(zel::test::source_dir()) / "zelvora-desktop/tests/fuzz_regressions";
 
 std::vector<std::string> kept_inputs() {
   std::vector<std::string> names;

@@ -62,7 +62,7 @@ const TSLanguage* grammar_language(Grammar grammar);
 std::string_view grammar_name(Grammar grammar);
 
 std::string_view query_file_text(QueryFile file);
-// Where the file was read from at build time (inside third_party/node_modules).
+// Where the file was read from at build time, relative to third_party/node_modules.
 std::string_view query_file_path(QueryFile file);
 
 // The grammar of a language; none for Plain Text.
