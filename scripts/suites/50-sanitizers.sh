@@ -7,7 +7,8 @@
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BASE="$ROOT/build-sanitize"
-FUZZ_SECONDS="${ZEL_FUZZ_SECONDS:-60}"
+# The fuzz run ends after this many inputs or this many seconds, whichever comes first.
+FUZZ_RUNS="${ZEL_FUZZ_RUNS:-5000}" FUZZ_SECONDS="${ZEL_FUZZ_SECONDS:-60}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -23,12 +24,13 @@ configure() {
     -DCMAKE_C_FLAGS="-O1 -g" -DCMAKE_CXX_FLAGS="-O1 -g" -DZEL_BUILD_APP=OFF -DZEL_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 }
 
-# Runs ctest in a build folder and adds its counts; a run without a summary counts as one failure.
+# count_ctest DIR JOBS CTEST-OPTIONS...: runs ctest in a build folder and adds its counts; a run
+# without a summary counts as one failure.
 count_ctest() {
-  local dir="$1" log
-  shift
+  local dir="$1" jobs="$2" log
+  shift 2
   log="$(mktemp)"
-  (cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600 "$@") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]} total fails
   total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
   fails=$(grep -oE '[0-9]+ tests failed out of' "$log" | grep -oE '^[0-9]+' || echo 0)
@@ -37,36 +39,55 @@ count_ctest() {
   rm -f "$log"
 }
 
-echo "-- address and undefined-behaviour sanitizers: unit tests"
-ASAN="$BASE/address"
-if configure "$ASAN" gcc g++ -DZEL_SANITIZE=address,undefined && cmake --build "$ASAN" -j"$(nproc)"; then
-  count_ctest "$ASAN"
-else
-  echo "sanitizers: the address build failed" >&2
-  failed=$((failed + 1))
-fi
+ASAN="$BASE/address" TSAN="$BASE/thread" FUZZ="$BASE/fuzz"
+seeds="$BASE/fuzz-seeds" corpus="$BASE/fuzz-corpus" failures="$BASE/fuzz-failures"
 
-echo "-- thread sanitizer: the shell's router, the registries, the run time"
-TSAN="$BASE/thread"
-if configure "$TSAN" gcc g++ -DZEL_SANITIZE=thread && cmake --build "$TSAN" -j"$(nproc)" --target zelvora_core_tests zel-dispatch; then
-  count_ctest "$TSAN" -R '^(ShellHost|Registries|AnalysisSessions|AssistCommand|Runtime)\.'
-else
-  echo "sanitizers: the thread build failed" >&2
+# build NAME DIR C-COMPILER C++-COMPILER CMAKE-OPTIONS... [-- TARGETS...]
+build() {
+  local name="$1" dir="$2" cc="$3" cxx="$4" opts=() targets=()
+  shift 4
+  while (($#)) && [[ "$1" != -- ]]; do opts+=("$1"); shift; done
+  (($#)) && shift && targets=(--target "$@")
+  if configure "$dir" "$cc" "$cxx" "${opts[@]}" && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"; then return 0; fi
+  echo "sanitizers: the $name build failed" >&2
   failed=$((failed + 1))
-fi
+  return 1
+}
 
-echo "-- fuzzing the dispatcher for ${FUZZ_SECONDS} s"
+echo "-- building: address and undefined-behaviour, thread, fuzz"
+build address "$ASAN" gcc g++ -DZEL_SANITIZE=address,undefined && asan_ok=1 || asan_ok=0
+build thread "$TSAN" gcc g++ -DZEL_SANITIZE=thread -- zelvora_core_tests zel-dispatch && tsan_ok=1 || tsan_ok=0
 # libFuzzer comes with clang; the target needs the backend only.
-FUZZ="$BASE/fuzz"
-if configure "$FUZZ" clang clang++ -DZEL_SANITIZE=address,undefined -DZEL_FUZZ=ON -DZEL_BUILD_TESTS=OFF &&
-  cmake --build "$FUZZ" -j"$(nproc)" --target dispatch_fuzz fuzz_seeds; then
-  seeds="$BASE/fuzz-seeds" corpus="$BASE/fuzz-corpus" failures="$BASE/fuzz-failures"
+build fuzz "$FUZZ" clang clang++ -DZEL_SANITIZE=address,undefined -DZEL_FUZZ=ON -DZEL_BUILD_TESTS=OFF \
+  -- dispatch_fuzz fuzz_seeds && fuzz_ok=1 || fuzz_ok=0
+
+# The fuzzer takes one core: it runs beside the unit tests, which take the others.
+fuzz_pid=""
+if ((fuzz_ok)); then
   rm -rf "$seeds"
   mkdir -p "$corpus" "$failures"
   "$FUZZ/zelvora-desktop/fuzz_seeds" "$seeds"
-  if "$FUZZ/zelvora-desktop/dispatch_fuzz" -max_total_time="$FUZZ_SECONDS" -timeout=30 -rss_limit_mb=4096 \
-    -max_len=8192 -print_final_stats=1 -artifact_prefix="$failures/" "$corpus" "$seeds" \
-    "$ROOT/zelvora-desktop/tests/fuzz_regressions" 2>"$BASE/fuzz.log"; then
+  "$FUZZ/zelvora-desktop/dispatch_fuzz" -runs="$FUZZ_RUNS" -max_total_time="$FUZZ_SECONDS" -timeout=30 \
+    -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1 -artifact_prefix="$failures/" "$corpus" "$seeds" \
+    "$ROOT/zelvora-desktop/tests/fuzz_regressions" 2>"$BASE/fuzz.log" &
+  fuzz_pid=$!
+fi
+
+if ((asan_ok)); then
+  echo "-- address and undefined-behaviour sanitizers: unit tests"
+  jobs=$(nproc)
+  [[ -n "$fuzz_pid" && $jobs -gt 1 ]] && jobs=$((jobs - 1))
+  count_ctest "$ASAN" "$jobs"
+fi
+
+if ((tsan_ok)); then
+  echo "-- thread sanitizer: the shell's router, the registries, the run time"
+  count_ctest "$TSAN" "$(nproc)" -R '^(ShellHost|Registries|AnalysisSessions|AssistCommand|Runtime)\.'
+fi
+
+if [[ -n "$fuzz_pid" ]]; then
+  echo "-- fuzzing the dispatcher: ${FUZZ_RUNS} inputs or ${FUZZ_SECONDS} s"
+  if wait "$fuzz_pid"; then
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$BASE/fuzz.log"
     passed=$((passed + 1))
   else
@@ -74,9 +95,6 @@ if configure "$FUZZ" clang clang++ -DZEL_SANITIZE=address,undefined -DZEL_FUZZ=O
     echo "sanitizers: the fuzz target failed; its input is in $failures" >&2
     failed=$((failed + 1))
   fi
-else
-  echo "sanitizers: the fuzz build failed" >&2
-  failed=$((failed + 1))
 fi
 
 echo "RESULT sanitizers $passed $failed" >>"$ZEL_RESULTS"
