@@ -91,7 +91,7 @@ struct Transfer {
   std::optional<AssistError> stop;  // why a callback aborted the transfer
   std::exception_ptr thrown;        // on_delta's exception, carried past libcurl's C frames
   std::chrono::milliseconds silence_limit{};
-  Clock::time_point heard = Clock::now();   // the request's start, then the last line or error bytes
+  Clock::time_point heard = Clock::now();   // the request's start, then the last answer line
   std::optional<Clock::time_point> cancel_seen;  // when the progress callback first saw the flag
 
   // One answer line: the flag first, then its bytes, then the backend's error or its piece.
@@ -118,7 +118,7 @@ struct Transfer {
 
   bool take_body(std::string_view bytes) {
     if (!is_success(status)) {
-      heard = Clock::now();
+      // Error bytes do not count as heard: a body dripped a byte at a time would never end.
       if (error_body.size() + bytes.size() > kMaxErrorBody) {
         // Too large to show: the body counts as empty.
         error_body_too_large = true;

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "fake_chat_server.h"
 #include "zel/assist/client.h"
 
@@ -13,6 +16,7 @@ using ::testing::StartsWith;
 using testing::data_event;
 using testing::FakeChatServer;
 using testing::Gate;
+using testing::Step;
 using testing::sse_head;
 using testing::status_response;
 
@@ -301,6 +305,27 @@ TEST(ChatClient, ASilentBackendEndsTheRequest) {
     EXPECT_EQ(e->kind, c.kind) << c.name;
     EXPECT_EQ(e->display(), c.display) << c.name;
   }
+  // An error body dripped a byte every 50 ms (6 s in all) ends at the limit, not with the body.
+  Gate drip;
+  const std::string whole = status_response(500, "Nope", std::string(120, 'x'));
+  std::vector<Step> steps{{whole.substr(0, whole.size() - 120)}};
+  for (int i = 1; i <= 120; ++i) steps.push_back({"x", &drip, i});
+  FakeChatServer server(steps);
+  std::atomic<bool> done{false};
+  std::thread dripper([&] {
+    while (!done) {
+      drip.open();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  const AssistOutcome out = stream_chat_completion(Endpoint{server.base_url(), "", std::chrono::milliseconds(300)},
+                                                   ChatRequest{"m", {}, 0.2f}, nullptr, nullptr);
+  done = true;
+  dripper.join();
+  for (int i = 0; i < 120; ++i) drip.open();  // lets the server finish at once
+  const AssistError* e = std::get_if<AssistError>(&out);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind, AssistError::Kind::Read);
 }
 
 // Regression: Stop was looked at only when a whole line arrived, so it could not end a stall.
