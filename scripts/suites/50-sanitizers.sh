@@ -64,7 +64,8 @@ build fuzz "$FUZZ" clang clang++ -DZEL_SANITIZE=address,undefined -DZEL_FUZZ=ON 
 # The fuzzer takes one core: it runs beside the unit tests, which take the others.
 fuzz_pid=""
 if ((fuzz_ok)); then
-  rm -rf "$seeds"
+  # A fresh corpus each run, as in a fresh clone: one kept from earlier runs grows and slows the start.
+  rm -rf "$seeds" "$corpus"
   mkdir -p "$corpus" "$failures"
   "$FUZZ/zelvora-desktop/fuzz_seeds" "$seeds"
   "$FUZZ/zelvora-desktop/dispatch_fuzz" -runs="$FUZZ_RUNS" -max_total_time="$FUZZ_SECONDS" -timeout=30 \
