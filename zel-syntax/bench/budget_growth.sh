@@ -11,14 +11,15 @@ mkdir -p "$DATA"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# One call: seconds, peak resident MiB, and whether any span is coloured.
+# One call: seconds, processor seconds (the budget counts these), peak resident MiB, and whether any
+# span is coloured.
 measure() {
   local label="$1" input="$2"
-  /usr/bin/time -f "%e %M" -o "$work/time" "$DRIVER" <"$input" >"$work/out"
-  read -r secs kib <"$work/time"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$DRIVER" <"$input" >"$work/out"
+  read -r secs user sys kib <"$work/time"
   local coloured=plain
   grep -q '"role":"\(keyword\|type\|function\|string\|number\|comment\|attribute\|punctuation\)"' "$work/out" && coloured=coloured
-  printf '%-34s %9s s %8d MiB  %s\n' "$label" "$secs" $((kib / 1024)) "$coloured"
+  printf '%-34s %9s s %9s s cpu %8d MiB  %s\n' "$label" "$secs" "$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')" $((kib / 1024)) "$coloured"
 }
 
 # A request line for the driver from a text file: command, path, and the text as a JSON string.
