@@ -13,7 +13,10 @@ function(zel_paths_from_binary target)
   file(RELATIVE_PATH to_source ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   file(RELATIVE_PATH to_binary ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_BINARY_DIR})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/zel-base/tests)
-  target_compile_definitions(${target} PRIVATE ZEL_TEST_TO_SOURCE="${to_source}/." ZEL_TEST_TO_BINARY="${to_binary}/.")
+  target_compile_definitions(${target} PRIVATE ZEL_TEST_TO_SOURCE="${to_source}/." ZEL_TEST_TO_BINARY="${to_binary}/."
+    "ZEL_SOURCE_DIR=zel::test::source_dir()" "ZEL_BINARY_DIR=zel::test::binary_dir()")
+  # The two names above work in every file without an include of their own.
+  target_compile_options(${target} PRIVATE -include test_paths.h)
 endfunction()
 
 # Every *_test.cpp under DIR/tests becomes part of one GoogleTest binary per library.
