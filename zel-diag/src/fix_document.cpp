@@ -3,8 +3,12 @@
 #include "zel/diag/js_lint.h"
 #include "zel/diag/python_lint.h"
 #include "zel/diag/tools.h"
+#include "zel/syntax/languages.h"
 
 namespace zel::diag {
+
+using syntax::Fixer;
+using syntax::LintTool;
 
 namespace {
 
@@ -21,30 +25,34 @@ std::optional<std::uint64_t> go_syntax_error_line(std::string_view err) {
   return first;
 }
 
-ParsedFixes parse_tool_fixes(Language language, const ToolOutput& out, std::string_view text) {
-  switch (language) {
-    case Language::Shell: return parse_shellcheck_fixes(out.out, text);
-    case Language::Rust: return parse_rustc_suggestions(out.err);
-    case Language::Go: {
+ParsedFixes parse_tool_fixes(LintTool tool, const ToolOutput& out, std::string_view text) {
+  switch (tool) {
+    case LintTool::None:
+    case LintTool::PythonLinter: break;
+    case LintTool::Shellcheck: return parse_shellcheck_fixes(out.out, text);
+    case LintTool::Rustc: return parse_rustc_suggestions(out.err);
+    case LintTool::GoVet: {
       // go vet writes its JSON tree to standard error; standard output is read too in case a
       // release moves it there.
       ParsedFixes fixes = parse_go_vet_fixes(out.out);
       return fixes.found > 0 ? fixes : parse_go_vet_fixes(out.err);
     }
-    default: return parse_clang_fixits(out.err, text);
+    case LintTool::Clang: return parse_clang_fixits(out.err, text);
   }
+  return {};
 }
 
 std::optional<FixResult> fix_with_tool(Language language, std::string_view text) {
   auto out = run_language_tool(language, ToolRun::Fixes, text);
   if (!out) return std::nullopt;
-  ParsedFixes fixes = parse_tool_fixes(language, *out, text);
+  const LintTool tool = syntax::language_row(language).tool;
+  ParsedFixes fixes = parse_tool_fixes(tool, *out, text);
   const std::uint64_t found = fixes.found;
   Applied applied = apply_edits(text, std::move(fixes.edits));
   const std::uint64_t n = found > 0 ? found : applied.count;
   if (applied.text == text || n == 0) {
     FixResult unchanged{std::string(text), 0, std::nullopt};
-    if (language == Language::Go) unchanged.syntax_error_line = go_syntax_error_line(out->err);
+    if (tool == LintTool::GoVet) unchanged.syntax_error_line = go_syntax_error_line(out->err);
     return unchanged;
   }
   return FixResult{std::move(applied.text), n, std::nullopt};
@@ -52,24 +60,20 @@ std::optional<FixResult> fix_with_tool(Language language, std::string_view text)
 
 }  // namespace
 
+bool has_lint_fixes(Language language) { return syntax::language_row(language).fixer != Fixer::None; }
+
 std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config) {
-  switch (language) {
-    case Language::TypeScript:
-    case Language::TypeScriptReact:
-    case Language::JavaScript:
-    case Language::JavaScriptReact: {
+  switch (syntax::language_row(language).fixer) {
+    case Fixer::None: return std::nullopt;
+    case Fixer::JsLinter: {
       auto fixed = fix_js(language, text, config);
       if (!fixed) return std::nullopt;
       return FixResult{std::move(fixed->text), fixed->count, std::nullopt};
     }
-    case Language::Python: return python_fix(text, config);
-    case Language::Shell:
-    case Language::Rust:
-    case Language::Go:
-    case Language::C:
-    case Language::Cpp: return fix_with_tool(language, text);
-    default: return std::nullopt;
+    case Fixer::PythonLinter: return python_fix(text, config);
+    case Fixer::ToolFixes: return fix_with_tool(language, text);
   }
+  return std::nullopt;
 }
 
 std::optional<FixResult> fix_lints_job(Language language, const std::string& text) {

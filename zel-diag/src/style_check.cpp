@@ -6,6 +6,7 @@
 #include "zel/diag/tools.h"
 #include "zel/syntax/document.h"
 #include "zel/syntax/format.h"
+#include "zel/syntax/languages.h"
 #include "zel/utf8.h"
 
 namespace zel::diag {
@@ -118,16 +119,7 @@ std::vector<Diagnostic> style_findings(std::string_view old_text, std::string_vi
 
 }  // namespace
 
-bool has_style_diagnostics(Language language) {
-  switch (language) {
-    case Language::Json:
-    case Language::Toml:
-    case Language::Markdown: return true;
-    case Language::Python: return false;
-    default: return static_cast<int>(language) <= static_cast<int>(Language::PlainText) &&
-                    syntax::formatter_command(language, "x").has_value();
-  }
-}
+bool has_style_diagnostics(Language language) { return syntax::language_row(language).style; }
 
 std::optional<std::vector<Diagnostic>> style_diagnostics(Language language, std::string_view file_name,
                                                          std::string_view text, const LintConfig& config) {

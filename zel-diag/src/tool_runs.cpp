@@ -8,9 +8,12 @@
 #include "zel/diag/findings.h"
 #include "zel/diag/python_lint.h"
 #include "zel/diag/tools.h"
+#include "zel/syntax/languages.h"
 #include "zel/utf8.h"
 
 namespace zel::diag {
+
+using syntax::LintTool;
 
 namespace {
 
@@ -58,19 +61,21 @@ std::vector<Diagnostic> collect_lines(std::string_view stream, Parse parse) {
   return found;
 }
 
+std::vector<Diagnostic> read_findings(LintTool tool, const ToolOutput& out) {
+  switch (tool) {
+    case LintTool::None:
+    case LintTool::PythonLinter: break;
+    case LintTool::Shellcheck: return parse_shellcheck_json(out.out);
+    case LintTool::Rustc: return collect_lines(out.err, parse_rustc_line);
+    case LintTool::GoVet: return collect_lines(out.err, parse_go_vet_line);
+    case LintTool::Clang: return collect_lines(out.err, parse_clang_line);
+  }
+  return {};
+}
+
 }  // namespace
 
-bool has_ext_diagnostics(Language language) {
-  switch (language) {
-    case Language::Python:
-    case Language::Shell:
-    case Language::Rust:
-    case Language::Go:
-    case Language::C:
-    case Language::Cpp: return true;
-    default: return false;
-  }
-}
+bool has_ext_diagnostics(Language language) { return syntax::language_row(language).tool != LintTool::None; }
 
 std::vector<std::string_view> tool_lines(std::string_view stream) {
   std::vector<std::string_view> lines;
@@ -113,36 +118,33 @@ std::optional<ToolOutput> run_go_vet(std::string_view text, const std::vector<st
 }
 
 std::optional<ToolOutput> run_language_tool(Language language, ToolRun run, std::string_view text) {
-  switch (language) {
+  switch (syntax::language_row(language).tool) {
+    case LintTool::None:
+    case LintTool::PythonLinter: return std::nullopt;
     // json1 counts a tab as one column; plain json counts it as eight.
-    case Language::Shell: return run_stdin_tool("shellcheck", {"-f", "json1", "-"}, text);
-    case Language::Rust: return run_rustc(text);
-    case Language::C:
-    case Language::Cpp: return run_stdin_tool("clang", clang_args(language, run), text);
-    case Language::Go: {
+    case LintTool::Shellcheck: return run_stdin_tool("shellcheck", {"-f", "json1", "-"}, text);
+    case LintTool::Rustc: return run_rustc(text);
+    case LintTool::Clang: return run_stdin_tool("clang", clang_args(language, run), text);
+    case LintTool::GoVet: {
       auto raw = run == ToolRun::Fixes ? run_go_vet(text, {"vet", "-json", "./..."}) : run_go_vet(text, {"vet", "./..."});
       if (!raw) return std::nullopt;
       return ToolOutput{utf8::decode_lossy(raw->out), utf8::decode_lossy(raw->err)};
     }
-    default: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 std::optional<std::vector<Diagnostic>> tool_diagnostics(Language language, std::string_view text,
                                                         const LintConfig& config) {
+  const LintTool tool = syntax::language_row(language).tool;
   std::vector<Diagnostic> found;
-  if (language == Language::Python) {
+  if (tool == LintTool::PythonLinter) {
     found = python_lint_diagnostics(text, config);
     if (found.size() > kMaxFindings) found.resize(kMaxFindings);
   } else {
     auto out = run_language_tool(language, ToolRun::Findings, text);
     if (!out) return std::nullopt;
-    switch (language) {
-      case Language::Shell: found = parse_shellcheck_json(out->out); break;
-      case Language::Rust: found = collect_lines(out->err, parse_rustc_line); break;
-      case Language::Go: found = collect_lines(out->err, parse_go_vet_line); break;
-      default: found = collect_lines(out->err, parse_clang_line); break;
-    }
+    found = read_findings(tool, *out);
   }
   if (!config.disabled.empty())
     std::erase_if(found, [&](const Diagnostic& d) { return is_code_disabled(config, d.message); });

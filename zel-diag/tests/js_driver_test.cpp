@@ -37,8 +37,13 @@ TEST(JsRuleList, HoldsTheFixedPairsOnce) {
   EXPECT_EQ(&a, &js::enabled_js_rules());
   std::set<js::RulePair> unique(a.begin(), a.end());
   EXPECT_EQ(unique.size(), 167u);
-  // Every implemented rule is one of the pairs.
-  for (const auto& r : js::all_rules()) EXPECT_TRUE(unique.count({r.group, r.name})) << r.group << "/" << r.name;
+  // Every implemented rule is one of the pairs, and every pair is an implemented rule.
+  std::set<js::RulePair> implemented;
+  for (const auto& r : js::all_rules()) {
+    EXPECT_TRUE(unique.count({r.group, r.name})) << r.group << "/" << r.name;
+    implemented.insert({r.group, r.name});
+  }
+  for (const auto& p : a) EXPECT_TRUE(implemented.count(p)) << p.first << "/" << p.second;
 }
 
 TEST(JsDriver, OneFindingPerBrokenRuleAcrossTheGroups) {

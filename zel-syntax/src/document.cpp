@@ -1,45 +1,11 @@
 #include "zel/syntax/document.h"
 
-#include <array>
+#include "zel/syntax/languages.h"
 
 namespace zel::syntax {
-namespace {
-
-struct LanguageRow {
-  const char* name;
-  std::array<const char*, 7> extensions;  // unused slots are null
-};
-
-constexpr std::array<LanguageRow, kLanguageCount> kLanguages = {{
-    {"TypeScript", {"ts", "mts", "cts"}},
-    {"TypeScript React", {"tsx"}},
-    {"JavaScript", {"js", "mjs", "cjs"}},
-    {"JavaScript React", {"jsx"}},
-    {"JSON", {"json", "jsonc"}},
-    {"YAML", {"yaml", "yml"}},
-    {"TOML", {"toml"}},
-    {"CSS", {"css"}},
-    {"SCSS", {"scss", "sass"}},
-    {"Python", {"py", "pyi"}},
-    {"C#", {"cs"}},
-    {"Markdown", {"md", "mkd", "mdown", "markdown"}},
-    {"HTML", {"html", "htm"}},
-    {"XML", {"xml", "svg", "xhtml"}},
-    {"Shell", {"sh", "bash", "zsh"}},
-    {"Rust", {"rs"}},
-    {"Go", {"go"}},
-    {"SQL", {"sql"}},
-    {"Java", {"java"}},
-    {"C", {"c", "h"}},
-    {"C++", {"cc", "hh", "cpp", "cxx", "c++", "hpp", "hxx"}},
-    {"Plain Text", {}},
-}};
-
-}  // namespace
 
 const char* language_name(Language language) {
-  auto i = static_cast<std::size_t>(language);
-  return i < kLanguages.size() ? kLanguages[i].name : "Plain Text";
+  return language_row(language).name;
 }
 
 Language language_of_extension(std::string_view extension) {
@@ -48,9 +14,9 @@ Language language_of_extension(std::string_view extension) {
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  for (std::size_t i = 0; i < kLanguages.size(); ++i) {
-    for (const char* ext : kLanguages[i].extensions) {
-      if (ext && lower == ext) return static_cast<Language>(i);
+  for (const LanguageRow& row : kLanguageTable) {
+    for (const char* ext : row.extensions) {
+      if (ext && lower == ext) return row.language;
     }
   }
   return Language::PlainText;

@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
+
+#include "zel/syntax/languages.h"
 
 extern "C" {
 const TSLanguage* tree_sitter_typescript(void);
@@ -65,15 +66,6 @@ const std::array<QueryRow, kQueryFileCount> kQueries = {{
 }};
 #undef ZEL_QUERY
 
-std::string joined(std::initializer_list<QueryFile> files) {
-  std::string out;
-  for (QueryFile f : files) {
-    if (!out.empty()) out += '\n';
-    out += query_file_text(f);
-  }
-  return out;
-}
-
 }  // namespace
 
 const TSLanguage* grammar_language(Grammar grammar) {
@@ -93,64 +85,17 @@ std::string_view query_file_path(QueryFile file) {
   return kQueries[static_cast<std::size_t>(file)].path;
 }
 
-std::optional<Grammar> grammar_of(Language language) {
-  switch (language) {
-    case Language::TypeScript: return Grammar::TypeScript;
-    case Language::TypeScriptReact: return Grammar::Tsx;
-    case Language::JavaScript:
-    case Language::JavaScriptReact: return Grammar::JavaScript;
-    case Language::Json: return Grammar::Json;
-    case Language::Yaml: return Grammar::Yaml;
-    case Language::Toml: return Grammar::Toml;
-    case Language::Css:
-    case Language::Scss: return Grammar::Css;
-    case Language::Python: return Grammar::Python;
-    case Language::CSharp: return Grammar::CSharp;
-    case Language::Markdown: return Grammar::Markdown;
-    case Language::Html: return Grammar::Html;
-    case Language::Xml: return Grammar::Xml;
-    case Language::Shell: return Grammar::Bash;
-    case Language::Rust: return Grammar::Rust;
-    case Language::Go: return Grammar::Go;
-    case Language::Sql: return Grammar::Sql;
-    case Language::Java: return Grammar::Java;
-    case Language::C: return Grammar::C;
-    case Language::Cpp: return Grammar::Cpp;
-    case Language::PlainText: break;
-  }
-  return std::nullopt;
-}
+std::optional<Grammar> grammar_of(Language language) { return language_row(language).grammar; }
 
 std::optional<GrammarAndQuery> grammar_and_query(Language language) {
-  using Q = QueryFile;
-  std::optional<Grammar> grammar = grammar_of(language);
-  if (!grammar) return std::nullopt;
+  const LanguageRow& row = language_row(language);
+  if (!row.grammar) return std::nullopt;
   std::string query;
-  switch (language) {
-    case Language::TypeScript: query = joined({Q::JavaScript, Q::TypeScript}); break;
-    case Language::TypeScriptReact: query = joined({Q::JavaScript, Q::JavaScriptJsx, Q::TypeScript}); break;
-    case Language::JavaScript:
-    case Language::JavaScriptReact: query = joined({Q::JavaScript, Q::JavaScriptJsx}); break;
-    case Language::Json: query = joined({Q::Json}); break;
-    case Language::Yaml: query = joined({Q::Yaml}); break;
-    case Language::Toml: query = joined({Q::Toml}); break;
-    case Language::Css:
-    case Language::Scss: query = joined({Q::Css}); break;
-    case Language::Python: query = joined({Q::Python}); break;
-    case Language::CSharp: query = joined({Q::CSharp}); break;
-    case Language::Markdown: query = joined({Q::Markdown}); break;
-    case Language::Html: query = joined({Q::Html}); break;
-    case Language::Xml: query = joined({Q::Xml}); break;
-    case Language::Shell: query = joined({Q::Bash}); break;
-    case Language::Rust: query = joined({Q::Rust}); break;
-    case Language::Go: query = joined({Q::Go}); break;
-    case Language::Sql: query = joined({Q::Sql}); break;
-    case Language::Java: query = joined({Q::Java}); break;
-    case Language::C: query = joined({Q::C}); break;
-    case Language::Cpp: query = joined({Q::C, Q::Cpp}); break;
-    case Language::PlainText: return std::nullopt;
+  for (std::uint8_t i = 0; i < row.queries.count; ++i) {
+    if (i) query += '\n';
+    query += query_file_text(row.queries.files[i]);
   }
-  return GrammarAndQuery{grammar_language(*grammar), std::move(query)};
+  return GrammarAndQuery{grammar_language(*row.grammar), std::move(query)};
 }
 
 }  // namespace zel::syntax

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "zel/syntax/languages.h"
+
 namespace zel::syntax {
 namespace {
 

@@ -15,14 +15,6 @@ namespace zelvora {
 
 namespace {
 
-// TypeScript, TypeScript React, JavaScript, JavaScript React, Python, Shell, Rust, Go, C and C++.
-constexpr std::uint32_t kFixCapable = 0x19C20F;
-
-bool fix_capable(zel::Language language) {
-  const auto v = static_cast<std::uint32_t>(language);
-  return v <= 20 && ((kFixCapable >> v) & 1u) != 0;
-}
-
 std::string file_name_of(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
   return cut == std::string::npos ? path : path.substr(cut + 1);
@@ -44,7 +36,7 @@ std::string diagnostics_reply(const std::optional<std::vector<zel::Diagnostic>>&
 
 CommandResult cmd_fix_lints(const std::string& path, const std::string& text) {
   const zel::Language language = zel::syntax::language_of_path(path);
-  if (!fix_capable(language)) return std::string(wire::null_json());
+  if (!zel::diag::has_lint_fixes(language)) return std::string(wire::null_json());
   auto fixed = run_job<std::optional<zel::FixResult>>(
       [language, text]() { return zel::diag::fix_lints_job(language, text); });
   if (!fixed || !*fixed) return std::string(wire::null_json());

@@ -1,5 +1,5 @@
 #pragma once
-// Every rule the linter knows, and the fixed list of (group, rule) pairs the driver runs.
+// Every rule the linter knows, each registered once in its group's file; the driver runs them all.
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,7 +10,7 @@ namespace zel::diag::js {
 
 using RulePair = std::pair<std::string_view, std::string_view>;
 
-// The 167 pairs the driver hands to every analysis; built once.
+// The (group, rule) pair of every registered rule, which the driver hands to every analysis; built once.
 const std::vector<RulePair>& enabled_js_rules();
 
 // Every implemented rule, sorted by (group, name); built once.

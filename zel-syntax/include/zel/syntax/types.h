@@ -7,6 +7,7 @@
 
 namespace zel {
 
+// Each language has its row in kLanguageTable (languages.h); Plain Text stays last.
 enum class Language : std::uint8_t {
   TypeScript = 0,
   TypeScriptReact,
@@ -31,7 +32,6 @@ enum class Language : std::uint8_t {
   Cpp,
   PlainText,
 };
-inline constexpr int kLanguageCount = 22;
 
 enum class LineEnding : std::uint8_t { LF = 0, CRLF = 1 };
 enum class TextEncoding : std::uint8_t { Utf8 = 0, Utf16Le = 1, Utf16Be = 2, Gbk = 3 };
