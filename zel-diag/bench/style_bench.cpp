@@ -44,7 +44,7 @@ BENCHMARK(BM_StyleOfFormattedJson);
 void BM_ApplyManyEdits(benchmark::State& state) {
   const std::string text = lines_text(10000, 0);
   std::vector<zel::diag::TextEdit> edits;
-  for (std::size_t at = 0; at + 8 < text.size(); at += 40) edits.push_back({"X", at + 4, at + 8});
+  for (std::size_t at = 0; at + 8 < text.size(); at += 40) edits.push_back({at + 4, at + 8, "X"});
   for (auto _ : state) benchmark::DoNotOptimize(zel::diag::apply_edits(text, edits));
 }
 BENCHMARK(BM_ApplyManyEdits);

@@ -94,7 +94,7 @@ ParsedFixes parse_clang_fixits(std::string_view err, std::string_view text) {
     if (!l1 || !l2) continue;
     const std::size_t start = *l1 + (from->second == 0 ? 0 : from->second - 1);
     const std::size_t end = *l2 + (to->second == 0 ? 0 : to->second - 1);
-    r.edits.push_back({unescape_clang_fixit(replacement), start, end});
+    r.edits.push_back({start, end, unescape_clang_fixit(replacement)});
     ++r.found;
   }
   return r;

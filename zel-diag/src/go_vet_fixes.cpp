@@ -30,7 +30,7 @@ bool edits_of_finding(const json::Value& finding, std::vector<TextEdit>& edits) 
     const auto end = json_uint(e.get("end"));
     if (!file || !file->is_string() || !file->as_string().ends_with("main.go") || !start || !end) continue;
     const json::Value* repl = e.get("new");
-    edits.push_back({repl && repl->is_string() ? repl->as_string() : std::string(), *start, *end});
+    edits.push_back({*start, *end, repl && repl->is_string() ? repl->as_string() : std::string()});
     gave = true;
   }
   return gave;

@@ -16,7 +16,7 @@ std::optional<TextEdit> machine_applicable(const json::Value& span) {
   const auto start = json_uint(span.get("byte_start"));
   const auto end = json_uint(span.get("byte_end"));
   if (!start || !end) return std::nullopt;
-  return TextEdit{replacement->as_string(), *start, *end};
+  return TextEdit{*start, *end, replacement->as_string()};
 }
 
 }  // namespace

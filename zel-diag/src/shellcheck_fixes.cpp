@@ -41,7 +41,7 @@ ParsedFixes parse_shellcheck_fixes(std::string_view out, std::string_view text) 
       const auto start = shellcheck_offset(text, *line, *column);
       const auto end = shellcheck_offset(text, *end_line, *end_column);
       if (!start || !end) continue;
-      r.edits.push_back({replacement->as_string(), *start, *end});
+      r.edits.push_back({*start, *end, replacement->as_string()});
       gave = true;
     }
     if (gave) ++r.found;

@@ -19,23 +19,51 @@ struct EditCase {
 
 TEST(ApplyEdits, Table) {
   const EditCase cases[] = {
-      {"descending regardless of given order", "abcdef", {{"X", 0, 1}, {"Y", 4, 5}}, "XbcdYf", 2},
-      {"duplicates applied once", "abc", {{"X", 1, 2}, {"X", 1, 2}}, "aXc", 1},
-      {"same range, other text: the first listed wins", "abc", {{"X", 1, 2}, {"Y", 1, 2}}, "aXc", 1},
-      {"overlap: later start applied", "abcdef", {{"X", 0, 3}, {"Y", 2, 4}}, "abYef", 1},
-      {"end past the text", "abc", {{"X", 2, 9}}, "abc", 0},
-      {"end before start", "abc", {{"X", 2, 1}}, "abc", 0},
-      {"cuts a character", "é", {{"X", 1, 2}}, "é", 0},
-      {"on boundaries of multi-byte text", "aéb", {{"X", 1, 3}}, "aXb", 1},
-      {"insertion at the start of an applied edit lands before it", "abc", {{"X", 1, 2}, {"I", 1, 1}}, "aIXc", 2},
-      {"two insertions at one offset: the later listed first", "ab", {{"1", 1, 1}, {"2", 1, 1}}, "a21b", 2},
-      {"deletion", "let mut x", {{"", 4, 8}}, "let x", 1},
-      {"insertion at the very end", "ab", {{"!", 2, 2}}, "ab!", 1},
+      {"descending regardless of given order", "abcdef", {{0, 1, "X"}, {4, 5, "Y"}}, "XbcdYf", 2},
+      {"duplicates applied once", "abc", {{1, 2, "X"}, {1, 2, "X"}}, "aXc", 1},
+      {"same range, other text: the first listed wins", "abc", {{1, 2, "X"}, {1, 2, "Y"}}, "aXc", 1},
+      {"overlap: later start applied", "abcdef", {{0, 3, "X"}, {2, 4, "Y"}}, "abYef", 1},
+      {"end past the text", "abc", {{2, 9, "X"}}, "abc", 0},
+      {"end before start", "abc", {{2, 1, "X"}}, "abc", 0},
+      {"cuts a character", "é", {{1, 2, "X"}}, "é", 0},
+      {"on boundaries of multi-byte text", "aéb", {{1, 3, "X"}}, "aXb", 1},
+      {"insertion at the start of an applied edit lands before it", "abc", {{1, 2, "X"}, {1, 1, "I"}}, "aIXc", 2},
+      {"two insertions at one offset: the later listed first", "ab", {{1, 1, "1"}, {1, 1, "2"}}, "a21b", 2},
+      {"deletion", "let mut x", {{4, 8, ""}}, "let x", 1},
+      {"insertion at the very end", "ab", {{2, 2, "!"}}, "ab!", 1},
   };
   for (const auto& c : cases) {
     const Applied r = apply_edits(c.text, c.edits);
     EXPECT_EQ(r.text, c.want) << c.name;
     EXPECT_EQ(r.count, c.applied) << c.name;
+  }
+}
+
+struct FixesCase {
+  const char* name;
+  std::string text;
+  std::vector<std::vector<TextEdit>> fixes;
+  std::string want;
+  std::vector<std::size_t> taken;
+};
+
+TEST(ApplyFixes, Table) {
+  const FixesCase cases[] = {
+      {"earliest first, each fix whole", "abcdef", {{{4, 5, "Y"}}, {{0, 1, "X"}, {2, 3, "Z"}}}, "XbZdYf", {1, 0}},
+      {"a fix's edits in any order", "abc", {{{2, 3, "Z"}, {0, 1, "X"}}}, "XbZ", {0}},
+      {"overlapping edits in one fix: the fix is skipped", "abc", {{{0, 2, "X"}, {1, 3, "Y"}}}, "abc", {}},
+      {"a fix past the text is skipped", "abc", {{{2, 9, "X"}}, {{0, 1, "Y"}}}, "Ybc", {1}},
+      {"overlapping a fix taken before: waits", "abcdef", {{{0, 3, "X"}}, {{2, 4, "Y"}}}, "Xdef", {0}},
+      {"touching an insertion: waits", "ab", {{{1, 1, "I"}}, {{1, 2, "X"}}}, "aIb", {0}},
+      {"an insertion where a replacement ends: waits", "abc", {{{0, 1, "X"}}, {{1, 1, "I"}}}, "Xbc", {0}},
+      {"a replacement right after another", "abc", {{{0, 1, "X"}}, {{1, 2, "Y"}}}, "XYc", {0, 1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<const std::vector<TextEdit>*> fixes;
+    for (const auto& f : c.fixes) fixes.push_back(&f);
+    const FixesApplied r = apply_fixes(c.text, fixes);
+    EXPECT_EQ(r.text, c.want) << c.name;
+    EXPECT_EQ(r.taken, c.taken) << c.name;
   }
 }
 
@@ -48,10 +76,10 @@ TEST(ApplyEdits, MatchesNaiveSpliceOnDisjointEdits) {
     std::vector<TextEdit> edits;
     for (std::size_t pos = rng() % 4; pos + 3 < text.size(); pos += 3 + rng() % 5) {
       const std::size_t len = rng() % 3;
-      edits.push_back({std::string(rng() % 3, 'Z'), pos, pos + len});
+      edits.push_back({pos, pos + len, std::string(rng() % 3, 'Z')});
     }
     std::string naive = text;
-    for (auto it = edits.rbegin(); it != edits.rend(); ++it) naive.replace(it->start, it->end - it->start, it->new_text);
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) naive.replace(it->start, it->end - it->start, it->text);
     std::shuffle(edits.begin(), edits.end(), rng);
     const Applied r = apply_edits(text, edits);
     EXPECT_EQ(r.text, naive) << "round " << round;
@@ -99,8 +127,8 @@ TEST(ClangFixits, Ranges) {
     std::vector<TextEdit> want;
   };
   const Case cases[] = {
-      {R"(fix-it:"<stdin>":{1:5-1:5}:"\n")", {{"\n", 4, 4}}},
-      {R"(fix-it:"<stdin>":{2:1-2:3}:"")", {{"", 9, 11}}},
+      {R"(fix-it:"<stdin>":{1:5-1:5}:"\n")", {{4, 4, "\n"}}},
+      {R"(fix-it:"<stdin>":{2:1-2:3}:"")", {{9, 11, ""}}},
       {R"(fix-it:"<stdin>":{40:1-40:2}:"x")", {}},
       {R"(fix-it:"other.h":{1:1-1:2}:"x")", {}},
       {R"(fix-it:"<stdin>":{1:1 1:2}:"x")", {}},
@@ -134,7 +162,7 @@ TEST(ShellcheckFixes, Positions) {
     return s + "]}";
   };
   // Column one past the last character of the buffer ends at its end; further out is skipped.
-  EXPECT_EQ(parse_shellcheck_fixes(out({rep(2, 4, 2, 5, "X")}), text).edits, (std::vector<TextEdit>{{"X", 7, 8}}));
+  EXPECT_EQ(parse_shellcheck_fixes(out({rep(2, 4, 2, 5, "X")}), text).edits, (std::vector<TextEdit>{{7, 8, "X"}}));
   EXPECT_TRUE(parse_shellcheck_fixes(out({rep(2, 4, 2, 6, "X")}), text).edits.empty());
   EXPECT_TRUE(parse_shellcheck_fixes(out({rep(2, 0, 2, 1, "X")}), text).edits.empty());
   EXPECT_TRUE(parse_shellcheck_fixes(out({rep(5, 1, 5, 1, "X")}), text).edits.empty());
@@ -150,7 +178,7 @@ TEST(ShellcheckFixes, Positions) {
 
 TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
   const ParsedFixes captured = parse_rustc_suggestions(test::fixture("rustc_unused_mut.jsonl"));
-  EXPECT_EQ(captured.edits, (std::vector<TextEdit>{{"", 28, 32}}));
+  EXPECT_EQ(captured.edits, (std::vector<TextEdit>{{28, 32, ""}}));
   EXPECT_EQ(captured.found, 1u);
 
   auto line = [](const char* file, const char* applicability) {
@@ -171,13 +199,13 @@ TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
 TEST(GoVetFixes, FirstAlternativeFromTheStandardErrorTree) {
   // The tree as go vet -json writes it to standard error, "# package" line included.
   const ParsedFixes r = parse_go_vet_fixes(test::fixture("govet_json_fix.txt"));
-  EXPECT_EQ(r.edits, (std::vector<TextEdit>{{"string(rune(i))", 45, 54}}));
+  EXPECT_EQ(r.edits, (std::vector<TextEdit>{{45, 54, "string(rune(i))"}}));
   EXPECT_EQ(r.found, 1u);
   EXPECT_EQ(parse_go_vet_fixes(test::fixture("govet_json.txt")).found, 0u);
   EXPECT_EQ(parse_go_vet_fixes("[1]").found, 0u);
   EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"a":[{"suggested_fixes":[{"edits":[{"filename":"x.go","start":1,"end":2}]}]}]}})").found, 0u);
   EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"a":[{"suggested_fixes":[{"edits":[{"filename":"/t/main.go","start":1,"end":2}]}]}]}})").edits,
-            (std::vector<TextEdit>{{"", 1, 2}}));
+            (std::vector<TextEdit>{{1, 2, ""}}));
 }
 
 }  // namespace

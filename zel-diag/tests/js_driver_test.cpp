@@ -219,10 +219,10 @@ TEST(JsDriver, SuppressionCommentSilencesTheNextLine) {
 TEST(JsDriver, PickSkipsUnsafeSuppressionsAndDisabledRules) {
   js::Signal s;
   s.diagnostic = js::SignalDiagnostic{"lint/style/useConst", "m", std::make_pair(0u, 1u)};
-  js::CodeAction unsafe{"quickfix.lint.style.useConst", js::Applicability::MaybeIncorrect, js::RuleName{"style", "useConst"}, "", {}};
-  js::CodeAction suppress{"quickfix.suppressRule.inline.style.useConst", js::Applicability::Always, js::RuleName{"style", "useConst"}, "", {}};
-  js::CodeAction safe{"quickfix.lint.style.useConst", js::Applicability::Always, js::RuleName{"style", "useConst"}, "ok", {}};
-  js::CodeAction anonymous{"quickfix.other", js::Applicability::Always, std::nullopt, "anon", {}};
+  js::CodeAction unsafe{"quickfix.lint.style.useConst", Applicability::Unsafe, js::RuleName{"style", "useConst"}, "", {}};
+  js::CodeAction suppress{"quickfix.suppressRule.inline.style.useConst", Applicability::Safe, js::RuleName{"style", "useConst"}, "", {}};
+  js::CodeAction safe{"quickfix.lint.style.useConst", Applicability::Safe, js::RuleName{"style", "useConst"}, "ok", {}};
+  js::CodeAction anonymous{"quickfix.other", Applicability::Safe, std::nullopt, "anon", {}};
   s.actions = {unsafe, suppress, safe, anonymous};
   auto pick = js::pick_js_fix_action({}, s);
   ASSERT_TRUE(pick);

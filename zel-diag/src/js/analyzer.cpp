@@ -58,7 +58,7 @@ CodeAction suppression_action(std::string_view text, const std::vector<std::uint
              ": <explanation>\n";
   CodeAction a;
   a.category = "quickfix.suppressRule.inline." + std::string(group) + "." + std::string(rule);
-  a.applicability = Applicability::Always;
+  a.applicability = Applicability::Safe;
   a.rule = RuleName{group, rule};
   a.message = "Suppress rule lint/" + std::string(group) + "/" + std::string(rule);
   a.edits.push_back({ls, ls, std::move(comment)});

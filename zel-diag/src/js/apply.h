@@ -10,11 +10,8 @@
 
 namespace zel::diag::js {
 
-// The text with the edits spliced in; edits that overlap or leave the text's bounds change
-// nothing, so that a faulty action never half-applies.
-std::string splice_edits(std::string_view text, std::vector<TextEdit> edits);
-
-// The tree of the text after the action's change, parsed as the same file kind.
+// The tree of the text after the action's change, parsed as the same file kind; an action whose
+// edits overlap or leave the text changes nothing, so that it never half-applies.
 std::unique_ptr<SyntaxTree> apply_action(const SyntaxTree& tree, const CodeAction& action);
 
 // The source text of a tree; for an unchanged tree exactly the parsed bytes.

@@ -78,7 +78,7 @@ Flow collect_js_signal(CollectState& state, const Signal& signal) {
 
 std::optional<CodeAction> pick_js_fix_action(const LintConfig& config, const Signal& signal) {
   for (const CodeAction& a : signal.actions) {
-    if (a.applicability != Applicability::Always) continue;
+    if (a.applicability != Applicability::Safe) continue;
     if (a.category.rfind("quickfix.suppressRule", 0) == 0) continue;
     if (a.rule && is_code_disabled(config, std::string(a.rule->rule) + ": x")) continue;
     return a;

@@ -35,10 +35,10 @@ class Report {
   // One action: its edits are applied together.
   Report& fix(Applicability applicability, std::string message, std::vector<TextEdit> edits);
   Report& safe_fix(std::string message, std::vector<TextEdit> edits) {
-    return fix(Applicability::Always, std::move(message), std::move(edits));
+    return fix(Applicability::Safe, std::move(message), std::move(edits));
   }
   Report& unsafe_fix(std::string message, std::vector<TextEdit> edits) {
-    return fix(Applicability::MaybeIncorrect, std::move(message), std::move(edits));
+    return fix(Applicability::Unsafe, std::move(message), std::move(edits));
   }
 
  private:

@@ -8,15 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "zel/diag/text_edit.h"
+
 namespace zel::diag::js {
-
-enum class Applicability : std::uint8_t { Always, MaybeIncorrect };
-
-struct TextEdit {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  std::string text;
-};
 
 struct RuleName {
   std::string_view group;
@@ -25,7 +19,7 @@ struct RuleName {
 
 struct CodeAction {
   std::string category;  // e.g. "quickfix.lint.style.useConst", "quickfix.suppressRule.inline..."
-  Applicability applicability = Applicability::MaybeIncorrect;
+  Applicability applicability = Applicability::Unsafe;
   std::optional<RuleName> rule;
   std::string message;
   std::vector<TextEdit> edits;

@@ -20,7 +20,7 @@ struct Check {
 };
 
 inline Fix safe_edit(std::uint32_t start, std::uint32_t end, std::string text) {
-  return Fix{{Edit{start, end, std::move(text)}}, Applicability::Safe};
+  return Fix{{TextEdit{start, end, std::move(text)}}, Applicability::Safe};
 }
 
 // One function per rule family; each reports only its enabled rules.

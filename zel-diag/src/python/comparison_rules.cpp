@@ -53,7 +53,7 @@ void singleton_comparisons(const Check& c, const LineTokens& lt) {
       if (side + 1 == k && side > 0 && lt.s(side - 1) == ".") continue;
       const Rule r = lt.s(side) == "None" ? Rule::E711 : Rule::E712;
       if (!c.on(r)) break;
-      Fix fix{{Edit{lt.t(k).start, lt.t(k).end, op == "==" ? "is" : "is not"}}, Applicability::Unsafe};
+      Fix fix{{TextEdit{lt.t(k).start, lt.t(k).end, op == "==" ? "is" : "is not"}}, Applicability::Unsafe};
       c.report(r, lt.t(side).start, lt.t(side).end, singleton_message(lt.s(side), op == "=="), fix);
       break;
     }
@@ -104,7 +104,7 @@ void negated_tests(const Check& c, const LineTokens& lt) {
     comparison_end(lt, op + 1, chained);
     std::optional<Fix> fix;
     if (!chained)
-      fix = Fix{{Edit{lt.t(k).start, lt.t(k + 1).start, ""}, Edit{lt.t(op).start, lt.t(op).end, in ? "not in" : "is not"}}, Applicability::Safe};
+      fix = Fix{{TextEdit{lt.t(k).start, lt.t(k + 1).start, ""}, TextEdit{lt.t(op).start, lt.t(op).end, in ? "not in" : "is not"}}, Applicability::Safe};
     c.report(r, lt.t(k).start, lt.t(op).end,
              in ? "Test for membership should be `not in`" : "Test for object identity should be `is not`", fix);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "python/rules.h"
+#include "zel/diag/text_edit.h"
 
 namespace zel::diag::py {
 
@@ -14,16 +15,8 @@ struct TextRange {
   std::uint32_t end = 0;
 };
 
-struct Edit {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  std::string text;
-};
-
-enum class Applicability : std::uint8_t { Safe, Unsafe, DisplayOnly };
-
 struct Fix {
-  std::vector<Edit> edits;  // sorted, not overlapping
+  std::vector<TextEdit> edits;  // sorted, not overlapping
   Applicability applicability = Applicability::Safe;
 };
 

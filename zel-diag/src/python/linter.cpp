@@ -29,45 +29,28 @@ bool has_syntax_error(const std::vector<Finding>& fs) {
   return std::any_of(fs.begin(), fs.end(), [](const Finding& f) { return !f.rule; });
 }
 
-struct Applied {
+struct Round {
   std::string text;
   std::array<std::uint32_t, kRuleCount> fixed{};
   std::uint32_t count = 0;
 };
 
-// Applies the fixes that do not touch one another, earliest first.
-Applied apply_fixes(std::string_view text, const std::vector<Finding>& findings, const Settings& settings) {
+// Applies the safe fixes that do not touch one another, earliest first.
+Round apply_safe_fixes(std::string_view text, const std::vector<Finding>& findings, const Settings& settings) {
   std::vector<const Finding*> todo;
+  std::vector<const std::vector<TextEdit>*> fixes;
   for (const auto& f : findings)
-    if (f.rule && f.fix && !f.fix->edits.empty() && f.fix->applicability == Applicability::Safe && has(settings.fixable, *f.rule))
+    if (f.rule && f.fix && !f.fix->edits.empty() && f.fix->applicability == Applicability::Safe && has(settings.fixable, *f.rule)) {
       todo.push_back(&f);
-  std::stable_sort(todo.begin(), todo.end(), [](const Finding* a, const Finding* b) {
-    const Edit& x = a->fix->edits.front();
-    const Edit& y = b->fix->edits.front();
-    return x.start != y.start ? x.start < y.start : x.end < y.end;
-  });
-  Applied out;
-  out.text.reserve(text.size() + 64);
-  std::uint32_t pos = 0;  // copied up to here
-  bool last_insert = false;
-  bool any = false;
-  for (const Finding* f : todo) {
-    const auto& edits = f->fix->edits;
-    const Edit& first = edits.front();
-    // Touching fixes wait for the next round, so that each sees the other's result.
-    if (any && (first.start < pos || (first.start == pos && (last_insert || first.start == first.end)))) continue;
-    if (edits.back().end > text.size()) continue;
-    for (const Edit& e : edits) {
-      out.text.append(text.substr(pos, e.start - pos));
-      out.text += e.text;
-      pos = e.end;
+      fixes.push_back(&f.fix->edits);
     }
-    last_insert = edits.back().start == edits.back().end;
-    any = true;
-    ++out.fixed[static_cast<std::size_t>(*f->rule)];
+  FixesApplied applied = apply_fixes(text, fixes);
+  Round out;
+  out.text = std::move(applied.text);
+  for (std::size_t i : applied.taken) {
+    ++out.fixed[static_cast<std::size_t>(*todo[i]->rule)];
     ++out.count;
   }
-  out.text.append(text.substr(pos));
   return out;
 }
 
@@ -110,7 +93,7 @@ Result<FixOutcome> lint_fix(std::string_view text, const Settings& settings) {
   // brings back the outcome it had then, and the rounds stop.
   std::vector<FixOutcome> seen;
   for (int round = 0; round < 100; ++round) {
-    Applied a = apply_fixes(out.text, out.findings, settings);
+    Round a = apply_safe_fixes(out.text, out.findings, settings);
     if (a.count == 0) break;
     auto next = lint(a.text, settings);
     if (parsed && has_syntax_error(next)) break;  // keep the last text that still parsed

@@ -133,7 +133,7 @@ void lambda_assignment(const Check& c, const LogicalLine& ll, const std::vector<
                                        : std::string_view{};
     const auto body = src.text.substr(src.tok(code[colon + 1]).start, last.end - src.tok(code[colon + 1]).start);
     const auto indent = std::string(indentation(src, ll));
-    fix = Fix{{Edit{first.start, last.end,
+    fix = Fix{{TextEdit{first.start, last.end,
                     "def " + std::string(name) + "(" + std::string(params) + "):" + src.newline + indent + "    return " + std::string(body)}},
               Applicability::Unsafe};
   }

@@ -7,29 +7,15 @@
 #include <vector>
 
 #include "zel/diag/settings.h"
+#include "zel/diag/text_edit.h"
 #include "zel/syntax/types.h"
 
 namespace zel::diag {
-
-struct TextEdit {
-  std::string new_text;
-  std::size_t start = 0;  // byte offsets into the unfixed buffer
-  std::size_t end = 0;
-  bool operator==(const TextEdit&) const = default;
-};
 
 struct ParsedFixes {
   std::vector<TextEdit> edits;
   std::uint64_t found = 0;  // findings that gave at least one edit
 };
-
-struct Applied {
-  std::string text;
-  std::uint64_t count = 0;
-};
-
-// From the back of the text to the front; overlapping, out-of-range and off-boundary edits skipped.
-Applied apply_edits(std::string_view text, std::vector<TextEdit> edits);
 
 // Offset at which 1-based `line` begins (0 for lines 0 and 1); none past the text's last line.
 std::optional<std::size_t> line_start_offset(std::string_view text, std::uint64_t line);
