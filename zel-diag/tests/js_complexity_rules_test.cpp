@@ -42,6 +42,8 @@ TEST(JsComplexityRules, NoMultipleSpacesInRegularExpressionLiterals) {
       {"const r = /a   +b/;", 0, 12, 15, "const r = /a {2} +b/;"},
       {"const r = /a {3}b/;"},
       {"const r = /[  ]/;"},
+      {"const r = /[\\]  ]/;"},
+      {"const r = /a\\  b/;"},
   });
 }
 

@@ -56,6 +56,7 @@ TEST(JsCorrectnessRules, NoEmptyCharacterClassInRegex) {
       {"const r = /[^]/;"},
       {"const r = /\\[]/;"},
       {"const r = /[]]/u;", 0, 11, 13},
+      {"const r = /[\\]]/;"},
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "js/ast_util.h"
 #include "js/jsx_util.h"
+#include "js/regex/regex_literal.h"
 #include "js/registry.h"
 #include "js/scope.h"
 
@@ -114,20 +115,19 @@ void no_multiple_spaces_in_regex(Node n, RuleContext& ctx) {
   Node pat = n.field("pattern");
   if (!pat) return;
   std::string_view t = pat.text();
+  Node flags = n.field("flags");
+  auto parsed = regex::parse(t, flags ? flags.text() : std::string_view());
+  if (!parsed) return;
+  const std::vector<regex::Atom>& lits = parsed->literals;
   std::vector<TextEdit> edits;
   std::uint32_t first_start = 0, first_end = 0;
-  bool in_class = false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '\\') {
-      ++i;
-      continue;
-    }
-    if (c == '[') in_class = true;
-    if (c == ']') in_class = false;
-    if (c != ' ' || in_class) continue;
-    std::size_t j = i;
-    while (j < t.size() && t[j] == ' ') ++j;
+  for (std::size_t k = 0; k < lits.size(); ++k) {
+    if (lits[k].value != ' ') continue;
+    // A run of spaces written side by side outside any class.
+    std::size_t last = k;
+    while (last + 1 < lits.size() && lits[last + 1].value == ' ' && lits[last + 1].start == lits[last].end) ++last;
+    const std::size_t i = lits[k].start, j = lits[last].end;
+    k = last;
     const std::size_t count = j - i;
     if (count >= 2) {
       const std::uint32_t s = pat.start() + static_cast<std::uint32_t>(i);
@@ -139,7 +139,6 @@ void no_multiple_spaces_in_regex(Node n, RuleContext& ctx) {
       std::string repl = " {" + std::to_string(grouped) + "}" + (quantified ? " " : "");
       edits.push_back({s, e, repl});
     }
-    i = j - 1;
   }
   if (edits.empty()) return;
   ctx.report(first_start, first_end, "This regular expression contains unclear uses of consecutive spaces.")

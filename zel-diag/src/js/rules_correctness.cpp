@@ -8,6 +8,7 @@
 
 #include "js/ast_util.h"
 #include "js/jsx_util.h"
+#include "js/regex/regex_literal.h"
 #include "js/registry.h"
 #include "js/scope.h"
 
@@ -123,23 +124,13 @@ void no_constant_condition(Node n, RuleContext& ctx) {
 void no_empty_character_class_in_regex(Node n, RuleContext& ctx) {
   Node pat = n.field("pattern");
   if (!pat) return;
-  std::string_view t = pat.text();
-  bool in_class = false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '\\') {
-      ++i;
-      continue;
-    }
-    if (!in_class && c == '[') {
-      if (i + 1 < t.size() && t[i + 1] == ']') {
-        const std::uint32_t s = pat.start() + static_cast<std::uint32_t>(i);
-        ctx.report(s, s + 2, "The regular expression includes this empty character class.");
-      }
-      in_class = true;
-    } else if (in_class && c == ']') {
-      in_class = false;
-    }
+  Node flags = n.field("flags");
+  auto parsed = regex::parse(pat.text(), flags ? flags.text() : std::string_view());
+  if (!parsed) return;
+  for (const regex::CharClass& c : parsed->classes) {
+    if (c.negated || c.end != c.start + 2) continue;
+    const std::uint32_t s = pat.start() + static_cast<std::uint32_t>(c.start);
+    ctx.report(s, s + 2, "The regular expression includes this empty character class.");
   }
 }
 

@@ -25,7 +25,10 @@ class Reader {
       } else if (c == '\\') {
         if (!read_escape(nullptr, false)) return std::nullopt;
       } else {
-        read_literal(nullptr);
+        const std::size_t start = i_;
+        const char32_t cp = utf8::next(p_, i_);
+        note_control(cp, start);
+        out_.literals.push_back({cp, start, i_, false});
       }
     }
     return std::move(out_);
@@ -42,17 +45,16 @@ class Reader {
   }
 
   // Appends the atoms of one source character (two code units for an astral one without u).
-  void read_literal(CharClass* cls) {
+  void read_literal(CharClass& cls) {
     const std::size_t start = i_;
     const char32_t cp = utf8::next(p_, i_);
     note_control(cp, start);
-    if (!cls) return;
     if (cp > 0xFFFF && !unicode_) {
       const char32_t v = cp - 0x10000;
-      cls->members.push_back({static_cast<char32_t>(0xD800 + (v >> 10)), start, i_, false});
-      cls->members.push_back({static_cast<char32_t>(0xDC00 + (v & 0x3FF)), start, i_, false});
+      cls.members.push_back({static_cast<char32_t>(0xD800 + (v >> 10)), start, i_, false});
+      cls.members.push_back({static_cast<char32_t>(0xDC00 + (v & 0x3FF)), start, i_, false});
     } else {
-      cls->members.push_back({cp, start, i_, false});
+      cls.members.push_back({cp, start, i_, false});
     }
   }
 
@@ -199,7 +201,7 @@ class Reader {
       } else if (p_[i_] == '-' && i_ > body && i_ + 1 < p_.size() && p_[i_ + 1] != ']') {
         ++i_;  // a range's dash: its ends are members already or next
       } else {
-        read_literal(&cls);
+        read_literal(cls);
       }
     }
     if (i_ >= p_.size()) return false;

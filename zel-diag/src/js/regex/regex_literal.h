@@ -35,6 +35,7 @@ struct ControlChar {
 
 struct Pattern {
   std::vector<CharClass> classes;
+  std::vector<Atom> literals;  // each source character outside classes and escapes (syntax included)
   std::vector<ControlChar> controls;
   bool unicode = false;  // u or v flag
 };
