@@ -87,8 +87,9 @@ constexpr bool rows_in_enum_order() {
     if (static_cast<int>(kLanguageTable[i].language) != i) return false;
   return true;
 }
-// Tool fixes need a tool that suggests them; the Python linter is both the tool and the fixer.
-constexpr bool fixers_match_tools() {
+// Tool fixes need a tool that suggests them; the Python linter is both the tool and the fixer; a
+// grammar comes with its highlight queries.
+constexpr bool columns_agree() {
   for (const LanguageRow& r : kLanguageTable) {
     if (r.fixer == Fixer::ToolFixes && (r.tool == LintTool::None || r.tool == LintTool::PythonLinter)) return false;
     if ((r.fixer == Fixer::PythonLinter) != (r.tool == LintTool::PythonLinter)) return false;
@@ -99,7 +100,7 @@ constexpr bool fixers_match_tools() {
 }  // namespace detail
 static_assert(detail::rows_in_enum_order(), "one row per Language, in its order");
 static_assert(kLanguageTable[kLanguageCount - 1].language == Language::PlainText, "Plain Text stays last");
-static_assert(detail::fixers_match_tools());
+static_assert(detail::columns_agree(), "a row's columns contradict one another");
 
 // The row of a language; Plain Text's for a value outside the enumeration.
 constexpr const LanguageRow& language_row(Language language) {
