@@ -29,7 +29,7 @@ ParsedFixes parse_rustc_suggestions(std::string_view err);
 // `output` is the JSON tree of go vet -json (or that stream with its "# package" lines).
 ParsedFixes parse_go_vet_fixes(std::string_view output);
 
-// TypeScript, JavaScript (and their React forms), Python, Shell, Rust, Go, C and C++.
+// Whether the language's row names a fixer (languages.h).
 bool has_lint_fixes(Language language);
 std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config);
 std::optional<FixResult> fix_lints_job(Language language, const std::string& text);

@@ -10,6 +10,7 @@
 
 namespace zel::diag {
 
+// Whether the language's row has the style check (languages.h).
 bool has_style_diagnostics(Language language);
 
 // The JavaScript/TypeScript lint findings first, then the style findings; at most 200 in all.

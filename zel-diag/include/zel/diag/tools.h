@@ -13,7 +13,7 @@ namespace zel::diag {
 
 inline constexpr std::size_t kMaxFindings = 200;
 
-// Python, Shell, Rust, Go, C and C++.
+// Whether the language's row names a lint tool (languages.h).
 bool has_ext_diagnostics(Language language);
 
 enum class ToolRun { Findings, Fixes };
