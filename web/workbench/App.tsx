@@ -1,5 +1,6 @@
 // The page's one top-level component: it composes one hook per concern and wires them together.
 // Each hook's logic lives in plain modules beside it.
+import { useMemo, type CSSProperties } from "react";
 import { EditorArea } from "../editor/EditorArea";
 import { useEditorState } from "../editor/useEditorState";
 import { ConvertPanel } from "../tools/convert/ConvertPanel";
@@ -14,7 +15,15 @@ import { MenuBar } from "./commands/MenuBar";
 import { cycledTabId, tabIdAt } from "./commands/shortcuts";
 import { useCommands } from "./commands/useCommands";
 import { apiLintConfig, apiSetLintConfig } from "./api";
-import { PlainFrame } from "./PlainFrame";
+import { extractOutline } from "./dock/outline";
+import { SideDock } from "./dock/SideDock";
+import { ActivityRail } from "./frame/ActivityRail";
+import { OptionsBar } from "./frame/OptionsBar";
+import { StatusBar } from "./frame/StatusBar";
+import { TabStrip } from "./frame/TabStrip";
+import { missingPack } from "./packs-panel/install";
+import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
+import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
 import { inDesktopShell } from "./shell";
 import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
@@ -48,6 +57,7 @@ export function App() {
     updateTab: docs.updateTab,
     activeTab: docs.activeTab,
   });
+  const langPacks = useLangPacksPanel({ packs, latestTabs: docs.latestTabs, analyzeTabNow: analysis.analyzeTabNow });
   const ed = useEditorState({
     activeTab: docs.activeTab,
     updateTab: docs.updateTab,
@@ -94,8 +104,13 @@ export function App() {
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
-  // Until the dock's toggle and the packages panel are in the App.
-  const pending = () => {};
+  const tab = docs.activeTab;
+  const outline = useMemo(
+    () => (dock.dockPanel === "outline" ? extractOutline(tab.text, tab.language) : []),
+    [dock.dockPanel, tab.text, tab.language],
+  );
+  const absentPack = missingPack(tab, packs.installedPacks);
+
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
   const { commands, paletteOpen, openPalette, closePalette } = useCommands(
     {
@@ -106,7 +121,7 @@ export function App() {
       save: saving.save,
       saveAs: saving.saveAs,
       closeTab: () => docs.closeTab(),
-      toggleDock: pending,
+      toggleDock: dock.toggleDock,
       format: fixFormat.doFormat,
       toggleFormatOnSave: view.toggleFormatOnSave,
       formatOnSave: view.formatOnSave,
@@ -121,7 +136,7 @@ export function App() {
       undo: ed.doUndo,
       redo: ed.doRedo,
       selectAllOccurrences: ed.selectAllOccurrences,
-      openLangPacks: pending,
+      openLangPacks: langPacks.openLangPacks,
       explain: explain.explainCode,
       fix: assistActions.fix,
       rewrite: assistActions.edit,
@@ -153,6 +168,8 @@ export function App() {
     activeId: () => docs.latestActiveId.current,
     undo: ed.doUndo,
     tsDiagnostics,
+    theme: view.onTheme,
+    openLangPacks: langPacks.openLangPacks,
   });
 
   return (
@@ -162,24 +179,47 @@ export function App() {
         onPalette={openPalette}
         theme={view.theme}
         onTheme={view.onTheme}
-        activeName={docs.activeTab.name}
-        dirty={docs.activeTab.dirty}
+        activeName={tab.name}
+        dirty={tab.dirty}
       />
-      {/* The frame: tab strip, options bar, rail, dock, status bar and the panels go here. */}
-      <PlainFrame
+      <TabStrip
         tabs={docs.tabs}
-        activeId={docs.activeTab.id}
-        canFiles={inDesktopShell()}
-        dockWidth={view.dockWidth}
+        activeId={tab.id}
         onSelect={docs.setActiveId}
         onClose={(id) => void docs.closeTab(id)}
         onNew={docs.newFile}
-        onOpen={() => void docs.openFile()}
-        onSave={() => void saving.save()}
-        onSaveAs={() => void saving.saveAs()}
-        convertActive={convert.convertOpen}
+      />
+      <OptionsBar
+        tab={tab}
+        onFormat={() => void fixFormat.doFormat()}
         onConvert={convert.toggleConvert}
-      >
+        convertActive={convert.convertOpen}
+        addPack={absentPack && { name: absentPack.name, onAdd: () => langPacks.setPackInstalled(absentPack.id, true) }}
+      />
+      <div className="main" style={{ "--dock-w": `${view.dockWidth}px` } as CSSProperties}>
+        <ActivityRail
+          active={dock.dockPanel}
+          onPick={dock.toggleDock}
+          convertActive={convert.convertOpen}
+          onConvert={convert.toggleConvert}
+        />
+        {dock.dockPanel && (
+          <>
+            <SideDock
+              panel={dock.dockPanel}
+              tabs={docs.tabs}
+              activeId={tab.id}
+              outline={outline}
+              rootFolder={dock.rootFolder}
+              canFiles={inDesktopShell()}
+              onOpenFile={(path) => void docs.openPath(path)}
+              onOpenFolder={() => void docs.openFolder()}
+              onSelectTab={docs.setActiveId}
+              onJump={ed.revealLine}
+            />
+            <div className="dock-resizer" title="Drag to resize" aria-hidden="true" onMouseDown={view.startDockResize} />
+          </>
+        )}
         <EditorArea
           ed={ed}
           diagnostics={analysis.shownDiagnostics}
@@ -189,6 +229,7 @@ export function App() {
           panelsOpen={
             paletteOpen ||
             convert.convertOpen ||
+            langPacks.langPacksOpen ||
             lint.lintSettings !== null ||
             assist.assistSettingsOpen ||
             explain.explainPopup.open ||
@@ -196,8 +237,16 @@ export function App() {
           }
         />
         {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
-      </PlainFrame>
+      </div>
+      <StatusBar tab={tab} theme={view.theme} />
       {paletteOpen && <CommandPalette commands={commands} onClose={closePalette} />}
+      {langPacks.langPacksOpen && (
+        <LanguagePackagesPanel
+          installed={packs.installedPacks}
+          onToggle={langPacks.setPackInstalled}
+          onClose={langPacks.closeLangPacks}
+        />
+      )}
       {lint.lintSettings && (
         <LintSettingsPanel
           config={lint.lintSettings}

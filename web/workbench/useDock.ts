@@ -11,5 +11,7 @@ export function useDock() {
     setRootFolder(path);
     setDockPanel("files");
   };
-  return { dockPanel, setDockPanel, rootFolder, showFolder };
+  /** Shows the panel, or closes the dock when that panel is already shown. */
+  const toggleDock = (panel: DockPanel) => setDockPanel((p) => (p === panel ? null : panel));
+  return { dockPanel, setDockPanel, toggleDock, rootFolder, showFolder };
 }

@@ -40,4 +40,9 @@ export const tabStrip = (page: Page) =>
 
 export const editorText = (page: Page) => page.$eval<string, HTMLTextAreaElement>(".ed-ta", (ta) => ta.value);
 
-export const closeTabAt = (page: Page, index: number) => page.locator(".tabstrip .tab").nth(index).locator(".tab-x").click();
+/** Clicks a tab's close mark; a dirty tab shows it only while hovered. */
+export async function closeTabAt(page: Page, index: number) {
+  const tab = page.locator(".tabstrip .tab").nth(index);
+  await tab.hover();
+  await tab.locator(".tab-x").click();
+}

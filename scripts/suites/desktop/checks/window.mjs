@@ -91,15 +91,15 @@ export const checks = [
     const count = (colour) =>
       Number(execFileSync("convert", [shot, "-fuzz", "8%", "-fill", "black", "+opaque", colour, "-fill", "white",
         "-opaque", colour, "-format", "%[fx:mean*w*h]", "info:"]).toString());
-    // Keyword, string, function and type colours of the sample's tokens; the first frames may still
-    // be on their way to the screen.
-    const colours = ["#c792ea", "#c3e88d", "#82aaff", "#ffcb6b"];
+    // Keyword, string, function and type colours of the sample's tokens under the default theme; the
+    // first frames may still be on their way to the screen.
+    const colours = ["#3b6bff", "#3ddc97", "#7c5cff", "#4da8ff"];
     await until("the painted sample", async () => {
       await drv.screenshot(shot);
       return colours.map(count).every((k) => k >= 15);
     }, 8000);
     const bg = execFileSync("convert", [shot, "-format", "%[hex:p{600,400}]", "info:"]).toString().trim();
-    if (!bg.toLowerCase().startsWith("1b1f2a")) throw new Error(`background ${bg}`);
+    if (!bg.toLowerCase().startsWith("0a1030")) throw new Error(`background ${bg}`);
   } },
   { name: "calls outside the grant and unknown commands are refused", run: async (drv) => {
     const r = await drv.evaluate(

@@ -1,0 +1,99 @@
+/** The column between the rail and the editor: the folder tree or open tabs, or the outline. */
+import { useEffect, useState } from "react";
+import type { EditorTab } from "../../editor/types";
+import { apiListDir } from "../api";
+import type { DirEntry } from "../replies";
+import type { DockPanel } from "../useDock";
+import { FileTreeRow } from "./FileTreeRow";
+import type { OutlineEntry, OutlineKind } from "./outline";
+
+export interface SideDockProps {
+  panel: DockPanel;
+  tabs: EditorTab[];
+  activeId: number;
+  outline: OutlineEntry[];
+  rootFolder: string | null;
+  canFiles: boolean;
+  onOpenFile(path: string): void;
+  onOpenFolder(): void;
+  onSelectTab(id: number): void;
+  onJump(line: number): void;
+}
+
+export function SideDock(p: SideDockProps) {
+  const { panel, rootFolder } = p;
+  const [root, setRoot] = useState<DirEntry[]>([]);
+  useEffect(() => {
+    if (panel !== "files" || rootFolder === null) return;
+    // A reply for a folder that is no longer the root, or for a panel since left, is dropped.
+    let current = true;
+    apiListDir(rootFolder).then(
+      (list) => current && setRoot(list),
+      () => current && setRoot([]),
+    );
+    return () => {
+      current = false;
+    };
+  }, [panel, rootFolder]);
+
+  return <div className="dock">{panel === "files" ? <FilesPanel {...p} root={root} /> : <OutlinePanel {...p} />}</div>;
+}
+
+function FilesPanel(props: SideDockProps & { root: DirEntry[] }) {
+  const { tabs, activeId, rootFolder, canFiles, onOpenFile, onOpenFolder, onSelectTab, root } = props;
+  return (
+    <>
+      <div className="dock-head">
+        Files
+        {canFiles && (
+          <button className="dock-btn" title="Open Folder" onClick={onOpenFolder}>
+            Open Folder
+          </button>
+        )}
+      </div>
+      <div className="dock-body">
+        {rootFolder !== null ? (
+          root.map((e) => <FileTreeRow key={e.path} entry={e} depth={0} onOpen={onOpenFile} />)
+        ) : (
+          <>
+            <div className="dock-sub">Open tabs</div>
+            {tabs.map((t) => (
+              <div key={t.id} className={"trow" + (t.id === activeId ? " on" : "")} onClick={() => onSelectTab(t.id)}>
+                <span className="tw" />
+                <span className="dot" style={{ background: "var(--accent)" }} />
+                <span className="trow-name">{t.name}</span>
+                {t.dirty && <span className="trow-badge">●</span>}
+              </div>
+            ))}
+            {!canFiles && <div className="dock-empty">Open a folder in the app.</div>}
+          </>
+        )}
+      </div>
+    </>
+  );
+}
+
+const GLYPH: Record<OutlineKind, string> = { fn: "ƒ", class: "T", type: "T", impl: "T", h: "#", sel: "◦", key: "◦" };
+
+function OutlinePanel({ outline, onJump }: SideDockProps) {
+  return (
+    <>
+      <div className="dock-head">Outline</div>
+      <div className="dock-body">
+        {outline.length === 0 ? (
+          <div className="dock-empty">No symbols.</div>
+        ) : (
+          outline.map((e, i) => (
+            <div key={i} className="trow" onClick={() => onJump(e.line)}>
+              <span className="tw kind" data-kind={e.kind}>
+                {GLYPH[e.kind]}
+              </span>
+              <span className="trow-name">{e.name}</span>
+              <span className="kindtag">{e.kind}</span>
+            </div>
+          ))
+        )}
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,41 @@
+/** The open documents as tabs: switch, close and add. */
+import type { EditorTab } from "../../editor/types";
+
+export interface TabStripProps {
+  tabs: EditorTab[];
+  activeId: number;
+  onSelect(id: number): void;
+  onClose(id: number): void;
+  onNew(): void;
+}
+
+export function TabStrip({ tabs, activeId, onSelect, onClose, onNew }: TabStripProps) {
+  return (
+    <div className="tabstrip">
+      {tabs.map((t) => (
+        <div
+          key={t.id}
+          className={"tab" + (t.id === activeId ? " on" : "") + (t.dirty ? " dirty" : "")}
+          title={t.path ?? t.name}
+          onClick={() => onSelect(t.id)}
+        >
+          <span className="tab-lang-dot" data-lang={t.language} />
+          {t.name}
+          {t.dirty && <span className="tab-dirty" />}
+          <span
+            className="tab-x"
+            onClick={(e) => {
+              e.stopPropagation();
+              onClose(t.id);
+            }}
+          >
+            ✕
+          </span>
+        </div>
+      ))}
+      <div className="tab-plus" title="New file (⌘N)" onClick={onNew}>
+        +
+      </div>
+    </div>
+  );
+}

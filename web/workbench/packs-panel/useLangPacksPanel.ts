@@ -1,0 +1,30 @@
+// The language packages panel's share of the App: its open flag and the add/remove operation.
+import { useState, type MutableRefObject } from "react";
+import type { EditorTab } from "../../editor/types";
+import type { InstalledPacks } from "../packs";
+import type { usePacks } from "../usePacks";
+import { packListAfter, tabsOfPack } from "./install";
+
+export interface LangPacksHost {
+  packs: ReturnType<typeof usePacks>;
+  latestTabs: MutableRefObject<EditorTab[]>;
+  analyzeTabNow(tab: EditorTab, packs: InstalledPacks): void;
+}
+
+export function useLangPacksPanel(host: LangPacksHost) {
+  const [langPacksOpen, setLangPacksOpen] = useState(false);
+
+  /** Stores the new list and re-analyses the package's open tabs against it at once. */
+  const setPackInstalled = (id: string, install: boolean) => {
+    const list = packListAfter(host.packs.latestInstalledPacks.current, id, install);
+    host.packs.setInstalledPacks(list);
+    for (const tab of tabsOfPack(host.latestTabs.current, id)) host.analyzeTabNow(tab, list);
+  };
+
+  return {
+    langPacksOpen,
+    openLangPacks: () => setLangPacksOpen(true),
+    closeLangPacks: () => setLangPacksOpen(false),
+    setPackInstalled,
+  };
+}
