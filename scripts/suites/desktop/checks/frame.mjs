@@ -1,0 +1,119 @@
+// The frame in the real window: the folder tree over the backend, the language packages panel, and
+// a theme's colours on the screen.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { assertEq, until } from "../driver.mjs";
+import { clickOn, hook, hooksReady, texts } from "../page.mjs";
+
+const names = (drv) => texts(drv, ".dock-body .trow-name");
+const waitFor = (drv, what, fn, want) =>
+  until(`${what} to be ${JSON.stringify(want)}`, async () => JSON.stringify(await fn()) === JSON.stringify(want));
+/** Makes the first tab, the sample, active and waits for its colours. */
+async function showSample(drv) {
+  const first = (await hook(drv, "tabs"))[0];
+  assertEq(first.name, "App.tsx", "first tab");
+  await hook(drv, "activate", first.id);
+  await until("the sample's colours", () => coloured(drv));
+}
+const coloured = (drv) => drv.evaluate(`return !!document.querySelector(".ed-hl .r-kw")`);
+const activeTab = (drv) =>
+  drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId"); return (await T.run("tabs")).find((t) => t.id === id);`);
+
+export const checks = [
+  { name: "the folder tree lists a folder, expands a subfolder and opens a file from it", run: async (drv) => {
+    const root = join(drv.home, "proj");
+    mkdirSync(join(root, "src", "deep"), { recursive: true });
+    const main = join(root, "src", "main.py");
+    writeFileSync(main, "def main():\n    pass\n");
+    writeFileSync(join(root, "src", "b.txt"), "b\n");
+    writeFileSync(join(root, "README.md"), "# Read me\n");
+    writeFileSync(join(root, ".hidden"), "x\n");
+    await hooksReady(drv);
+    // Without a folder the Files panel lists the open tabs, with no note in the app.
+    await waitFor(drv, "the dock", () => texts(drv, ".dock-body > *"), ["Open tabs", "App.tsx"]);
+    assertEq(await texts(drv, ".dock-btn"), ["Open Folder"], "the Open Folder button");
+
+    await hook(drv, "openFolder", root);
+    await waitFor(drv, "the root listing", () => names(drv), ["src", "README.md"]);
+    await clickOn(drv, ".trow", "src");
+    await waitFor(drv, "the expanded folder", () => names(drv), ["src", "deep", "b.txt", "main.py", "README.md"]);
+    const indent = await drv.evaluate(`return [...document.querySelectorAll(".dock-body .trow")].map((r) => r.style.paddingLeft)`);
+    assertEq(indent, ["8px", "20px", "20px", "20px", "8px"], "indents");
+
+    await clickOn(drv, ".trow", "main.py");
+    await until("main.py active", async () => (await activeTab(drv))?.path === main);
+    assertEq(await drv.evaluate(`return document.querySelector(".ed-ta").value`), "def main():\n    pass\n", "editor text");
+    assertEq((await texts(drv, ".opts .chip b"))[0], "Python", "language");
+    assertEq((await texts(drv, ".status .st"))[0], main, "status path");
+    // A second click activates the same tab.
+    await clickOn(drv, ".trow", "main.py");
+    assertEq((await hook(drv, "tabs")).filter((t) => t.path === main).length, 1, "tabs of main.py");
+
+    // A row lists its children once: a file removed since stays until the row is made again.
+    rmSync(join(root, "src", "b.txt"));
+    await clickOn(drv, ".trow", "src");
+    await waitFor(drv, "the collapsed folder", () => names(drv), ["src", "README.md"]);
+    await clickOn(drv, ".trow", "src");
+    await waitFor(drv, "the stored children", () => names(drv), ["src", "deep", "b.txt", "main.py", "README.md"]);
+    await clickOn(drv, '.rail .rl[title="Outline"]');
+    await waitFor(drv, "the outline", () => texts(drv, ".dock-body .trow-name"), ["main"]);
+    await clickOn(drv, '.rail .rl[title="Files"]');
+    await waitFor(drv, "the listing again", () => names(drv), ["src", "README.md"]);
+    await clickOn(drv, ".trow", "src");
+    await waitFor(drv, "the fresh children", () => names(drv), ["src", "deep", "main.py", "README.md"]);
+  } },
+  { name: "a chosen theme's colours reach the editor on the screen", run: async (drv) => {
+    await hooksReady(drv);
+    await showSample(drv);
+    const shot = join(drv.home, "theme.png");
+    // The editor's text area, and a point of its background below the text.
+    const { area, x, y } = await drv.evaluate(`const r = document.querySelector(".ed-main").getBoundingClientRect();
+      const [w, h, l, t] = [r.width, r.height, r.left, r.top].map(Math.round);
+      return { area: w + "x" + h + "+" + l + "+" + t, x: l + Math.round(w / 2), y: t + h - 40 };`);
+    const count = (colour) =>
+      Number(execFileSync("convert", [shot, "-crop", area, "+repage", "-fuzz", "6%", "-fill", "black", "+opaque", colour,
+        "-fill", "white", "-opaque", colour, "-format", "%[fx:mean*w*h]", "info:"]).toString());
+    const pixel = () => execFileSync("convert", [shot, "-format", `%[hex:p{${x},${y}}]`, "info:"]).toString().trim().toLowerCase();
+    for (const [theme, bg, tokens] of [
+      // Function and type colours of the sample's tokens.
+      ["arctic", "eef3f7", ["#9d8ec4", "#5b8fb0"]],
+      ["dracula", "282a36", ["#50fa7b", "#8be9fd"]],
+      ["no-such-theme", "0c111e", ["#b699ff", "#5fd4d0"]],
+    ]) {
+      await hook(drv, "theme", theme);
+      await until(`${theme} on the screen`, async () => {
+        await drv.screenshot(shot);
+        return pixel().startsWith(bg) && tokens.every((c) => count(c) >= 15);
+      }, 8000).catch((e) => {
+        throw new Error(`${e.message}; background ${pixel()}, token pixels ${tokens.map(count)}`);
+      });
+      assertEq(await texts(drv, ".status .st.branded"), [theme], "status bar theme");
+    }
+  } },
+  { name: "the language packages panel removes and adds a package, and the open tabs follow at once", run: async (drv) => {
+    await hooksReady(drv);
+    await showSample(drv);
+    await hook(drv, "openLangPacks");
+    await waitFor(drv, "the count", () => texts(drv, ".lp-panel-sub"), ["17 of 17 installed"]);
+    assertEq((await texts(drv, ".lp-row-exts"))[0], ".ts  .tsx  .mts  .cts  .js  .jsx  .mjs  .cjs", "extensions");
+
+    await clickOn(drv, ".lp-remove");
+    await waitFor(drv, "the count", () => texts(drv, ".lp-panel-sub"), ["16 of 17 installed"]);
+    await until("the plain sample", async () => !(await coloured(drv)));
+    assertEq(await texts(drv, ".chip-add"), ["+ Add JavaScript & TypeScript"], "the add chip");
+    const colour = await drv.evaluate(`return getComputedStyle(document.querySelector(".lp-remove")).color`);
+    assertEq(colour, "rgb(255, 92, 92)", "a Remove button's colour");
+
+    // Clicks inside the panel keep it; a click on the dimmed area closes it.
+    await clickOn(drv, ".lp-panel-sub");
+    assertEq(await texts(drv, ".lp-panel-head span"), ["Language Packages"], "panel still open");
+    await drv.click(10, 200);
+    await until("the panel closed", async () => (await texts(drv, ".lp-overlay")).length === 0);
+
+    await clickOn(drv, ".chip-add");
+    await until("the chip gone", async () => (await texts(drv, ".chip-add")).length === 0);
+    const stored = await drv.evaluate(`return JSON.parse(localStorage.getItem("zelvora-langpacks"))`);
+    assertEq(stored.at(-1), "typescript", "the package last in the stored list");
+  } },
+];

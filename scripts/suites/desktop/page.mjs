@@ -1,0 +1,26 @@
+// Small steps on the page that check modules share: the test hooks, clicks on elements, texts.
+import { until } from "./driver.mjs";
+
+export const hooksReady = (drv) => until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), 20000);
+
+/** Runs one of the page's test hooks and gives its result. */
+export const hook = (drv, name, ...args) => drv.evaluate("return window.__zelvoraTest.run(...args)", name, ...args);
+
+/** The text of every element matching the selector. */
+export const texts = (drv, selector) =>
+  drv.evaluate("return [...document.querySelectorAll(args[0])].map((e) => e.textContent)", selector);
+
+/** Clicks the middle of the first element matching the selector (and holding the text, when given). */
+export async function clickOn(drv, selector, text) {
+  const at = await until(`${selector} ${text ?? ""}`, () =>
+    drv.evaluate(
+      `const el = [...document.querySelectorAll(args[0])].find((e) => args[1] === null || e.textContent === args[1]);
+       if (!el) return null;
+       const r = el.getBoundingClientRect();
+       return [r.left + r.width / 2, r.top + r.height / 2];`,
+      selector,
+      text ?? null,
+    ),
+  );
+  await drv.click(at[0], at[1]);
+}
