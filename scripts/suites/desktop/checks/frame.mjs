@@ -102,8 +102,9 @@ export const checks = [
     await waitFor(drv, "the count", () => texts(drv, ".lp-panel-sub"), ["16 of 17 installed"]);
     await until("the plain sample", async () => !(await coloured(drv)));
     assertEq(await texts(drv, ".chip-add"), ["+ Add JavaScript & TypeScript"], "the add chip");
-    const colour = await drv.evaluate(`return getComputedStyle(document.querySelector(".lp-remove")).color`);
-    assertEq(colour, "rgb(255, 92, 92)", "a Remove button's colour");
+    const remove = await drv.evaluate(`const st = getComputedStyle(document.querySelector(".lp-remove"));
+      return [st.color, st.borderTopStyle, st.borderTopWidth];`);
+    assertEq(remove, ["rgb(255, 92, 92)", "solid", "1px"], "a Remove button's colour and border");
 
     // Clicks inside the panel keep it; a click on the dimmed area closes it.
     await clickOn(drv, ".lp-panel-sub");
