@@ -175,6 +175,7 @@ describe("menu bar", () => {
     await s.page.locator(".theme-sel").selectOption("dracula");
     expect(await s.page.evaluate(() => document.documentElement.dataset.theme)).toBe("dracula");
     expect((await stored(s.page))["zelvora-theme"]).toBe("dracula");
+    expect(await s.page.textContent(".status .st.branded")).toBe("dracula");
   });
 });
 

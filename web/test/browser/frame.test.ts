@@ -182,6 +182,30 @@ describe("convert and format", () => {
   });
 });
 
+describe("language packages", () => {
+  const row = (name: string) => s.page.locator(".lp-row", { has: s.page.locator(".lp-row-name", { hasText: name }) });
+  const coloured = () => has(s.page, ".ed-hl .r-kw");
+
+  it("removing JavaScript & TypeScript makes the sample plain and offers the chip; adding it back puts it last", async () => {
+    s = await openApp();
+    expect(await coloured()).toBe(true);
+    await s.page.locator(".menubar .menu", { hasText: "View" }).click();
+    await s.page.locator(".menu-item", { hasText: "Language Packages…" }).click();
+    expect(await s.page.textContent(".lp-panel-sub")).toBe("17 of 17 installed");
+    await row("JavaScript & TypeScript").locator("button").click();
+    expect(await s.page.textContent(".lp-panel-sub")).toBe("16 of 17 installed");
+    expect(await row("JavaScript & TypeScript").locator("button").getAttribute("class")).toBe("lp-add");
+    expect(await coloured()).toBe(false);
+    expect(await s.page.textContent(".chip-add")).toBe("+ Add JavaScript & TypeScript");
+    // The panel stays open until its close button.
+    await row("JavaScript & TypeScript").locator("button", { hasText: "Add" }).click();
+    expect(await has(s.page, ".chip-add")).toBe(false);
+    expect(JSON.parse((await stored(s.page))["zelvora-langpacks"]).at(-1)).toBe("typescript");
+    await s.page.locator(".lp-dismiss").click();
+    expect(await has(s.page, ".lp-overlay")).toBe(false);
+  });
+});
+
 describe("add-package chip", () => {
   it("adds back the active tab's removed package, last in the stored list", async () => {
     s = await openApp({ storage: { "zelvora-langpacks": '["json","python"]' } });

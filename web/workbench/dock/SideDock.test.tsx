@@ -1,0 +1,89 @@
+// @vitest-environment jsdom
+// The folder tree's listings over a backend whose replies the test holds and settles in any order.
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { DirEntry } from "../replies";
+import { SideDock, type SideDockProps } from "./SideDock";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const held = vi.hoisted(() => [] as { path: string; resolve(v: DirEntry[]): void; reject(e: unknown): void }[]);
+vi.mock("../api", () => ({
+  apiListDir: (path: string) => new Promise((resolve, reject) => held.push({ path, resolve, reject })),
+}));
+
+const entry = (path: string, is_dir = false): DirEntry => ({ name: path.split("/").pop()!, path, is_dir });
+/** Settles the first held listing of `path`, or its last one. */
+const settle = (path: string, list: DirEntry[] | Error, last = false) =>
+  act(async () => {
+    const i = held.indexOf(held.filter((h) => h.path === path).at(last ? -1 : 0)!);
+    const [h] = held.splice(i, 1);
+    if (list instanceof Error) h.reject(list);
+    else h.resolve(list);
+  });
+
+let root: Root;
+let el: HTMLDivElement;
+const props: SideDockProps = {
+  panel: "files", tabs: [], activeId: 0, outline: [], rootFolder: null, canFiles: true,
+  onOpenFile() {}, onOpenFolder() {}, onSelectTab() {}, onJump() {},
+};
+const draw = (p: Partial<SideDockProps>) => act(() => root.render(<SideDock {...props} {...p} />));
+const names = () => [...el.querySelectorAll(".trow-name")].map((n) => n.textContent);
+const click = (name: string) =>
+  act(() => [...el.querySelectorAll<HTMLElement>(".trow")].find((r) => r.textContent === name)!.click());
+
+beforeEach(() => {
+  held.length = 0;
+  el = document.createElement("div");
+  root = createRoot(el);
+});
+afterEach(() => act(() => root.unmount()));
+
+describe("root listing", () => {
+  it.each([
+    ["the new folder's reply last", ["/a", "/b"]],
+    ["the old folder's reply last", ["/b", "/a"]],
+  ])("shows the folder opened last with %s", async (_, order) => {
+    await draw({ rootFolder: "/a" });
+    await draw({ rootFolder: "/b" });
+    expect(held.map((h) => h.path)).toEqual(["/a", "/b"]);
+    for (const path of order) await settle(path, [entry(path + path)]);
+    expect(names()).toEqual(["b"]);
+    expect(held).toEqual([]);
+  });
+
+  it("keeps the previous listing until the reply, and a failed listing leaves the body empty", async () => {
+    await draw({ rootFolder: "/a" });
+    await settle("/a", [entry("/a/one"), entry("/a/two")]);
+    await draw({ rootFolder: "/b" });
+    expect(names()).toEqual(["one", "two"]);
+    await settle("/b", new Error("denied"));
+    expect(names()).toEqual([]);
+  });
+
+  it("drops the reply of a listing asked before the panel was switched away", async () => {
+    await draw({ rootFolder: "/a" });
+    await draw({ rootFolder: "/a", panel: "outline" });
+    await draw({ rootFolder: "/a" });
+    await settle("/a", [entry("/a/fresh")], true);
+    await settle("/a", [entry("/a/stale")]);
+    expect(names()).toEqual(["fresh"]);
+  });
+});
+
+describe("folder rows", () => {
+  it("list their children once, at the first expansion", async () => {
+    await draw({ rootFolder: "/r" });
+    await settle("/r", [entry("/r/src", true)]);
+    await click("src");
+    await settle("/r/src", [entry("/r/src/a.ts")]);
+    expect(names()).toEqual(["src", "a.ts"]);
+    await click("src");
+    expect(names()).toEqual(["src"]);
+    await click("src");
+    expect(names()).toEqual(["src", "a.ts"]);
+    expect(held).toEqual([]);
+  });
+});
