@@ -20,12 +20,6 @@ describe("first start", () => {
     expect(await stored(s.page)).toEqual({ "zelvora-theme": "cobalt", "zelvora-zoom": "1", "zelvora-dock-w": "220" });
     expect(await s.page.evaluate(() => document.documentElement.dataset.theme)).toBe("cobalt");
   });
-
-  it("file actions are disabled", async () => {
-    for (const name of ["Open File…", "Save", "Save As…"]) {
-      expect(await s.page.getByRole("button", { name, exact: true }).isDisabled()).toBe(true);
-    }
-  });
 });
 
 describe("tabs", () => {

@@ -89,6 +89,11 @@ export const checks = [
         throw new Error(`${e.message}; background ${pixel()}, token pixels ${tokens.map(count)}`);
       });
       assertEq(await texts(drv, ".status .st.branded"), [theme], "status bar theme");
+      // The theme's mixed colours: a chip's border and the editor's selection.
+      const mixed = await drv.evaluate(`return [getComputedStyle(document.querySelector(".chip")).borderTopStyle,
+        getComputedStyle(document.querySelector(".ed-ta"), "::selection").backgroundColor]`);
+      assertEq(mixed[0], "solid", "chip border");
+      if (mixed[1] === "rgba(0, 0, 0, 0)") throw new Error(`${theme}: the selection has no colour`);
     }
   } },
   { name: "the language packages panel removes and adds a package, and the open tabs follow at once", run: async (drv) => {
