@@ -1,5 +1,6 @@
 #include "zelvora/dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <string_view>
@@ -119,37 +120,54 @@ CommandResult style_diags(const Call& c) {
 
 #undef ZEL_ARG
 
+enum class Kind : bool {
+  Inline,  // runs on the calling thread and replies before dispatch returns
+  Task,    // runs as a task on the asynchronous run time
+};
+
 struct Command {
   std::string_view name;
   Body body;
-  bool task;  // runs as a task on the asynchronous run time
+  Kind kind;
 };
 
 // Grouped by name length, in the order names of one length are compared.
-constexpr std::array<Command, 19> kCommands{{
-    {"assist", assist, true},
-    {"analyze", analyze, false},
-    {"convert", convert, false},
-    {"list_dir", list_dir, false},
-    {"core_info", core_info, false},
-    {"read_file", read_file, false},
-    {"fix_lints", fix_lints, true},
-    {"write_file", write_file, false},
-    {"rehighlight", rehighlight, false},
-    {"diagnostics", diagnostics, false},
-    {"style_diags", style_diags, true},
-    {"lint_config", lint_config, false},
-    {"analyze_drop", analyze_drop, false},
-    {"assist_cancel", assist_cancel, false},
-    {"assist_key_load", assist_key_load, true},
-    {"assist_key_save", assist_key_save, true},
-    {"ext_diagnostics", ext_diagnostics, true},
-    {"set_lint_config", set_lint_config, false},
-    {"format_document", format_document, false},
-}};
+constexpr auto kCommands = std::to_array<Command>({
+    {"assist", assist, Kind::Task},
+    {"analyze", analyze, Kind::Inline},
+    {"convert", convert, Kind::Inline},
+    {"list_dir", list_dir, Kind::Inline},
+    {"core_info", core_info, Kind::Inline},
+    {"read_file", read_file, Kind::Inline},
+    {"fix_lints", fix_lints, Kind::Task},
+    {"write_file", write_file, Kind::Inline},
+    {"rehighlight", rehighlight, Kind::Inline},
+    {"diagnostics", diagnostics, Kind::Inline},
+    {"style_diags", style_diags, Kind::Task},
+    {"lint_config", lint_config, Kind::Inline},
+    {"analyze_drop", analyze_drop, Kind::Inline},
+    {"assist_cancel", assist_cancel, Kind::Inline},
+    {"assist_key_load", assist_key_load, Kind::Task},
+    {"assist_key_save", assist_key_save, Kind::Task},
+    {"ext_diagnostics", ext_diagnostics, Kind::Task},
+    {"set_lint_config", set_lint_config, Kind::Inline},
+    {"format_document", format_document, Kind::Inline},
+});
+
+constexpr bool names_unique() {
+  for (std::size_t i = 0; i < kCommands.size(); ++i)
+    for (std::size_t j = i + 1; j < kCommands.size(); ++j)
+      if (kCommands[i].name == kCommands[j].name) return false;
+  return true;
+}
+static_assert(names_unique(), "each command name once");
+
+// Names outside these lengths are turned away before any comparison.
+constexpr std::size_t kShortestName = std::ranges::min(kCommands, {}, [](const Command& c) { return c.name.size(); }).name.size();
+constexpr std::size_t kLongestName = std::ranges::max(kCommands, {}, [](const Command& c) { return c.name.size(); }).name.size();
 
 const Command* find_command(std::string_view name) {
-  if (name.size() < 6 || name.size() > 15) return nullptr;
+  if (name.size() < kShortestName || name.size() > kLongestName) return nullptr;
   for (const auto& c : kCommands)
     if (c.name.size() == name.size() && c.name == name) return &c;
   return nullptr;
@@ -171,7 +189,7 @@ CommandResult run_guarded(Body body, const Call& call) {
 bool dispatch_command(Call call) {
   const Command* cmd = find_command(call.name);
   if (!cmd) return false;
-  if (!cmd->task) {
+  if (cmd->kind == Kind::Inline) {
     CommandResult r = run_guarded(cmd->body, call);
     if (call.reply) call.reply(std::move(r));
     return true;
@@ -182,6 +200,12 @@ bool dispatch_command(Call call) {
     if (call.reply) call.reply(std::move(r));
   });
   return true;
+}
+
+std::vector<std::string_view> command_names() {
+  std::vector<std::string_view> out;
+  for (const auto& c : kCommands) out.push_back(c.name);
+  return out;
 }
 
 std::string command_not_found(const std::string& name) { return "Command " + zel::utf8::clip(name) + " not found"; }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "dispatch_helpers.h"
 #include "zelvora/runtime.h"
 
@@ -17,6 +24,28 @@ TEST(Dispatch, NameMatchingIsExact) {
     EXPECT_EQ(call(name, "{}"), "NOT FOUND") << name;
   }
   EXPECT_EQ(zelvora::command_not_found("Read_file"), "Command Read_file not found");
+}
+
+// A command the page calls but the table lacks would only show as "not found" in the window.
+TEST(Dispatch, EveryCommandThePageCallsIsInTheTable) {
+  namespace fs = std::filesystem;
+  const std::regex invoke_call(R"re(\binvoke\s*(?:<[^>()]*>)?\(\s*"([a-z_]+)")re");
+  std::set<std::string> called;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(ZEL_SOURCE_DIR) / "web")) {
+    const std::string file = e.path().string();
+    if (file.find("node_modules") != std::string::npos || file.find("/web/test/") != std::string::npos) continue;
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".ts" && ext != ".tsx") || file.find(".test.") != std::string::npos) continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator m(source.begin(), source.end(), invoke_call), end; m != end; ++m) called.insert((*m)[1]);
+  }
+  const std::vector<std::string_view> names = zelvora::command_names();
+  EXPECT_GE(called.size(), 10u) << "the page's calls were not found";
+  for (const std::string& name : called)
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is called by the page";
 }
 
 TEST(Dispatch, DecodingErrors) {

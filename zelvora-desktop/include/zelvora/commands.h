@@ -1,6 +1,6 @@
 #pragma once
-// The bodies of the 17 commands, after their arguments were decoded. Synchronous ones run on the
-// main thread; the four asynchronous ones run inside their task and may start one blocking job.
+// The bodies of the commands in dispatch.cpp's table, after their arguments were decoded. Inline ones
+// run on the main thread; the tasks run on the asynchronous run time and may start one blocking job.
 #include <cstdint>
 #include <memory>
 #include <string>

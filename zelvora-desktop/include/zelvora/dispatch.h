@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zel/json.h"
@@ -40,6 +41,9 @@ struct Call {
 // True for the application's command names (the call then gets exactly one reply, perhaps later from a task);
 // false for any other name, after dropping the call without a reply.
 bool dispatch_command(Call call);
+
+// The names dispatch_command recognises, in its table's order.
+std::vector<std::string_view> command_names();
 
 // The shell's text for a name that dispatch_command did not recognise.
 std::string command_not_found(const std::string& name);
