@@ -1,7 +1,7 @@
 /** What each drawing layer shows for a piece of text, as plain lists of pieces. */
-import type { CursorRange, Diagnostic, FindMatch, HighlightRow } from "./types";
+import type { CursorRange, Diagnostic, FindMatch, HighlightRow, TokenRole } from "./types";
 
-export const ROLE_CLASS: Record<string, string> = {
+export const ROLE_CLASS: Record<TokenRole, string> = {
   plain: "r-plain",
   keyword: "r-kw",
   type: "r-type",
@@ -25,7 +25,7 @@ export function highlightPieces(line: string, row: HighlightRow | undefined): Pi
     let joined = "";
     for (const s of spans) joined += typeof s?.text === "string" ? s.text : "\u0000";
     if (joined === line) {
-      return spans.map((s) => (Object.hasOwn(ROLE_CLASS, s.role) ? { text: s.text, cls: ROLE_CLASS[s.role] } : { text: s.text }));
+      return spans.map((s) => (Object.hasOwn(ROLE_CLASS, s.role) ? { text: s.text, cls: ROLE_CLASS[s.role as TokenRole] } : { text: s.text }));
     }
   }
   return [{ text: line, cls: "r-plain" }];

@@ -1,8 +1,12 @@
 /** The page's shared records (plan, diagnostic, selection, tab), declared once for editor and workbench. */
 
+/** The backend's token roles, as its role table names them. */
+export type TokenRole = "plain" | "keyword" | "type" | "function" | "string" | "number" | "comment" | "attribute" | "punctuation";
+
 export interface HighlightSpan {
   text: string;
-  role: string;
+  /** A role the page does not know is drawn plain. */
+  role: TokenRole | (string & {});
 }
 
 export interface HighlightRow {

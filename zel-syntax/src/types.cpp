@@ -3,17 +3,8 @@
 namespace zel {
 
 const char* role_name(TokenRole role) {
-  switch (role) {
-    case TokenRole::Keyword: return "keyword";
-    case TokenRole::Type: return "type";
-    case TokenRole::Function: return "function";
-    case TokenRole::String: return "string";
-    case TokenRole::Number: return "number";
-    case TokenRole::Comment: return "comment";
-    case TokenRole::Attribute: return "attribute";
-    case TokenRole::Punctuation: return "punctuation";
-    default: return "plain";
-  }
+  const auto r = static_cast<std::size_t>(role);
+  return r < kRoleCount ? kRoles[r].name : kRoles[0].name;
 }
 
 const char* severity_name(Severity severity) { return severity == Severity::Warning ? "warning" : "error"; }

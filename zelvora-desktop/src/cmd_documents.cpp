@@ -1,3 +1,6 @@
+#include <optional>
+#include <string_view>
+
 #include "zel/fs.h"
 #include "zel/syntax/document.h"
 #include "zel/syntax/plan.h"
@@ -11,12 +14,11 @@ namespace {
 
 constexpr const char* kVersion = "0.1.0";
 
-constexpr const char* kSampleText =
-    "import { useMemo } from \"react\";\n"
-    "\n"
-    "export function total(files: File[]) {\n"
-    "  return files.reduce((n, f) => n + f.size, 0);\n"
-    "}\n";
+// web/workbench/sample-document.txt, which the page shows until this copy arrives.
+constexpr char kSampleBytes[] = {
+#include "sample_document.inc"
+};
+constexpr std::string_view kSampleText(kSampleBytes, sizeof kSampleBytes);
 
 }  // namespace
 
@@ -30,13 +32,8 @@ CommandResult cmd_read_file(const std::string& path) {
 
 CommandResult cmd_core_info() {
   zel::Document doc = zel::syntax::new_document("App.tsx", kSampleText);
-  wire::CoreInfo ci;
-  ci.version = kVersion;
-  ci.language = zel::syntax::language_name(doc.language);
-  ci.eol = zel::line_ending_name(doc.eol);
-  ci.encoding = zel::encoding_name(doc.encoding);
-  ci.plan = zel::syntax::document_plan(doc);
-  return wire::to_json(ci);
+  std::optional<zel::syntax::LineSpans> spans = zel::syntax::highlight_document(doc);
+  return wire::core_info_json(kVersion, doc, zel::syntax::language_name(doc.language), spans ? &*spans : nullptr);
 }
 
 }  // namespace zelvora

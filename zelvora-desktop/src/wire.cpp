@@ -12,31 +12,7 @@ namespace zelvora::wire {
 
 using zel::json::write_string;
 
-void write(std::string& out, const zel::HighlightResult& plan) {
-  out += "{\"total_lines\":";
-  out += std::to_string(plan.total_lines);
-  out += ",\"rows\":[";
-  bool first_row = true;
-  for (const auto& row : plan.rows) {
-    if (!first_row) out.push_back(',');
-    first_row = false;
-    out += "{\"line\":";
-    out += std::to_string(row.line);
-    out += ",\"spans\":[";
-    bool first = true;
-    for (const auto& sp : row.spans) {
-      if (!first) out.push_back(',');
-      first = false;
-      out += "{\"text\":";
-      write_string(out, sp.text);
-      out += ",\"role\":\"";
-      out += zel::role_name(sp.role);
-      out += "\"}";
-    }
-    out += "]}";
-  }
-  out += "]}";
-}
+namespace {
 
 void write(std::string& out, const zel::Diagnostic& d) {
   out += "{\"line\":";
@@ -63,47 +39,11 @@ void write(std::string& out, const std::vector<zel::Diagnostic>& list) {
   out.push_back(']');
 }
 
-std::string to_json(const zel::HighlightResult& plan) {
-  std::string out;
-  write(out, plan);
-  return out;
-}
+}  // namespace
 
 std::string to_json(const std::vector<zel::Diagnostic>& list) {
   std::string out;
   write(out, list);
-  return out;
-}
-
-std::string to_json(const FileContent& fc) {
-  std::string out = "{\"path\":";
-  write_string(out, fc.path);
-  out += ",\"text\":";
-  write_string(out, fc.text);
-  out += ",\"language\":";
-  write_string(out, fc.language);
-  out += ",\"eol\":";
-  write_string(out, fc.eol);
-  out += ",\"encoding\":";
-  write_string(out, fc.encoding);
-  out += ",\"plan\":";
-  write(out, fc.plan);
-  out.push_back('}');
-  return out;
-}
-
-std::string to_json(const CoreInfo& ci) {
-  std::string out = "{\"version\":";
-  write_string(out, ci.version);
-  out += ",\"language\":";
-  write_string(out, ci.language);
-  out += ",\"eol\":";
-  write_string(out, ci.eol);
-  out += ",\"encoding\":";
-  write_string(out, ci.encoding);
-  out += ",\"plan\":";
-  write(out, ci.plan);
-  out.push_back('}');
   return out;
 }
 
@@ -147,15 +87,6 @@ std::string to_json(const zel::FixResult& fr) {
   return out;
 }
 
-std::string analyze_result_json(const zel::HighlightResult& plan, const std::vector<zel::Diagnostic>& diagnostics) {
-  std::string out = "{\"plan\":";
-  write(out, plan);
-  out += ",\"diagnostics\":";
-  write(out, diagnostics);
-  out.push_back('}');
-  return out;
-}
-
 namespace {
 
 // Bytes a JSON string cannot hold as they are (controls, quote, backslash) and bytes that start
@@ -172,11 +103,12 @@ struct Tail {
   char bytes[32];
   std::size_t size;
 };
-const std::array<Tail, 9>& role_tails() {
-  static const std::array<Tail, 9> tails = [] {
-    std::array<Tail, 9> out{};
-    for (int r = 0; r < 9; ++r) {
-      const std::string t = std::string(",\"role\":\"") + zel::role_name(static_cast<zel::TokenRole>(r)) + "\"}";
+using RoleTails = std::array<Tail, zel::kRoleCount>;
+const RoleTails& role_tails() {
+  static const RoleTails tails = [] {
+    RoleTails out{};
+    for (std::size_t r = 0; r < out.size(); ++r) {
+      const std::string t = std::string(",\"role\":\"") + zel::kRoles[r].name + "\"}";
       std::memcpy(out[r].bytes, t.data(), std::min(t.size(), sizeof out[r].bytes));
       out[r].size = std::min(t.size(), sizeof out[r].bytes);
     }
@@ -261,7 +193,7 @@ class PlanWriter : public zel::syntax::PlanSink {
   }
 
   std::string& out_;
-  const std::array<Tail, 9>& tails_;
+  const RoleTails& tails_;
   char buf_[8192];
   std::size_t n_ = 0;
   bool open_ = false;
@@ -327,13 +259,11 @@ std::string plan_json(const zel::Document& document, const zel::syntax::LineSpan
   return out;
 }
 
-std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,
-                              const zel::syntax::LineSpans* spans) {
-  std::string out = "{\"path\":";
-  out.reserve(plan_reserve(document) + document.text.size() + path.size() + 128);
-  write_string(out, path);
-  out += ",\"text\":";
-  write_string(out, document.text);
+namespace {
+
+// `"language":...,"eol":...,"encoding":...,"plan":...}`: the tail shared by a file's content and the core's info.
+void write_document_tail(std::string& out, const zel::Document& document, const std::string& language,
+                         const zel::syntax::LineSpans* spans) {
   out += ",\"language\":";
   write_string(out, language);
   out += ",\"eol\":";
@@ -343,6 +273,27 @@ std::string file_content_json(const std::string& path, const zel::Document& docu
   out += ",\"plan\":";
   write_plan(out, document, spans);
   out.push_back('}');
+}
+
+}  // namespace
+
+std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,
+                              const zel::syntax::LineSpans* spans) {
+  std::string out = "{\"path\":";
+  out.reserve(plan_reserve(document) + document.text.size() + path.size() + 128);
+  write_string(out, path);
+  out += ",\"text\":";
+  write_string(out, document.text);
+  write_document_tail(out, document, language, spans);
+  return out;
+}
+
+std::string core_info_json(const std::string& version, const zel::Document& document, const std::string& language,
+                           const zel::syntax::LineSpans* spans) {
+  std::string out = "{\"version\":";
+  out.reserve(plan_reserve(document) + version.size() + 128);
+  write_string(out, version);
+  write_document_tail(out, document, language, spans);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "built_plan_json.h"
 #include "zelvora/analysis_sessions.h"
 #include "zel/syntax/document.h"
 #include "zel/syntax/plan.h"
@@ -113,11 +114,17 @@ TEST(PlanJson, StreamedPlanEqualsTheBuiltOne) {
       zel::Document doc = zel::syntax::new_document(path, text);
       auto spans = zel::syntax::highlight_document(doc);
       zel::HighlightResult built = spans ? zel::syntax::plan_with_spans(doc, *spans) : zel::syntax::plain_plan(doc);
-      EXPECT_EQ(wire::plan_json(doc, spans ? &*spans : nullptr), wire::to_json(built)) << path << " " << text.substr(0, 80);
-      EXPECT_EQ(wire::analyze_result_json(doc, spans ? &*spans : nullptr, {}), wire::analyze_result_json(built, {}));
-      wire::FileContent fc{path, doc.text, zel::syntax::language_name(doc.language), zel::line_ending_name(doc.eol),
-                           zel::encoding_name(doc.encoding), built};
-      EXPECT_EQ(wire::file_content_json(path, doc, fc.language, spans ? &*spans : nullptr), wire::to_json(fc));
+      const zel::syntax::LineSpans* given = spans ? &*spans : nullptr;
+      const std::string plan = testing::built_plan_json(built);
+      EXPECT_EQ(wire::plan_json(doc, given), plan) << path << " " << text.substr(0, 80);
+      EXPECT_EQ(wire::analyze_result_json(doc, given, {}), "{\"plan\":" + plan + ",\"diagnostics\":[]}");
+      const std::string language = zel::syntax::language_name(doc.language);
+      const std::pair<std::string, std::string> tail[] = {
+          {"language", language}, {"eol", zel::line_ending_name(doc.eol)}, {"encoding", zel::encoding_name(doc.encoding)}};
+      EXPECT_EQ(wire::file_content_json(path, doc, language, given),
+                testing::built_record_json({{"path", path}, {"text", doc.text}, tail[0], tail[1], tail[2]}, built));
+      EXPECT_EQ(wire::core_info_json("0.1.0", doc, language, given),
+                testing::built_record_json({{"version", "0.1.0"}, tail[0], tail[1], tail[2]}, built));
     }
   }
 }

@@ -1,15 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "built_plan_json.h"
+#include "zel/syntax/document.h"
 #include "zelvora/wire.h"
 
 using namespace zelvora;
 
+using zelvora::testing::built_plan_json;
+
+// The oracle's own form; the streaming writers are checked against it in analysis_test.cpp.
 TEST(Wire, PlanJson) {
   zel::HighlightResult plan{2, {{0, {{"a", zel::TokenRole::Plain}}}, {1, {{"b", zel::TokenRole::Keyword}}}}};
-  EXPECT_EQ(wire::to_json(plan),
+  EXPECT_EQ(built_plan_json(plan),
             R"({"total_lines":2,"rows":[{"line":0,"spans":[{"text":"a","role":"plain"}]},{"line":1,"spans":[{"text":"b","role":"keyword"}]}]})");
   zel::HighlightResult odd{1, {{0, {{"\t\"\\\xC3\xA9", static_cast<zel::TokenRole>(9)}}}}};
-  EXPECT_EQ(wire::to_json(odd), "{\"total_lines\":1,\"rows\":[{\"line\":0,\"spans\":[{\"text\":\"\\t\\\"\\\\\xC3\xA9\",\"role\":\"plain\"}]}]}");
+  EXPECT_EQ(built_plan_json(odd), "{\"total_lines\":1,\"rows\":[{\"line\":0,\"spans\":[{\"text\":\"\\t\\\"\\\\\xC3\xA9\",\"role\":\"plain\"}]}]}");
 }
 
 TEST(Wire, Records) {
@@ -18,7 +28,27 @@ TEST(Wire, Records) {
   std::vector<zel::Diagnostic> ds{{3, 1, 4, zel::Severity::Warning, "W: m"}, {0, 0, 1, static_cast<zel::Severity>(7), "e"}};
   EXPECT_EQ(wire::to_json(ds),
             R"([{"line":3,"start_col":1,"end_col":4,"severity":"warning","message":"W: m"},{"line":0,"start_col":0,"end_col":1,"severity":"error","message":"e"}])");
-  EXPECT_EQ(wire::analyze_result_json(zel::HighlightResult{0, {}}, {}), R"({"plan":{"total_lines":0,"rows":[]},"diagnostics":[]})");
+  const zel::Document doc = zel::syntax::new_document("a.txt", "x");
+  EXPECT_EQ(wire::analyze_result_json(doc, nullptr, {ds[0]}),
+            R"({"plan":{"total_lines":1,"rows":[{"line":0,"spans":[{"text":"x","role":"plain"}]}]},)"
+            R"("diagnostics":[{"line":3,"start_col":1,"end_col":4,"severity":"warning","message":"W: m"}]})");
   EXPECT_EQ(wire::to_json(zel::FormatResult{"t", "tidy", true}), R"({"text":"t","formatter":"tidy","changed":true})");
   EXPECT_EQ(wire::to_json(std::vector<wire::DirEntry>{{"a", "/d/a", false}}), R"([{"name":"a","path":"/d/a","is_dir":false}])");
+}
+
+// The page colours pieces by these names: a role added on one side only fails here.
+TEST(Wire, PageDeclaresTheSameRoles) {
+  std::ifstream in(std::filesystem::path(ZEL_SOURCE_DIR) / "web/editor/types.ts");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string source = text.str();
+  std::smatch decl;
+  ASSERT_TRUE(std::regex_search(source, decl, std::regex(R"(export type TokenRole =([^;]*);)")));
+  const std::string names = decl[1];
+  std::vector<std::string> page;
+  const std::regex quoted("\"([a-z]+)\"");
+  for (std::sregex_iterator m(names.begin(), names.end(), quoted), end; m != end; ++m) page.push_back((*m)[1]);
+  std::vector<std::string> backend;
+  for (const zel::RoleName& r : zel::kRoles) backend.push_back(r.name);
+  EXPECT_EQ(page, backend);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Records shared by the backend libraries and written to the page by the command layer.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +49,25 @@ enum class TokenRole : std::uint8_t {
   Attribute,
   Punctuation,
 };
+
+struct RoleName {
+  TokenRole role;
+  const char* name;
+};
+// Every role with its name on the wire, in the enum's order; the page's TokenRole lists the same names.
+inline constexpr RoleName kRoles[] = {
+    {TokenRole::Plain, "plain"},       {TokenRole::Keyword, "keyword"},   {TokenRole::Type, "type"},
+    {TokenRole::Function, "function"}, {TokenRole::String, "string"},     {TokenRole::Number, "number"},
+    {TokenRole::Comment, "comment"},   {TokenRole::Attribute, "attribute"}, {TokenRole::Punctuation, "punctuation"},
+};
+inline constexpr std::size_t kRoleCount = std::size(kRoles);
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kRoleCount; ++i)
+        if (static_cast<std::size_t>(kRoles[i].role) != i) return false;
+      return true;
+    }(),
+    "kRoles in the enum's order");
 
 // One coloured piece of a line in character columns, end exclusive.
 struct LineSpan {
