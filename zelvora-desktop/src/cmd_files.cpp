@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
+#include "folder_read.h"
 #include "zel/fs.h"
 #include "zel/unicode.h"
 #include "zel/utf8.h"
@@ -13,20 +15,18 @@
 
 namespace zelvora {
 
+FolderRead folder_read = ::readdir;
+
 namespace {
 
 zel::Error file_error(const std::string& path, const std::string& why) { return zel::fail(path + ": " + why); }
 
-bool is_crlf_name(const std::string& eol) {
-  if (eol.size() != 4) return false;
-  static const char kWant[] = "crlf";
-  for (std::size_t i = 0; i < 4; ++i) {
-    char c = eol[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kWant[i]) return false;
-  }
-  return true;
-}
+bool is_crlf_name(const std::string& eol) { return zel::unicode::ascii_iequal(eol, "crlf"); }
+
+struct CloseFolder {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using Folder = std::unique_ptr<DIR, CloseFolder>;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ CommandResult cmd_write_file(const std::string& path, const std::string& text, c
 
 CommandResult cmd_list_dir(const std::string& path) {
   if (auto ok = zel::fs::check_path(path); !ok) return file_error(path, ok.error());
-  DIR* dir = ::opendir(path.c_str());
+  const Folder dir(::opendir(path.c_str()));
   if (!dir) return file_error(path, zel::fs::os_error_text(errno));
   struct Item {
     wire::DirEntry entry;
@@ -54,8 +54,14 @@ CommandResult cmd_list_dir(const std::string& path) {
   };
   std::vector<Item> items;
   const bool has_sep = !path.empty() && path.back() == '/';
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
+  for (;;) {
+    // Only errno tells a read error from the folder's end.
+    errno = 0;
+    const dirent* e = folder_read(dir.get());
+    if (!e) {
+      if (errno != 0) return file_error(path, zel::fs::os_error_text(errno));
+      break;
+    }
     const std::string raw = e->d_name;
     if (raw == "." || raw == "..") continue;
     std::string name = zel::utf8::decode_lossy(raw);
@@ -64,7 +70,7 @@ CommandResult cmd_list_dir(const std::string& path) {
     if (e->d_type == DT_UNKNOWN) {
       // Some file systems do not type their entries; ask without following links.
       struct stat st;
-      if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (::fstatat(::dirfd(dir.get()), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       is_dir = S_ISDIR(st.st_mode);
     }
     Item it;
@@ -74,7 +80,6 @@ CommandResult cmd_list_dir(const std::string& path) {
     it.entry.is_dir = is_dir;
     items.push_back(std::move(it));
   }
-  ::closedir(dir);
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.entry.is_dir != b.entry.is_dir) return a.entry.is_dir;
     return a.key < b.key;

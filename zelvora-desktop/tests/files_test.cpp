@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "dispatch_helpers.h"
+#include "folder_read.h"
 #include "zel/json.h"
 
 namespace fsys = std::filesystem;
@@ -167,4 +169,20 @@ TEST_F(ListDir, Failures) {
   EXPECT_EQ(call("list_dir", "{\"path\":\"" + path("none") + "\"}"), "ERR " + path("none") + ": No such file or directory (os error 2)");
   fsys::create_directory(path("empty"));
   EXPECT_EQ(call("list_dir", "{\"path\":\"" + path("empty") + "\"}"), "OK []");
+}
+
+// A read error part way through a folder is an error, never a shorter listing.
+TEST_F(ListDir, ReadErrorIsReported) {
+  for (const char* f : {"a", "b", "c"}) put(path(f), "");
+  static int reads;
+  reads = 0;
+  zelvora::folder_read = [](DIR* dir) -> dirent* {
+    if (++reads <= 2) return ::readdir(dir);
+    errno = EIO;
+    return nullptr;
+  };
+  const std::string reply = call("list_dir", "{\"path\":\"" + dir_ + "\"}");
+  zelvora::folder_read = ::readdir;
+  EXPECT_EQ(reply, "ERR " + dir_ + ": Input/output error (os error 5)");
+  EXPECT_EQ(call("list_dir", "{\"path\":\"" + dir_ + "\"}").substr(0, 4), "OK [");
 }
