@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "dispatch_helpers.h"
+#include "source_file.h"
 #include "zelvora/runtime.h"
 
 using zelvora::testing::call;
@@ -31,15 +30,12 @@ TEST(Dispatch, EveryCommandThePageCallsIsInTheTable) {
   namespace fs = std::filesystem;
   const std::regex invoke_call(R"re(\binvoke\s*(?:<[^>()]*>)?\(\s*"([a-z_]+)")re");
   std::set<std::string> called;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(ZEL_SOURCE_DIR) / "web")) {
+  for (const auto& e : fs::recursive_directory_iterator(zelvora::testing::source_root() / "web")) {
     const std::string file = e.path().string();
     if (file.find("node_modules") != std::string::npos || file.find("/web/test/") != std::string::npos) continue;
     const std::string ext = e.path().extension().string();
     if (!e.is_regular_file() || (ext != ".ts" && ext != ".tsx") || file.find(".test.") != std::string::npos) continue;
-    std::ifstream in(e.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string source = text.str();
+    const std::string source = zelvora::testing::file_text(e.path());
     for (std::sregex_iterator m(source.begin(), source.end(), invoke_call), end; m != end; ++m) called.insert((*m)[1]);
   }
   const std::vector<std::string_view> names = zelvora::command_names();

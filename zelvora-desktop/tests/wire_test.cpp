@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "built_plan_json.h"
+#include "source_file.h"
 #include "zel/syntax/document.h"
 #include "zelvora/wire.h"
 
@@ -38,10 +36,7 @@ TEST(Wire, Records) {
 
 // The page colours pieces by these names: a role added on one side only fails here.
 TEST(Wire, PageDeclaresTheSameRoles) {
-  std::ifstream in(std::filesystem::path(ZEL_SOURCE_DIR) / "web/editor/types.ts");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string source = text.str();
+  const std::string source = zelvora::testing::file_text(zelvora::testing::source_root() / "web/editor/types.ts");
   std::smatch decl;
   ASSERT_TRUE(std::regex_search(source, decl, std::regex(R"(export type TokenRole =([^;]*);)")));
   const std::string names = decl[1];
