@@ -64,6 +64,14 @@ const panelState = (drv) =>
       ignored: p.querySelector(".as-field input").value,
     };`);
 
+/** The codes leading the active tab's findings, style findings included. */
+const findingCodes = (drv) =>
+  drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+    const t = (await T.run("tabs")).find((x) => x.id === id);
+    return [...(t.diagnostics ?? []), ...(t.styleDiags ?? [])].map((d) => d.message.split(":")[0]);`);
+
+const squiggles = (drv) => drv.evaluate(`return [...document.querySelectorAll(".ed-diag .diag-err")].map((e) => e.textContent)`);
+
 async function openLintSettings(drv) {
   await clickOn(drv, ".menubar .menu", "Format");
   await clickOn(drv, ".menu-item > span", "Lint Settings…");
@@ -121,5 +129,33 @@ export const checks = [
     await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
     await waitText(drv, ".toast", "Lint settings saved");
     assertEq(JSON.parse(readFileSync(settingsFile(drv), "utf8")).lint.disabled, ["E225"], "stored on the second try");
+  } },
+  { name: "lint settings: a finding disappears after its code is ignored, the others stay", run: async (drv) => {
+    // The test hooks answer once the page has started.
+    await until("the test hooks", () => hook(drv, "tabs"));
+    rmSync(settingsFile(drv), { force: true });
+    await openFile(drv, "ignore.py", "x=1\nprint(x,x)\n");
+    // The findings come with the analysis after an edit.
+    await clickOn(drv, ".ed-ta");
+    await drv.press("End", ["Control"]);
+    await type(drv, "y");
+    await until("the E225 and E231 findings", async () => {
+      const codes = await findingCodes(drv);
+      return codes.includes("E225") && codes.includes("E231");
+    });
+    await until("the E225 squiggle", async () => (await squiggles(drv)).includes("="));
+    await openLintSettings(drv);
+    await clickOn(drv, ".lint-settings .as-field input");
+    await type(drv, "E225");
+    await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
+    await waitText(drv, ".toast", "Lint settings saved");
+    // Each analysis clears the linter's findings until its second stage, so wait for E231 as well.
+    const codes = await until("E225 gone and E231 kept", async () => {
+      const now = await findingCodes(drv);
+      return !now.includes("E225") && now.includes("E231");
+    }).catch(async (e) => `${e.message}: ${(await findingCodes(drv)).join(", ")}`);
+    assertEq(codes, true, "the findings after the analysis again");
+    assertEq((await squiggles(drv)).includes("="), false, "the E225 squiggle");
+    assertEq(await editorText(drv), "x=1\nprint(x,x)\ny", "the document");
   } },
 ];
