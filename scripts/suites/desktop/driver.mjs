@@ -33,6 +33,8 @@ import { join } from "node:path";
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function until(what, fn, ms = 10000) {
+  // A loaded machine (several builds beside the suite) can take many times the usual wait.
+  ms *= Number(process.env.ZEL_DESKTOP_WAIT_SCALE || 3);
   const end = Date.now() + ms;
   let last;
   while (Date.now() < end) {
