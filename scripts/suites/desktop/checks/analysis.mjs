@@ -4,8 +4,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, until } from "../driver.mjs";
-
-const hook = (drv, name, ...rest) => drv.evaluate("return window.__zelvoraTest.run(...args)", name, ...rest);
+import { clickOn, hook, hooksReady } from "../page.mjs";
 
 const activeTab = (drv) =>
   drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
@@ -14,7 +13,7 @@ const activeTab = (drv) =>
 
 /** Writes a file under the program's home and opens it through the page's own open path. */
 async function open(drv, name, text) {
-  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
+  await hooksReady(drv);
   const dir = join(drv.home, "work");
   mkdirSync(dir, { recursive: true });
   const path = join(dir, name);
@@ -49,22 +48,10 @@ function installed(program) {
   }
 }
 
-/** Clicks an element of the page, found by a selector and its text, as a user does. */
-async function clickOn(drv, selector, text) {
-  const at = await until(`${selector} "${text}"`, () =>
-    drv.evaluate((sel, want) => {
-      const el = [...document.querySelectorAll(sel)].find((e) => e.textContent.includes(want));
-      if (!el) return null;
-      const b = el.getBoundingClientRect();
-      return [b.x + b.width / 2, b.y + b.height / 2];
-    }, selector, text));
-  await drv.click(at[0], at[1]);
-}
-
 const ACTIONS = {
   fix: async (drv) => {
     await clickOn(drv, ".menubar .menu", "Format");
-    await clickOn(drv, ".menu-drop .menu-item", "Fix Lint Issues");
+    await clickOn(drv, ".menu-item > span", "Fix Lint Issues");
   },
   format: (drv) => drv.press("F", ["Shift", "Alt"]),
 };
