@@ -51,6 +51,11 @@ class PrivateSecretService : public ::testing::Test {
     ASSERT_NE(conn, nullptr);
     g_dbus_connection_set_exit_on_close(conn, FALSE);
     g_object_unref(conn);
+
+    // The daemon forks before its default collection is ready; on a busy machine the first writes fail.
+    auto store = make_secret_service_store();
+    for (int i = 0; i < 200 && !store->save("ready"); ++i) g_usleep(50 * 1000);
+    ASSERT_TRUE(store->save("")) << "the private Secret Service never became ready";
   }
 
   static void TearDownTestSuite() {
