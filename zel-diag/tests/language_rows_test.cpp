@@ -15,10 +15,11 @@ TEST(LanguageRows, AgreeWithTheRunners) {
     // The JavaScript/TypeScript linter reads exactly the rows it fixes.
     EXPECT_EQ(row.fixer == Fixer::JsLinter, js::file_kind_for(row.language).has_value()) << row.name;
     // A style check compares against a formatter's output, so the row needs one.
-    if (row.style)
+    if (row.style) {
       EXPECT_TRUE(syntax::builtin_format(row.language, "").has_value() ||
                   syntax::formatter_command(row.language, "x").has_value())
           << row.name;
+    }
   }
 }
 

@@ -73,7 +73,7 @@ TEST(Analyze, SyntaxErrorsOnlyWhenAskedAndNoCrInThePlan) {
   CommandResult full = cmd_rehighlight("a.ts", text);
   ASSERT_TRUE(full.ok());
   EXPECT_NE(loud.value().find(full.value()), std::string::npos);
-  cmd_analyze_drop(9201);
+  (void)cmd_analyze_drop(9201);
 }
 
 // Regression: the window waited minutes for a parse whose error recovery ran away.

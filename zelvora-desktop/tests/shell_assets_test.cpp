@@ -136,7 +136,9 @@ TEST(ShellAssets, GeneratedTableHoldsThePage) {
   }
   const std::string index = assets.get("/index.html")->value();
   for (const auto& p : paths) {
-    if (p.rfind("/assets/index-", 0) == 0) EXPECT_NE(index.find(p), std::string::npos) << p;
+    if (p.rfind("/assets/index-", 0) == 0) {
+      EXPECT_NE(index.find(p), std::string::npos) << p;
+    }
   }
   EXPECT_NE(index.find("<div id=\"root\"></div>"), std::string::npos);
   EXPECT_NE(index.find("<title>Zelvora</title>"), std::string::npos);
