@@ -1,7 +1,6 @@
 #pragma once
 // Helpers shared by the diagnostics tests.
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -11,10 +10,7 @@
 namespace zel::diag::test {
 
 inline std::string fixture(const std::string& name) {
-  std::ifstream f(zel::test::source_dir() + "/zel-diag/tests/fixtures/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return zel::test::read_text(zel::test::source_dir() + "/zel-diag/tests/fixtures/" + name);
 }
 
 inline Diagnostic diag(std::uint64_t line, std::uint64_t start, std::uint64_t end, Severity sev, std::string msg) {

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "zel/syntax/document.h"
@@ -26,10 +24,7 @@ std::string bench_text(int lines) {
                       std::to_string(lines) + " '" + path + "'";
     if (std::system(cmd.c_str()) != 0) return {};
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return zel::test::read_text(path);
 }
 
 double full_rehighlight_ms(const std::string& text) {

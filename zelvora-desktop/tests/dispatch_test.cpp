@@ -6,7 +6,6 @@
 #include <set>
 
 #include "dispatch_helpers.h"
-#include "source_file.h"
 #include "zelvora/runtime.h"
 
 using zelvora::testing::call;
@@ -30,12 +29,12 @@ TEST(Dispatch, EveryCommandThePageCallsIsInTheTable) {
   namespace fs = std::filesystem;
   const std::regex invoke_call(R"re(\binvoke\s*(?:<[^>()]*>)?\(\s*"([a-z_]+)")re");
   std::set<std::string> called;
-  for (const auto& e : fs::recursive_directory_iterator(zelvora::testing::source_root() / "web")) {
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(zel::test::source_dir()) / "web")) {
     const std::string file = e.path().string();
     if (file.find("node_modules") != std::string::npos || file.find("/web/test/") != std::string::npos) continue;
     const std::string ext = e.path().extension().string();
     if (!e.is_regular_file() || (ext != ".ts" && ext != ".tsx") || file.find(".test.") != std::string::npos) continue;
-    const std::string source = zelvora::testing::file_text(e.path());
+    const std::string source = zel::test::read_text(e.path());
     for (std::sregex_iterator m(source.begin(), source.end(), invoke_call), end; m != end; ++m) called.insert((*m)[1]);
   }
   const std::vector<std::string_view> names = zelvora::command_names();

@@ -3,7 +3,6 @@
 #include <regex>
 
 #include "built_plan_json.h"
-#include "source_file.h"
 #include "zel/syntax/document.h"
 #include "zelvora/wire.h"
 
@@ -36,7 +35,7 @@ TEST(Wire, Records) {
 
 // The page colours pieces by these names: a role added on one side only fails here.
 TEST(Wire, PageDeclaresTheSameRoles) {
-  const std::string source = zelvora::testing::file_text(zelvora::testing::source_root() / "web/editor/types.ts");
+  const std::string source = zel::test::read_text(zel::test::source_dir() + "/web/editor/types.ts");
   std::smatch decl;
   ASSERT_TRUE(std::regex_search(source, decl, std::regex(R"(export type TokenRole =([^;]*);)")));
   const std::string names = decl[1];
