@@ -1,7 +1,7 @@
 // Small steps on the page that check modules share: the test hooks, clicks on elements, texts.
 import { until } from "./driver.mjs";
 
-export const hooksReady = (drv) => until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), 20000);
+export const hooksReady = (drv, ms = 20000) => until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), ms);
 
 /** Runs one of the page's test hooks and gives its result. */
 export const hook = (drv, name, ...args) => drv.evaluate("return window.__zelvoraTest.run(...args)", name, ...args);

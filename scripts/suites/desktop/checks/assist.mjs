@@ -5,32 +5,17 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fakeProvider } from "../fake-provider.mjs";
 import { assertEq, until } from "../driver.mjs";
+import { clickOn, hook, hooksReady as hooks } from "../page.mjs";
 
 const provider = await fakeProvider();
 const KEY = "sk-desk-7Q";
 const F = "```";
 
-const hooks = (drv) => until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), 20000);
-const hook = (drv, name, ...args) => drv.evaluate("return window.__zelvoraTest.run(...args)", name, ...args);
 const text = (drv, sel) => drv.evaluate("const e = document.querySelector(args[0]); return e ? e.textContent : null;", sel);
 
 /** The key the Secret Service of this run holds, read by the backend driver on the same bus. */
 const storedKey = (drv) =>
   execFileSync(join(drv.tools, "..", "zel-dispatch"), { input: "assist_key_load\t{}\n", env: process.env }).toString().trim();
-
-async function clickOn(drv, selector, label) {
-  const r = await until(`${selector} ${label ?? ""}`, () =>
-    drv.evaluate(
-      `const el = [...document.querySelectorAll(args[0])].find((e) => args[1] === null || e.textContent === args[1]);
-       if (!el) return null;
-       const b = el.getBoundingClientRect();
-       return { x: b.x + b.width / 2, y: b.y + b.height / 2 };`,
-      selector,
-      label ?? null,
-    ),
-  );
-  await drv.click(r.x, r.y);
-}
 
 async function typeText(drv, s) {
   for (const ch of s) await drv.press(ch);

@@ -2,28 +2,9 @@
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, until } from "../driver.mjs";
+import { clickOn, hook, hooksReady } from "../page.mjs";
 
-const hook = (drv, name, ...args) =>
-  drv.evaluate(`return await window.__zelvoraTest.run(args[0], ...args.slice(1));`, name, ...args);
-
-async function ready(drv) {
-  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
-}
-
-/** Clicks the middle of the first element matching the selector (and holding the text, when given). */
-async function clickOn(drv, selector, text) {
-  const at = await until(`${selector} ${text ?? ""}`, () =>
-    drv.evaluate(
-      `const el = [...document.querySelectorAll(args[0])].find((e) => args[1] === null || e.textContent === args[1]);
-       if (!el) return null;
-       const r = el.getBoundingClientRect();
-       return [r.left + r.width / 2, r.top + r.height / 2];`,
-      selector,
-      text ?? null,
-    ),
-  );
-  await drv.click(at[0], at[1]);
-}
+const ready = (drv) => hooksReady(drv, 10000);
 
 async function type(drv, text) {
   for (const ch of text) await drv.press(ch, /[A-Z]/.test(ch) ? ["Shift"] : []);
@@ -131,8 +112,7 @@ export const checks = [
     assertEq(JSON.parse(readFileSync(settingsFile(drv), "utf8")).lint.disabled, ["E225"], "stored on the second try");
   } },
   { name: "lint settings: a finding disappears after its code is ignored, the others stay", run: async (drv) => {
-    // The test hooks answer once the page has started.
-    await until("the test hooks", () => hook(drv, "tabs"));
+    await ready(drv);
     rmSync(settingsFile(drv), { force: true });
     await openFile(drv, "ignore.py", "x=1\nprint(x,x)\n");
     // The findings come with the analysis after an edit.
