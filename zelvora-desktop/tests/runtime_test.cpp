@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <stdexcept>
 #include <vector>
 
@@ -22,19 +21,22 @@ TEST(Runtime, JobsReturnValuesAndFailuresBecomeJoinErrors) {
 TEST(Runtime, TasksWaitingOnJobsDoNotStarveEachOther) {
   // More tasks than workers, each blocked on a job: all must finish.
   constexpr int kTasks = 64;
-  std::atomic<int> done{0};
+  // Counted under the lock: the test may end only after every task is done with the lock and the
+  // condition, which live on this stack.
+  int finished = 0, done = 0;
   std::mutex mu;
   std::condition_variable cv;
   for (int i = 0; i < kTasks; ++i) {
     rt::spawn_task([&, i] {
       auto h = rt::spawn_blocking([i] { return i * 2; });
       auto r = h.wait();
-      if (r && *r == i * 2) ++done;
       std::lock_guard lk(mu);
+      ++finished;
+      if (r && *r == i * 2) ++done;
       cv.notify_all();
     });
   }
   std::unique_lock lk(mu);
-  cv.wait(lk, [&] { return done == kTasks; });
+  cv.wait(lk, [&] { return finished == kTasks; });
   EXPECT_EQ(done, kTasks);
 }
