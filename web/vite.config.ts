@@ -4,9 +4,11 @@ import react from "@vitejs/plugin-react";
 
 export default defineConfig({
   plugins: [react()],
-  // The window's engine: Qt WebEngine 6.4 is Chromium 102.
+  // The window's engine: Qt WebEngine 6.4 is Chromium 102, without color-mix, lab or oklab. For that
+  // target Lightning CSS writes each mix of literal colours (the theme rules) out as a plain colour;
+  // a mix that names a variable cannot be, so its plain equivalent stands beside it in the stylesheet.
   // The one script carries the TypeScript compiler and its library declarations (about 7 MB).
-  build: { outDir: "dist", emptyOutDir: true, target: "chrome102", chunkSizeWarningLimit: 8000 },
+  build: { outDir: "dist", emptyOutDir: true, target: "chrome102", cssMinify: "lightningcss", chunkSizeWarningLimit: 8000 },
   test: {
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "test/browser/**"],

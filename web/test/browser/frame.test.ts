@@ -1,5 +1,7 @@
 // The frame in browser preview: the bars' texts, themes, the tab strip's marks, the dock and its
 // width, the outline, the convert toggles and the add-package chip.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterEach, describe, expect, it } from "vitest";
 import { openApp, stored, tabStrip, type Session } from "./app";
@@ -52,7 +54,54 @@ describe("themes", () => {
     s = await openApp({ storage: { "zelvora-theme": storedTheme } });
     expect(await look(s.page)).toEqual({ attr: id, bg, scheme, keyword, theme: id });
   });
+
+  it("the built rules give an engine without color-mix each theme's mixes as plain colours", async () => {
+    // The mixes as the theme rules write them, and the plain values the build puts in the rules
+    // themselves (the mixed forms sit in @supports rules that such an engine skips).
+    const source = readFileSync(join(import.meta.dirname, "../../workbench/themes.css"), "utf8");
+    const mixes = [...source.matchAll(/html\[data-theme=(\w+)\]\s*\{([^}]*)\}/g)].map(([, id, body]) =>
+      [id, MIXED.map((v) => body.match(new RegExp(`${v}:\\s*([^;]+);`))![1])] as const);
+    s = await openApp();
+    const found = await s.page.evaluate(({ mixes, vars }) => {
+      const plain = new Map<string, string[]>();
+      for (const sheet of document.styleSheets)
+        for (const r of sheet.cssRules)
+          if (r instanceof CSSStyleRule && r.selectorText.startsWith("html[data-theme="))
+            plain.set(r.selectorText.replace(/\W*\]$/, "").replace(/^.*\W/, ""), vars.map((v) => r.style.getPropertyValue(v).trim()));
+      // Both through the engine's computed colour, in sRGB.
+      const probe = document.body.appendChild(document.createElement("i"));
+      const rgba = (colour: string) => {
+        probe.style.color = "";
+        probe.style.color = colour;
+        return getComputedStyle(probe).color;
+      };
+      return mixes.map(([id, mixed]) => ({
+        id,
+        plain: (plain.get(id) ?? []).map(rgba),
+        mixed: mixed.map((m) => rgba(`color(from ${m} srgb r g b / alpha)`)),
+      }));
+    }, { mixes, vars: MIXED });
+    expect(found).toHaveLength(44);
+    for (const { id, plain, mixed } of found) {
+      MIXED.forEach((v, i) => {
+        const [got, want] = [channels(plain[i]), channels(mixed[i])];
+        const off = want.map((w, k) => Math.abs(Math.min(1, Math.max(0, w)) - got[k]));
+        expect(Math.max(...off), `${id} ${v}: ${plain[i]} for ${mixed[i]}`).toBeLessThanOrEqual(1 / 255 + 1e-6);
+      });
+    }
+  });
 });
+
+const MIXED = ["--line2", "--sel", "--cur"];
+
+/** A computed colour as red, green, blue and alpha from 0 to 1: "rgba(59, 107, 255, 0.22)" or "color(srgb 0.2 0.4 1 / 0.22)". */
+function channels(computed: string): number[] {
+  const srgb = computed.match(/^color\(srgb ([-\d.e]+) ([-\d.e]+) ([-\d.e]+)(?: \/ ([\d.e]+))?\)$/);
+  if (srgb) return [srgb[1], srgb[2], srgb[3], srgb[4] ?? "1"].map(Number);
+  const rgb = computed.match(/^rgba?\((\d+), (\d+), (\d+)(?:, ([\d.]+))?\)$/);
+  if (!rgb) throw new Error(`not a plain colour: ${computed}`);
+  return [...[rgb[1], rgb[2], rgb[3]].map((c) => Number(c) / 255), Number(rgb[4] ?? "1")];
+}
 
 describe("tab strip", () => {
   it("a dirty tab shows its dot in place of the close mark until hovered", async () => {

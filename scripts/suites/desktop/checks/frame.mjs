@@ -1,5 +1,5 @@
 // The frame in the real window: the folder tree over the backend, the language packages panel, and
-// a theme's colours on the screen.
+// the themes' colours on the screen and in the engine's computed styles.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -95,6 +95,46 @@ export const checks = [
       assertEq(mixed[0], "solid", "chip border");
       if (mixed[1] === "rgba(0, 0, 0, 0)") throw new Error(`${theme}: the selection has no colour`);
     }
+  } },
+  { name: "every theme's mixed colours hold in the window's engine, with or without color-mix", run: async (drv) => {
+    await hooksReady(drv);
+    await showSample(drv);
+    // A selection in the editor, and pieces of the rules that take a mixed colour: find matches,
+    // extra selections, a convert error, an open menu title, a chosen tree row.
+    await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(0, 20);
+      const probe = document.createElement("div");
+      probe.id = "mix-probe";
+      probe.innerHTML = '<div class="ed-match"><span class="m">a</span><span class="m-active">b</span></div>' +
+        '<span class="mc-sel">c</span><div class="conv-error">d</div><span class="menu on">e</span><div class="trow on">f</div>';
+      document.body.append(probe);`);
+    const ids = await drv.evaluate(`return [...document.querySelectorAll(".theme-sel option")].map((o) => o.value)`);
+    assertEq(ids.length, 44, "themes in the selector");
+    for (const id of ids) {
+      await hook(drv, "theme", id);
+      await until(`${id} applied`, () => drv.evaluate(`return document.documentElement.dataset.theme === args[0]`, id));
+      // An unusable value leaves a background transparent and a border in the text's colour.
+      const bad = await drv.evaluate(`const bad = [];
+        const clear = (c) => c === "transparent" || /^rgba\\(.*,\\s*0\\)$/.test(c) || /\\/\\s*0\\)$/.test(c);
+        const st = (sel, pseudo) => getComputedStyle(document.querySelector(sel), pseudo);
+        const filled = (what, sel, pseudo) => { const c = st(sel, pseudo).backgroundColor; if (clear(c)) bad.push(what + " " + c); };
+        const bordered = (what, sel, side) => { const s = st(sel);
+          if (s["border" + side + "Color"] === s.color) bad.push(what + " border in currentColor " + s.color); };
+        filled("selection", ".ed-ta", "::selection");
+        filled("chosen tree row", "#mix-probe .trow.on");
+        filled("open menu title", "#mix-probe .menu.on");
+        bordered("gutter", ".ed-gutter", "Right");
+        bordered("minimap", ".minimap", "Left");
+        filled("find match", "#mix-probe .m");
+        filled("active find match", "#mix-probe .m-active");
+        filled("extra selection", "#mix-probe .mc-sel");
+        filled("convert error", "#mix-probe .conv-error");
+        bordered("convert error", "#mix-probe .conv-error", "Top");
+        const mark = st(".brandmark");
+        if (mark.backgroundImage === "none" && clear(mark.backgroundColor)) bad.push("brand mark without a background");
+        return bad;`);
+      if (bad.length) throw new Error(`${id}: ${bad.join("; ")}`);
+    }
+    await drv.evaluate(`document.getElementById("mix-probe").remove()`);
   } },
   { name: "the language packages panel removes and adds a package, and the open tabs follow at once", run: async (drv) => {
     await hooksReady(drv);
