@@ -1,9 +1,12 @@
+# Warnings for every target of ours; a switch over a closed set that misses a value fails the build.
+set(ZEL_WARNINGS -Wall -Wextra -Werror=switch)
+
 # One static library per backend folder: sources are globbed so that adding a file needs no list edit.
 function(zel_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
+  target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${ZEL_WARNINGS}>")
 endfunction()
 
 # The checkout and the build folder for a test or benchmark binary (zel-base/tests/test_paths.h),
@@ -31,7 +34,7 @@ function(zel_tests name dir)
   add_executable(${name}_tests ${tsrcs})
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name}_tests PRIVATE ${dir}/src ${dir}/tests)
-  target_compile_options(${name}_tests PRIVATE -Wall -Wextra)
+  target_compile_options(${name}_tests PRIVATE ${ZEL_WARNINGS})
   zel_paths_from_binary(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,6 +1,7 @@
 // The formatter cascade of the format command: built-in formatter, external program, tidy.
 #include "zel/syntax/document.h"
 #include "zel/syntax/format.h"
+#include "zel/syntax/languages.h"
 
 namespace zel::syntax {
 
@@ -9,12 +10,17 @@ std::optional<Result<Formatted>> builtin_format(Language language, std::string_v
     if (!r) return fail(r.error());
     return Formatted{std::move(*r), label};
   };
-  switch (language) {
-    case Language::Json: return labelled(format_json(text), "json");
-    case Language::Toml: return labelled(format_toml(text), kTomlFormatterLabel);
-    case Language::Markdown: return Result<Formatted>(Formatted{format_markdown(text), "markdown"});
-    default: return std::nullopt;
+  switch (language_row(language).formatter) {
+    case Formatter::Json: return labelled(format_json(text), "json");
+    case Formatter::Toml: return labelled(format_toml(text), kTomlFormatterLabel);
+    case Formatter::Markdown: return Result<Formatted>(Formatted{format_markdown(text), "markdown"});
+    case Formatter::Tidy:
+    case Formatter::Prettier:
+    case Formatter::Ruff:
+    case Formatter::Rustfmt:
+    case Formatter::Gofmt: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// External formatter programs: the table of programs and one run of a program over a text.
+// External formatter programs: each program's command line and one run of a program over a text.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 
 #include "zel/fs.h"
 #include "zel/syntax/format.h"
+#include "zel/syntax/languages.h"
 #include "zel/unicode.h"
 #include "zel/utf8.h"
 
@@ -19,19 +20,17 @@ extern char** environ;
 namespace zel::syntax {
 
 std::optional<FormatterCommand> formatter_command(Language language, std::string_view file_name) {
-  switch (language) {
-    case Language::TypeScript:
-    case Language::TypeScriptReact:
-    case Language::JavaScript:
-    case Language::JavaScriptReact:
-    case Language::Css:
-    case Language::Scss:
-      return FormatterCommand{"prettier", {"--stdin-filepath", std::string(file_name)}};
-    case Language::Python: return FormatterCommand{"ruff", {"format", "-"}};
-    case Language::Rust: return FormatterCommand{"rustfmt", {"--edition", "2021"}};
-    case Language::Go: return FormatterCommand{"gofmt", {}};
-    default: return std::nullopt;
+  switch (language_row(language).formatter) {
+    case Formatter::Prettier: return FormatterCommand{"prettier", {"--stdin-filepath", std::string(file_name)}};
+    case Formatter::Ruff: return FormatterCommand{"ruff", {"format", "-"}};
+    case Formatter::Rustfmt: return FormatterCommand{"rustfmt", {"--edition", "2021"}};
+    case Formatter::Gofmt: return FormatterCommand{"gofmt", {}};
+    case Formatter::Tidy:
+    case Formatter::Json:
+    case Formatter::Toml:
+    case Formatter::Markdown: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 namespace {

@@ -19,8 +19,26 @@ std::optional<FileKind> file_kind_for(Language language) {
     case Language::TypeScriptReact: return FileKind::TypeScriptJsx;
     case Language::JavaScript: return FileKind::JavaScript;
     case Language::JavaScriptReact: return FileKind::JavaScriptJsx;
-    default: return std::nullopt;
+    case Language::Json:
+    case Language::Yaml:
+    case Language::Toml:
+    case Language::Css:
+    case Language::Scss:
+    case Language::Python:
+    case Language::CSharp:
+    case Language::Markdown:
+    case Language::Html:
+    case Language::Xml:
+    case Language::Shell:
+    case Language::Rust:
+    case Language::Go:
+    case Language::Sql:
+    case Language::Java:
+    case Language::C:
+    case Language::Cpp:
+    case Language::PlainText: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 namespace {
