@@ -1,4 +1,6 @@
 // The convert command's table of operation names.
+#include <algorithm>
+
 #include "convert_ops.h"
 
 namespace zel::syntax {
@@ -56,7 +58,10 @@ const Entry kOps[] = {
     {"json.minify", json_minify},
 };
 
-bool is_format(std::string_view name) { return name == "json" || name == "yaml" || name == "toml"; }
+// The data formats, converted each into each other as "source>target".
+constexpr std::string_view kFormats[] = {"json", "yaml", "toml"};
+
+bool is_format(std::string_view name) { return std::ranges::find(kFormats, name) != std::ranges::end(kFormats); }
 
 }  // namespace
 
@@ -69,6 +74,15 @@ Result<std::string> convert_text(std::string_view op, std::string_view text) {
     if (is_format(source) && is_format(target) && source != target) return convert_format(source, target, text);
   }
   return fail("unknown conversion: " + utf8::clip(op));
+}
+
+std::vector<std::string> conversion_names() {
+  std::vector<std::string> names;
+  for (const auto& e : kOps) names.emplace_back(e.name);
+  for (std::string_view source : kFormats)
+    for (std::string_view target : kFormats)
+      if (source != target) names.push_back(std::string(source) + ">" + std::string(target));
+  return names;
 }
 
 }  // namespace zel::syntax

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "zel/syntax/convert.h"
 
 using namespace zel::syntax;
@@ -32,6 +34,14 @@ TEST(Convert, UnknownOperationsKeepTheOpAsReceived) {
       {"json>xml", "{}", "ERR unknown conversion: json>xml"},
       {"", "", "ERR unknown conversion: "},
   });
+}
+
+// The fuzzer calls every listed name: each must be one convert_text takes.
+TEST(Convert, EveryListedNameIsTaken) {
+  const std::vector<std::string> names = conversion_names();
+  EXPECT_EQ(names.size(), 27u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const std::string& op : names) EXPECT_EQ(run(op, "").rfind("ERR unknown conversion", 0), std::string::npos) << op;
 }
 
 TEST(Convert, Base64) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <string_view>
 
@@ -125,33 +126,43 @@ enum class Kind : bool {
   Task,    // runs as a task on the asynchronous run time
 };
 
+// What a command reaches beyond its arguments, the program's own settings and the formatters and
+// linters it runs over the text it was given.
+enum class Reach : std::uint8_t {
+  Contained,    // nothing more
+  Paths,        // files and folders at the paths it is given
+  Network,      // the assistant's service
+  Credentials,  // the credential store
+};
+
 struct Command {
   std::string_view name;
   Body body;
   Kind kind;
+  Reach reach;
 };
 
 // Grouped by name length, in the order names of one length are compared.
 constexpr auto kCommands = std::to_array<Command>({
-    {"assist", assist, Kind::Task},
-    {"analyze", analyze, Kind::Inline},
-    {"convert", convert, Kind::Inline},
-    {"list_dir", list_dir, Kind::Inline},
-    {"core_info", core_info, Kind::Inline},
-    {"read_file", read_file, Kind::Inline},
-    {"fix_lints", fix_lints, Kind::Task},
-    {"write_file", write_file, Kind::Inline},
-    {"rehighlight", rehighlight, Kind::Inline},
-    {"diagnostics", diagnostics, Kind::Inline},
-    {"style_diags", style_diags, Kind::Task},
-    {"lint_config", lint_config, Kind::Inline},
-    {"analyze_drop", analyze_drop, Kind::Inline},
-    {"assist_cancel", assist_cancel, Kind::Inline},
-    {"assist_key_load", assist_key_load, Kind::Task},
-    {"assist_key_save", assist_key_save, Kind::Task},
-    {"ext_diagnostics", ext_diagnostics, Kind::Task},
-    {"set_lint_config", set_lint_config, Kind::Inline},
-    {"format_document", format_document, Kind::Inline},
+    {"assist", assist, Kind::Task, Reach::Network},
+    {"analyze", analyze, Kind::Inline, Reach::Contained},
+    {"convert", convert, Kind::Inline, Reach::Contained},
+    {"list_dir", list_dir, Kind::Inline, Reach::Paths},
+    {"core_info", core_info, Kind::Inline, Reach::Contained},
+    {"read_file", read_file, Kind::Inline, Reach::Paths},
+    {"fix_lints", fix_lints, Kind::Task, Reach::Contained},
+    {"write_file", write_file, Kind::Inline, Reach::Paths},
+    {"rehighlight", rehighlight, Kind::Inline, Reach::Contained},
+    {"diagnostics", diagnostics, Kind::Inline, Reach::Contained},
+    {"style_diags", style_diags, Kind::Task, Reach::Contained},
+    {"lint_config", lint_config, Kind::Inline, Reach::Contained},
+    {"analyze_drop", analyze_drop, Kind::Inline, Reach::Contained},
+    {"assist_cancel", assist_cancel, Kind::Inline, Reach::Contained},
+    {"assist_key_load", assist_key_load, Kind::Task, Reach::Credentials},
+    {"assist_key_save", assist_key_save, Kind::Task, Reach::Credentials},
+    {"ext_diagnostics", ext_diagnostics, Kind::Task, Reach::Contained},
+    {"set_lint_config", set_lint_config, Kind::Inline, Reach::Contained},
+    {"format_document", format_document, Kind::Inline, Reach::Contained},
 });
 
 constexpr bool names_unique() {
@@ -205,6 +216,13 @@ bool dispatch_command(Call call) {
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> out;
   for (const auto& c : kCommands) out.push_back(c.name);
+  return out;
+}
+
+std::vector<std::string_view> contained_command_names() {
+  std::vector<std::string_view> out;
+  for (const auto& c : kCommands)
+    if (c.reach == Reach::Contained) out.push_back(c.name);
   return out;
 }
 

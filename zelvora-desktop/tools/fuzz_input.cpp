@@ -5,28 +5,33 @@
 #include <memory>
 
 #include "zel/json.h"
+#include "zel/syntax/convert.h"
+#include "zel/syntax/document.h"
+#include "zel/syntax/languages.h"
 #include "zel/utf8.h"
 #include "zelvora/dispatch.h"
 
 namespace zelvora::fuzz {
 
-const std::vector<std::string_view> kFuzzCommands = {
-    "core_info",   "rehighlight", "analyze",         "analyze_drop",    "diagnostics", "convert",
-    "format_document", "lint_config", "set_lint_config", "assist_cancel", "fix_lints",   "ext_diagnostics",
-    "style_diags",
-};
+const std::vector<std::string_view>& fuzz_commands() {
+  static const std::vector<std::string_view> names = contained_command_names();
+  return names;
+}
 
-const std::vector<std::string_view> kFuzzPaths = {
-    "f.ts",  "f.tsx", "f.js", "f.jsx", "f.json", "f.yaml", "f.toml", "f.css",  "f.scss", "f.py",   "f.cs",
-    "f.md",  "f.html", "f.xml", "f.sh", "f.rs",   "f.go",   "f.sql",  "f.java", "f.c",    "f.cpp", "f.txt",
-};
+const std::vector<std::string>& fuzz_paths() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> out;
+    for (const auto& row : zel::syntax::kLanguageTable)
+      out.push_back(std::string("f.") + (row.extensions[0] ? row.extensions[0] : "txt"));
+    return out;
+  }();
+  return paths;
+}
 
-const std::vector<std::string_view> kFuzzConversions = {
-    "base64.encode", "base64.decode", "url.encode", "url.decode", "hex.encode",     "hex.decode",   "jwt.decode",
-    "case.upper",    "case.lower",    "case.title", "case.snake", "case.camel",     "case.kebab",   "lines.sort",
-    "lines.sortdesc", "lines.dedupe", "lines.reverse", "hash.md5", "hash.sha1",     "hash.sha256",  "json.minify",
-    "json>yaml",     "json>toml",     "yaml>json",  "yaml>toml",  "toml>json",      "toml>yaml",
-};
+const std::vector<std::string>& fuzz_conversions() {
+  static const std::vector<std::string> names = zel::syntax::conversion_names();
+  return names;
+}
 
 namespace {
 
@@ -64,18 +69,18 @@ void run_input(const std::uint8_t* data, std::size_t size) {
   switch (data[0] % 4) {
     case 0: {
       auto payload = zel::json::parse_text(rest);
-      call(pick(kFuzzCommands, data[1]), payload ? std::optional(std::move(payload).value()) : std::nullopt);
+      call(pick(fuzz_commands(), data[1]), payload ? std::optional(std::move(payload).value()) : std::nullopt);
       break;
     }
     case 1: {
       const std::string text = zel::utf8::decode_lossy(rest);
-      const std::string path(pick(kFuzzPaths, data[1]));
+      const std::string path(pick(fuzz_paths(), data[1]));
       call("rehighlight", object({{"path", path}, {"text", text}}));
       call("diagnostics", object({{"path", path}, {"text", text}}));
       break;
     }
     case 2: {
-      const std::string path(pick(kFuzzPaths, data[1]));
+      const std::string path(pick(fuzz_paths(), data[1]));
       std::string_view left = rest;
       for (;;) {
         const std::size_t cut = std::min(left.find(static_cast<char>(kTextSeparator)), left.size());
@@ -88,7 +93,7 @@ void run_input(const std::uint8_t* data, std::size_t size) {
       break;
     }
     case 3:
-      call("convert", object({{"op", std::string(pick(kFuzzConversions, data[1]))},
+      call("convert", object({{"op", std::string(pick(fuzz_conversions(), data[1]))},
                               {"text", zel::utf8::decode_lossy(rest)}}));
       break;
   }
@@ -101,18 +106,32 @@ char index_of(const List& list, std::string_view item) {
   return static_cast<char>(std::find(list.begin(), list.end(), item) - list.begin());
 }
 
+// Any name of a language picks that language's row.
+char path_index(std::string_view path) { return static_cast<char>(zel::syntax::language_of_path(path)); }
+
 }  // namespace
 
+std::string_view picked(std::string_view input) {
+  if (input.size() < 2) return {};
+  const auto byte = static_cast<std::uint8_t>(input[1]);
+  switch (static_cast<std::uint8_t>(input[0]) % 4) {
+    case 0: return pick(fuzz_commands(), byte);
+    case 1:
+    case 2: return pick(fuzz_paths(), byte);
+    default: return pick(fuzz_conversions(), byte);
+  }
+}
+
 std::string command_input(std::string_view command, std::string_view payload_json) {
-  return std::string{'0', index_of(kFuzzCommands, command)} + std::string(payload_json);
+  return std::string{'0', index_of(fuzz_commands(), command)} + std::string(payload_json);
 }
 
 std::string highlight_input(std::string_view path, std::string_view text) {
-  return std::string{'1', index_of(kFuzzPaths, path)} + std::string(text);
+  return std::string{'1', path_index(path)} + std::string(text);
 }
 
 std::string analyze_input(std::string_view path, const std::vector<std::string>& texts) {
-  std::string out{'2', index_of(kFuzzPaths, path)};
+  std::string out{'2', path_index(path)};
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i) out.push_back(static_cast<char>(kTextSeparator));
     out += texts[i];
@@ -121,7 +140,7 @@ std::string analyze_input(std::string_view path, const std::vector<std::string>&
 }
 
 std::string convert_input(std::string_view op, std::string_view text) {
-  return std::string{'3', index_of(kFuzzConversions, op)} + std::string(text);
+  return std::string{'3', index_of(fuzz_conversions(), op)} + std::string(text);
 }
 
 }  // namespace zelvora::fuzz

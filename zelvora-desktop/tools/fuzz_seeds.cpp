@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     // Typing at the middle: the text cut, then a character at a time back to whole.
     const std::size_t mid = text.size() / 2;
     put(fz::analyze_input(path, {text, text.substr(0, mid) + text.substr(mid + 1), text}));
-    for (std::string_view op : fz::kFuzzConversions) {
+    for (std::string_view op : fz::fuzz_conversions()) {
       if (path == "f.json" || path == "f.yaml" || path == "f.toml" || op.find('>') == std::string_view::npos) {
         put(fz::convert_input(op, text));
       }

@@ -44,6 +44,9 @@ bool dispatch_command(Call call);
 
 // The names dispatch_command recognises, in its table's order.
 std::vector<std::string_view> command_names();
+// Those of them that reach no file, folder, network service or credential store the caller could
+// name or touch, so any input may be thrown at them; in the same order.
+std::vector<std::string_view> contained_command_names();
 
 // The shell's text for a name that dispatch_command did not recognise.
 std::string command_not_found(const std::string& name);

@@ -13,6 +13,9 @@ namespace zel::syntax {
 // "unknown conversion: {op}".
 Result<std::string> convert_text(std::string_view op, std::string_view text);
 
+// Every op convert_text takes, in its table's order, the format pairs ("json>yaml", ...) last.
+std::vector<std::string> conversion_names();
+
 // Reads `text` in the source format ("json", "yaml" or "toml") and writes it in the target one.
 Result<std::string> convert_format(std::string_view source, std::string_view target, std::string_view text);
 
