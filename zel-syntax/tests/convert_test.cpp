@@ -36,7 +36,7 @@ TEST(Convert, UnknownOperationsKeepTheOpAsReceived) {
   });
 }
 
-// The fuzzer calls every listed name: each must be one convert_text takes.
+// The fuzzer calls every listed name and the page's panel is held to the list: each must be taken.
 TEST(Convert, EveryListedNameIsTaken) {
   const std::vector<std::string> names = conversion_names();
   EXPECT_EQ(names.size(), 27u);
