@@ -1,6 +1,4 @@
 // The convert command's table of operation names.
-#include <algorithm>
-
 #include "convert_ops.h"
 
 namespace zel::syntax {
@@ -58,11 +56,6 @@ const Entry kOps[] = {
     {"json.minify", json_minify},
 };
 
-// The data formats, converted each into each other as "source>target".
-constexpr std::string_view kFormats[] = {"json", "yaml", "toml"};
-
-bool is_format(std::string_view name) { return std::ranges::find(kFormats, name) != std::ranges::end(kFormats); }
-
 }  // namespace
 
 Result<std::string> convert_text(std::string_view op, std::string_view text) {
@@ -71,7 +64,7 @@ Result<std::string> convert_text(std::string_view op, std::string_view text) {
   const auto arrow = op.find('>');
   if (arrow != std::string_view::npos) {
     const auto source = op.substr(0, arrow), target = op.substr(arrow + 1);
-    if (is_format(source) && is_format(target) && source != target) return convert_format(source, target, text);
+    if (data_format(source) && data_format(target) && source != target) return convert_format(source, target, text);
   }
   return fail("unknown conversion: " + utf8::clip(op));
 }
@@ -79,9 +72,9 @@ Result<std::string> convert_text(std::string_view op, std::string_view text) {
 std::vector<std::string> conversion_names() {
   std::vector<std::string> names;
   for (const auto& e : kOps) names.emplace_back(e.name);
-  for (std::string_view source : kFormats)
-    for (std::string_view target : kFormats)
-      if (source != target) names.push_back(std::string(source) + ">" + std::string(target));
+  for (const DataFormat& source : data_formats())
+    for (const DataFormat& target : data_formats())
+      if (source.name != target.name) names.push_back(std::string(source.name) + ">" + std::string(target.name));
   return names;
 }
 

@@ -33,7 +33,35 @@ std::optional<std::string> non_finite_number(const json::Value& v, std::string& 
   return std::nullopt;
 }
 
+Result<std::string> write_json(const json::Value& value) {
+  std::string path;
+  if (auto problem = non_finite_number(value, path)) return fail(std::move(*problem));
+  return json::write_pretty(value, 2) + "\n";
+}
+
+Result<std::string> write_yaml_text(const json::Value& value) { return write_yaml(value); }
+
+Result<std::string> write_toml_text(const json::Value& value) {
+  auto out = write_toml(value);
+  if (out && (out->empty() || out->back() != '\n')) out->push_back('\n');
+  return out;
+}
+
+constexpr DataFormat kFormats[] = {
+    {"json", json::parse_text, write_json},
+    {"yaml", read_yaml, write_yaml_text},
+    {"toml", read_toml, write_toml_text},
+};
+
 }  // namespace
+
+std::span<const DataFormat> data_formats() { return kFormats; }
+
+const DataFormat* data_format(std::string_view name) {
+  for (const DataFormat& f : kFormats)
+    if (f.name == name) return &f;
+  return nullptr;
+}
 
 Result<std::string> json_minify(std::string_view text) {
   auto value = json::parse_text(text);
@@ -42,17 +70,12 @@ Result<std::string> json_minify(std::string_view text) {
 }
 
 Result<std::string> convert_format(std::string_view source, std::string_view target, std::string_view text) {
-  auto value = source == "json" ? json::parse_text(text) : source == "yaml" ? read_yaml(text) : read_toml(text);
+  const DataFormat* from = data_format(source);
+  const DataFormat* to = data_format(target);
+  if (!from || !to) return fail("unknown conversion: " + utf8::clip(std::string(source) + ">" + std::string(target)));
+  auto value = from->read(text);
   if (!value) return fail(value.error());
-  if (target == "json") {
-    std::string path;
-    if (auto problem = non_finite_number(*value, path)) return fail(std::move(*problem));
-    return json::write_pretty(*value, 2) + "\n";
-  }
-  if (target == "yaml") return write_yaml(*value);
-  auto out = write_toml(*value);
-  if (out && (out->empty() || out->back() != '\n')) out->push_back('\n');
-  return out;
+  return to->write(*value);
 }
 
 }  // namespace zel::syntax

@@ -1,5 +1,6 @@
 #pragma once
 // The conversion families behind convert_text, one file each.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,16 @@ enum class HashKind { Md5, Sha1, Sha256 };
 std::string hash_hex(HashKind kind, std::string_view text);
 
 Result<std::string> json_minify(std::string_view text);
+
+// A data format the "source>target" conversions read and write.
+struct DataFormat {
+  std::string_view name;
+  Result<json::Value> (*read)(std::string_view text);
+  Result<std::string> (*write)(const json::Value& value);
+};
+// JSON, YAML and TOML, in the order their conversions are listed.
+std::span<const DataFormat> data_formats();
+// Null for a name that is no data format.
+const DataFormat* data_format(std::string_view name);
 
 }  // namespace zel::syntax
