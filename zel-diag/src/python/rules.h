@@ -26,6 +26,7 @@ enum class Rule : std::uint8_t {
 inline constexpr int kRuleCount = 67;
 
 struct RuleInfo {
+  Rule rule;
   std::string_view code;
   std::string_view name;  // the finding's kind name
   RuleGroup group;
