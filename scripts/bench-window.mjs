@@ -81,14 +81,15 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
   }
 }
 
-const f = (ms) => ms.toFixed(1).padStart(8);
-const r = (a, b) => `${(a / b).toFixed(1)}x`.padStart(8);
+// A shell left out by ZEL_BENCH_ONLY shows dashes.
+const f = (ms) => (ms === undefined ? "-" : ms.toFixed(1)).padStart(8);
+const r = (a, b) => (a === undefined || b === undefined ? "-" : `${(a / b).toFixed(1)}x`).padStart(8);
 console.log("Key press to painted frame, ms (the workbench in the real window, Xvfb, software rendering)");
 console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(18)}${"WebKitGTK".padStart(18)}${"WebKitGTK / Qt".padStart(18)}`);
 console.log(`${"".padEnd(22)}${"median".padStart(10)}${"p95".padStart(8)}${"median".padStart(10)}${"p95".padStart(8)}${"median".padStart(10)}${"p95".padStart(8)}`);
 for (const kind of ["typing", "paging"]) {
   for (const lines of SIZES) {
-    const q = results[`qt ${lines}`][kind], w = results[`webkitgtk ${lines}`][kind];
+    const q = results[`qt ${lines}`]?.[kind] ?? {}, w = results[`webkitgtk ${lines}`]?.[kind] ?? {};
     const label = `${kind === "typing" ? "typing" : "Page Down"} ${lines.toLocaleString("en")} lines`;
     console.log(`${label.padEnd(22)}  ${f(q.median)}${f(q.p95)}  ${f(w.median)}${f(w.p95)}  ${r(w.median, q.median)}${r(w.p95, q.p95)}`);
   }
