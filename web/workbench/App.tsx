@@ -21,12 +21,10 @@ import { ActivityRail } from "./frame/ActivityRail";
 import { OptionsBar } from "./frame/OptionsBar";
 import { StatusBar } from "./frame/StatusBar";
 import { TabStrip } from "./frame/TabStrip";
-import { useLatestActions } from "./latest";
 import { missingPack } from "./packs-panel/install";
 import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
 import { inDesktopShell } from "./shell";
-import { useTabHeads } from "./tab-heads";
 import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
 import { useAnalysis } from "./useAnalysis";
@@ -112,26 +110,6 @@ export function App() {
     [dock.dockPanel, tab.text, tab.language],
   );
   const absentPack = missingPack(tab, packs.installedPacks);
-  // The frame's parts are memoised: these keep their identity across draws so that typing, which
-  // changes only the text, draws none of them again.
-  const heads = useTabHeads(docs.tabs);
-  const head = heads.find((h) => h.id === tab.id) ?? heads[0];
-  const frame = useLatestActions({
-    closeTab: (id: number) => void docs.closeTab(id),
-    newFile: docs.newFile,
-    onTheme: view.onTheme,
-    format: () => void fixFormat.doFormat(),
-    toggleConvert: convert.toggleConvert,
-    addPack: (id: string) => langPacks.setPackInstalled(id, true),
-    toggleDock: dock.toggleDock,
-    openPath: (path: string) => void docs.openPath(path),
-    openFolder: () => void docs.openFolder(),
-    revealLine: ed.revealLine,
-  });
-  const addPack = useMemo(
-    () => absentPack && { name: absentPack.name, onAdd: () => frame.addPack(absentPack.id) },
-    [absentPack, frame],
-  );
 
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
   const { commands, paletteOpen, openPalette, closePalette } = useCommands(
@@ -200,45 +178,44 @@ export function App() {
         commands={commands}
         onPalette={openPalette}
         theme={view.theme}
-        onTheme={frame.onTheme}
+        onTheme={view.onTheme}
         activeName={tab.name}
         dirty={tab.dirty}
       />
       <TabStrip
-        tabs={heads}
+        tabs={docs.tabs}
         activeId={tab.id}
         onSelect={docs.setActiveId}
-        onClose={frame.closeTab}
-        onNew={frame.newFile}
+        onClose={(id) => void docs.closeTab(id)}
+        onNew={docs.newFile}
       />
       <OptionsBar
-        tab={head}
-        lines={tab.plan.total_lines}
-        onFormat={frame.format}
-        onConvert={frame.toggleConvert}
+        tab={tab}
+        onFormat={() => void fixFormat.doFormat()}
+        onConvert={convert.toggleConvert}
         convertActive={convert.convertOpen}
-        addPack={addPack}
+        addPack={absentPack && { name: absentPack.name, onAdd: () => langPacks.setPackInstalled(absentPack.id, true) }}
       />
       <div className="main" style={{ "--dock-w": `${view.dockWidth}px` } as CSSProperties}>
         <ActivityRail
           active={dock.dockPanel}
-          onPick={frame.toggleDock}
+          onPick={dock.toggleDock}
           convertActive={convert.convertOpen}
-          onConvert={frame.toggleConvert}
+          onConvert={convert.toggleConvert}
         />
         {dock.dockPanel && (
           <>
             <SideDock
               panel={dock.dockPanel}
-              tabs={heads}
+              tabs={docs.tabs}
               activeId={tab.id}
               outline={outline}
               rootFolder={dock.rootFolder}
               canFiles={inDesktopShell()}
-              onOpenFile={frame.openPath}
-              onOpenFolder={frame.openFolder}
+              onOpenFile={(path) => void docs.openPath(path)}
+              onOpenFolder={() => void docs.openFolder()}
               onSelectTab={docs.setActiveId}
-              onJump={frame.revealLine}
+              onJump={ed.revealLine}
             />
             <div className="dock-resizer" title="Drag to resize" aria-hidden="true" onMouseDown={view.startDockResize} />
           </>
@@ -261,7 +238,7 @@ export function App() {
         />
         {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
       </div>
-      <StatusBar tab={head} theme={view.theme} />
+      <StatusBar tab={tab} theme={view.theme} />
       {paletteOpen && <CommandPalette commands={commands} onClose={closePalette} />}
       {langPacks.langPacksOpen && (
         <LanguagePackagesPanel

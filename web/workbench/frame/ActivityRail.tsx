@@ -1,5 +1,4 @@
 /** The column of panel switches at the window's left edge. */
-import { memo } from "react";
 import type { DockPanel } from "../useDock";
 import { Icon } from "./Icon";
 
@@ -15,7 +14,7 @@ export interface ActivityRailProps {
   onConvert(): void;
 }
 
-export const ActivityRail = memo(function ActivityRail({ active, onPick, convertActive, onConvert }: ActivityRailProps) {
+export function ActivityRail({ active, onPick, convertActive, onConvert }: ActivityRailProps) {
   return (
     <div className="rail">
       {PANELS.map((p) => (
@@ -38,4 +37,4 @@ export const ActivityRail = memo(function ActivityRail({ active, onPick, convert
       </div>
     </div>
   );
-});
+}

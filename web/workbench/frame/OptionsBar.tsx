@@ -1,6 +1,5 @@
 /** The active document's language, line ending and encoding, with the Convert and Format actions. */
-import { memo } from "react";
-import type { TabHead } from "../tab-heads";
+import type { EditorTab } from "../../editor/types";
 import { Icon } from "./Icon";
 
 /** The chip that adds back the removed language package of the active document. */
@@ -10,16 +9,14 @@ export interface AddPack {
 }
 
 export interface OptionsBarProps {
-  tab: TabHead;
-  /** The line count of the plan last drawn. */
-  lines: number;
+  tab: EditorTab;
   onFormat(): void;
   onConvert(): void;
   convertActive: boolean;
   addPack?: AddPack;
 }
 
-export const OptionsBar = memo(function OptionsBar({ tab, lines, onFormat, onConvert, convertActive, addPack }: OptionsBarProps) {
+export function OptionsBar({ tab, onFormat, onConvert, convertActive, addPack }: OptionsBarProps) {
   return (
     <div className="opts">
       <span className="chip">
@@ -42,7 +39,7 @@ export const OptionsBar = memo(function OptionsBar({ tab, lines, onFormat, onCon
       <button className="btn" title="⇧⌥F" onClick={onFormat}>
         Format
       </button>
-      <span className="muted small">{lines} lines</span>
+      <span className="muted small">{tab.plan.total_lines} lines</span>
     </div>
   );
-});
+}

@@ -1,8 +1,7 @@
 /** The bottom line: the active document's state and the theme id. */
-import { memo } from "react";
-import type { TabHead } from "../tab-heads";
+import type { EditorTab } from "../../editor/types";
 
-export const StatusBar = memo(function StatusBar({ tab, theme }: { tab: TabHead; theme: string }) {
+export function StatusBar({ tab, theme }: { tab: EditorTab; theme: string }) {
   return (
     <div className="status">
       <span className="st">{tab.path ?? "unsaved"}</span>
@@ -14,4 +13,4 @@ export const StatusBar = memo(function StatusBar({ tab, theme }: { tab: TabHead;
       <span className="st branded">{theme}</span>
     </div>
   );
-});
+}

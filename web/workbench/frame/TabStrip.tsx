@@ -1,16 +1,15 @@
 /** The open documents as tabs: switch, close and add. */
-import { memo } from "react";
-import type { TabHead } from "../tab-heads";
+import type { EditorTab } from "../../editor/types";
 
 export interface TabStripProps {
-  tabs: readonly TabHead[];
+  tabs: EditorTab[];
   activeId: number;
   onSelect(id: number): void;
   onClose(id: number): void;
   onNew(): void;
 }
 
-export const TabStrip = memo(function TabStrip({ tabs, activeId, onSelect, onClose, onNew }: TabStripProps) {
+export function TabStrip({ tabs, activeId, onSelect, onClose, onNew }: TabStripProps) {
   return (
     <div className="tabstrip">
       {tabs.map((t) => (
@@ -39,4 +38,4 @@ export const TabStrip = memo(function TabStrip({ tabs, activeId, onSelect, onClo
       </div>
     </div>
   );
-});
+}
