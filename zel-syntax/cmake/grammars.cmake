@@ -89,7 +89,7 @@ foreach(entry ${ZEL_QUERIES})
   math(EXPR qlen "${qhexlen} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," qbytes "${qhex}")
   string(APPEND zel_query_text
-    "static const char kQuery_${qname}[] = {${qbytes}0};\n"
+    "static constexpr char kQuery_${qname}[] = {${qbytes}0};\n"
     "static constexpr std::size_t kQueryLen_${qname} = ${qlen};\n"
     "static constexpr const char* kQueryPath_${qname} = \"${qrel}\";\n")
 endforeach()

@@ -1,6 +1,5 @@
 #include "zel/syntax/grammar.h"
 
-#include <array>
 #include <cstddef>
 
 #include "zel/syntax/languages.h"
@@ -33,38 +32,75 @@ namespace {
 #include "zel_highlight_queries.inc"
 
 struct GrammarRow {
+  Grammar grammar;
   const TSLanguage* (*entry)(void);
   std::string_view name;
 };
 
-constexpr std::array<GrammarRow, kGrammarCount> kGrammars = {{
-    {tree_sitter_typescript, "typescript"}, {tree_sitter_tsx, "tsx"},
-    {tree_sitter_javascript, "javascript"}, {tree_sitter_json, "json"},
-    {tree_sitter_yaml, "yaml"},             {tree_sitter_toml, "toml"},
-    {tree_sitter_css, "css"},               {tree_sitter_python, "python"},
-    {tree_sitter_c_sharp, "c-sharp"},       {tree_sitter_markdown, "markdown"},
-    {tree_sitter_html, "html"},             {tree_sitter_xml, "xml"},
-    {tree_sitter_bash, "bash"},             {tree_sitter_rust, "rust"},
-    {tree_sitter_go, "go"},                 {tree_sitter_sql, "sql"},
-    {tree_sitter_java, "java"},             {tree_sitter_c, "c"},
-    {tree_sitter_cpp, "cpp"},
-}};
+// Each row names its enumerator, so a dropped or swapped row fails the build below.
+constexpr GrammarRow kGrammars[] = {
+    {Grammar::TypeScript, tree_sitter_typescript, "typescript"},
+    {Grammar::Tsx, tree_sitter_tsx, "tsx"},
+    {Grammar::JavaScript, tree_sitter_javascript, "javascript"},
+    {Grammar::Json, tree_sitter_json, "json"},
+    {Grammar::Yaml, tree_sitter_yaml, "yaml"},
+    {Grammar::Toml, tree_sitter_toml, "toml"},
+    {Grammar::Css, tree_sitter_css, "css"},
+    {Grammar::Python, tree_sitter_python, "python"},
+    {Grammar::CSharp, tree_sitter_c_sharp, "c-sharp"},
+    {Grammar::Markdown, tree_sitter_markdown, "markdown"},
+    {Grammar::Html, tree_sitter_html, "html"},
+    {Grammar::Xml, tree_sitter_xml, "xml"},
+    {Grammar::Bash, tree_sitter_bash, "bash"},
+    {Grammar::Rust, tree_sitter_rust, "rust"},
+    {Grammar::Go, tree_sitter_go, "go"},
+    {Grammar::Sql, tree_sitter_sql, "sql"},
+    {Grammar::Java, tree_sitter_java, "java"},
+    {Grammar::C, tree_sitter_c, "c"},
+    {Grammar::Cpp, tree_sitter_cpp, "cpp"},
+};
 
 struct QueryRow {
+  QueryFile file;
   const char* text;
   std::size_t size;
   const char* path;
 };
 
-#define ZEL_QUERY(name) QueryRow{kQuery_##name, kQueryLen_##name, kQueryPath_##name}
-const std::array<QueryRow, kQueryFileCount> kQueries = {{
-    ZEL_QUERY(javascript), ZEL_QUERY(javascript_jsx), ZEL_QUERY(typescript), ZEL_QUERY(json),
-    ZEL_QUERY(yaml),       ZEL_QUERY(toml),           ZEL_QUERY(css),        ZEL_QUERY(python),
-    ZEL_QUERY(c_sharp),    ZEL_QUERY(markdown),       ZEL_QUERY(html),       ZEL_QUERY(xml),
-    ZEL_QUERY(bash),       ZEL_QUERY(rust),           ZEL_QUERY(go),         ZEL_QUERY(sql),
-    ZEL_QUERY(java),       ZEL_QUERY(c),              ZEL_QUERY(cpp),
-}};
+#define ZEL_QUERY(file, name) QueryRow{QueryFile::file, kQuery_##name, kQueryLen_##name, kQueryPath_##name}
+constexpr QueryRow kQueries[] = {
+    ZEL_QUERY(JavaScript, javascript), ZEL_QUERY(JavaScriptJsx, javascript_jsx),
+    ZEL_QUERY(TypeScript, typescript), ZEL_QUERY(Json, json),
+    ZEL_QUERY(Yaml, yaml),             ZEL_QUERY(Toml, toml),
+    ZEL_QUERY(Css, css),               ZEL_QUERY(Python, python),
+    ZEL_QUERY(CSharp, c_sharp),        ZEL_QUERY(Markdown, markdown),
+    ZEL_QUERY(Html, html),             ZEL_QUERY(Xml, xml),
+    ZEL_QUERY(Bash, bash),             ZEL_QUERY(Rust, rust),
+    ZEL_QUERY(Go, go),                 ZEL_QUERY(Sql, sql),
+    ZEL_QUERY(Java, java),             ZEL_QUERY(C, c),
+    ZEL_QUERY(Cpp, cpp),
+};
 #undef ZEL_QUERY
+
+template <typename Row, std::size_t N, typename Key>
+constexpr bool in_enum_order(const Row (&rows)[N], Key Row::*key) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (static_cast<std::size_t>(rows[i].*key) != i) return false;
+  return true;
+}
+static_assert(in_enum_order(kGrammars, &GrammarRow::grammar), "one grammar row per Grammar, in its order");
+static_assert(in_enum_order(kQueries, &QueryRow::file), "one query row per QueryFile, in its order");
+
+// Every grammar and query file the language table names has its row here.
+constexpr bool language_table_covered() {
+  for (const LanguageRow& row : kLanguageTable) {
+    if (row.grammar && static_cast<std::size_t>(*row.grammar) >= std::size(kGrammars)) return false;
+    for (std::uint8_t i = 0; i < row.queries.count; ++i)
+      if (static_cast<std::size_t>(row.queries.files[i]) >= std::size(kQueries)) return false;
+  }
+  return true;
+}
+static_assert(language_table_covered(), "the language table names a grammar or query file without a row");
 
 }  // namespace
 

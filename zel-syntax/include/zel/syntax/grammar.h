@@ -32,7 +32,6 @@ enum class Grammar : std::uint8_t {
   C,
   Cpp,
 };
-inline constexpr int kGrammarCount = 19;
 
 // One published highlights file of a grammar package.
 enum class QueryFile : std::uint8_t {
@@ -56,7 +55,6 @@ enum class QueryFile : std::uint8_t {
   C,
   Cpp,
 };
-inline constexpr int kQueryFileCount = 19;
 
 const TSLanguage* grammar_language(Grammar grammar);
 std::string_view grammar_name(Grammar grammar);
