@@ -1,22 +1,21 @@
 // The backend client: one wrapper per command. Callers test `inDesktopShell` first; a failure
 // rejects with the error text.
-import type { AnalyzeResult, Diagnostic, FixResult, FormatResult, HighlightResult } from "../editor/types";
-import { checked, type CoreInfo, type DirEntry, type FileContent } from "./replies";
+import { checked } from "./replies";
 import { invoke } from "./shell";
 
-export const apiCoreInfo = async () => checked<CoreInfo>("core_info", await invoke("core_info"));
+export const apiCoreInfo = async () => checked("core_info", await invoke("core_info"));
 
-export const apiReadFile = async (path: string) => checked<FileContent>("read_file", await invoke("read_file", { path }));
+export const apiReadFile = async (path: string) => checked("read_file", await invoke("read_file", { path }));
 
 export const apiWriteFile = async (path: string, text: string, eol: string): Promise<void> => {
   await invoke("write_file", { path, text, eol });
 };
 
 export const apiRehighlight = async (path: string, text: string) =>
-  checked<HighlightResult>("rehighlight", await invoke("rehighlight", { path, text }));
+  checked("rehighlight", await invoke("rehighlight", { path, text }));
 
 export const apiAnalyze = async (id: number, path: string, text: string, withDiagnostics: boolean) =>
-  checked<AnalyzeResult>("analyze", await invoke("analyze", { id, path, text, withDiagnostics }));
+  checked("analyze", await invoke("analyze", { id, path, text, withDiagnostics }));
 
 /** Starts the call and forgets it: the backend's session of a closed tab is dropped or not, silently. */
 export function apiAnalyzeDrop(id: number): void {
@@ -24,10 +23,10 @@ export function apiAnalyzeDrop(id: number): void {
 }
 
 export const apiExtDiagnostics = async (path: string, text: string) =>
-  checked<Diagnostic[] | null>("ext_diagnostics", await invoke("ext_diagnostics", { path, text }));
+  checked("ext_diagnostics", await invoke("ext_diagnostics", { path, text }));
 
 export const apiStyleDiags = async (path: string, text: string) =>
-  checked<Diagnostic[] | null>("style_diags", await invoke("style_diags", { path, text }));
+  checked("style_diags", await invoke("style_diags", { path, text }));
 
 /** The lint settings exactly as the page last stored them: any JSON value, read by the settings panel. */
 export const apiLintConfig = () => invoke<unknown>("lint_config");
@@ -37,11 +36,11 @@ export const apiSetLintConfig = async (cfg: unknown): Promise<void> => {
 };
 
 export const apiFixLints = async (path: string, text: string) =>
-  checked<FixResult | null>("fix_lints", await invoke("fix_lints", { path, text }));
+  checked("fix_lints", await invoke("fix_lints", { path, text }));
 
 export const apiFormatDocument = async (path: string, text: string) =>
-  checked<FormatResult>("format_document", await invoke("format_document", { path, text }));
+  checked("format_document", await invoke("format_document", { path, text }));
 
-export const apiConvert = async (op: string, text: string) => checked<string>("convert", await invoke("convert", { op, text }));
+export const apiConvert = async (op: string, text: string) => checked("convert", await invoke("convert", { op, text }));
 
-export const apiListDir = async (path: string) => checked<DirEntry[]>("list_dir", await invoke("list_dir", { path }));
+export const apiListDir = async (path: string) => checked("list_dir", await invoke("list_dir", { path }));

@@ -1,40 +1,26 @@
 // The backend's reply records, checked once where they arrive so the rest of the page can trust them.
-import type { HighlightResult } from "../editor/types";
+// Each reply's type is read off its guard, so the guard and the type cannot drift apart.
+import type { AnalyzeResult, Diagnostic, FixResult, FormatResult, HighlightResult } from "../editor/types";
 
-export interface CoreInfo {
-  version: string;
-  language: string;
-  eol: string;
-  encoding: string;
-  plan: HighlightResult;
-}
-
-export interface FileContent {
-  path: string;
-  text: string;
-  language: string;
-  eol: string;
-  encoding: string;
-  plan: HighlightResult;
-}
-
-export interface DirEntry {
-  name: string;
-  path: string;
-  is_dir: boolean;
-}
-
-type Guard = (v: unknown) => boolean;
+type Guard<T> = (v: unknown) => v is T;
+/** The type a guard admits. */
+export type Guarded<G> = G extends Guard<infer T> ? T : never;
 
 const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
-const str: Guard = (v) => typeof v === "string";
-const num: Guard = (v) => typeof v === "number" && Number.isFinite(v);
-const bool: Guard = (v) => typeof v === "boolean";
-const listOf = (g: Guard): Guard => (v) => Array.isArray(v) && v.every(g);
-const nullOr = (g: Guard): Guard => (v) => v === null || g(v);
+const str: Guard<string> = (v): v is string => typeof v === "string";
+const num: Guard<number> = (v): v is number => typeof v === "number" && Number.isFinite(v);
+const bool: Guard<boolean> = (v): v is boolean => typeof v === "boolean";
+const listOf =
+  <T>(g: Guard<T>): Guard<T[]> =>
+  (v): v is T[] =>
+    Array.isArray(v) && v.every(g);
+const nullOr =
+  <T>(g: Guard<T>): Guard<T | null> =>
+  (v): v is T | null =>
+    v === null || g(v);
 const record =
-  (fields: Record<string, Guard>): Guard =>
-  (v) =>
+  <F extends Record<string, Guard<unknown>>>(fields: F): Guard<{ [K in keyof F]: Guarded<F[K]> }> =>
+  (v): v is { [K in keyof F]: Guarded<F[K]> } =>
     isObj(v) && Object.entries(fields).every(([k, g]) => g(v[k]));
 
 const span = record({ text: str, role: str });
@@ -44,7 +30,7 @@ const diagnostic = record({ line: num, start_col: num, end_col: num, severity: s
 export const isDiagnostics = listOf(diagnostic);
 
 export const replyGuards = {
-  core_info: record({ language: str, eol: str, encoding: str, plan: isPlan }),
+  core_info: record({ version: str, language: str, eol: str, encoding: str, plan: isPlan }),
   read_file: record({ path: str, text: str, language: str, eol: str, encoding: str, plan: isPlan }),
   rehighlight: isPlan,
   analyze: record({ plan: isPlan, diagnostics: isDiagnostics }),
@@ -54,10 +40,27 @@ export const replyGuards = {
   format_document: record({ text: str, formatter: str, changed: bool }),
   convert: str,
   list_dir: listOf(record({ name: str, path: str, is_dir: bool })),
-} satisfies Record<string, Guard>;
+};
+
+export type ReplyCommand = keyof typeof replyGuards;
+export type Reply<C extends ReplyCommand> = Guarded<(typeof replyGuards)[C]>;
+
+export type CoreInfo = Reply<"core_info">;
+export type FileContent = Reply<"read_file">;
+export type DirEntry = Reply<"list_dir">[number];
+
+// The editor declares the records it shares with the backend; each must be what its guard admits.
+type Same<A, B> = [A] extends [B] ? ([B] extends [A] ? true : false) : false;
+const agree = <T extends true>(..._: T[]) => {};
+agree<Same<Reply<"rehighlight">, HighlightResult>>();
+agree<Same<Reply<"analyze">, AnalyzeResult>>();
+agree<Same<Reply<"ext_diagnostics">, Diagnostic[] | null>>();
+agree<Same<Reply<"fix_lints">, FixResult | null>>();
+agree<Same<Reply<"format_document">, FormatResult>>();
 
 /** The reply when it has the record's shape; otherwise a rejection with a plain text. */
-export function checked<T>(cmd: keyof typeof replyGuards, reply: unknown): T {
-  if (!replyGuards[cmd](reply)) throw `malformed reply to ${cmd}`;
-  return reply as T;
+export function checked<C extends ReplyCommand>(cmd: C, reply: unknown): Reply<C> {
+  const guard: Guard<unknown> = replyGuards[cmd];
+  if (!guard(reply)) throw `malformed reply to ${cmd}`;
+  return reply as Reply<C>;
 }
