@@ -1,15 +1,14 @@
 /** Line commands of the editor keys: comments, move, duplicate, delete, indentation and dragged text. */
 
+import { pathExtension } from "./paths";
+
 export const INDENT = "  ";
 
 const SLASH = ["ts", "mts", "cts", "tsx", "js", "mjs", "cjs", "jsx", "scss", "sass", "cs", "rs", "go", "java", "c", "h", "cpp", "cc", "cxx", "c++", "hpp", "hh", "hxx"];
 const HASH = ["py", "pyi", "yaml", "yml", "toml", "sh", "bash", "zsh"];
 
 export function lineCommentToken(fileName: string): string | null {
-  const base = fileName.split(/[/\\]/).pop() ?? "";
-  const dot = base.lastIndexOf(".");
-  if (dot === -1) return null;
-  const ext = base.slice(dot + 1).toLowerCase();
+  const ext = pathExtension(fileName);
   if (SLASH.includes(ext)) return "//";
   if (HASH.includes(ext)) return "#";
   if (ext === "sql") return "--";

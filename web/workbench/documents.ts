@@ -3,7 +3,8 @@
 import { plainPlan, planText, type EditorTab } from "../editor/types";
 import { packAllows, type InstalledPacks } from "./packs";
 import type { CoreInfo, FileContent } from "./replies";
-import { baseName, nextTabId, untitledTab } from "./tabs";
+import { baseName } from "../editor/paths";
+import { nextTabId, untitledTab } from "./tabs";
 
 export interface TabList {
   tabs: EditorTab[];

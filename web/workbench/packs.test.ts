@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { languagePacks, loadInstalledPacks, packAllows, packOfPath, pathExtension } from "./packs";
+import { pathExtension } from "../editor/paths";
+import { languagePacks, loadInstalledPacks, packAllows, packOfPath } from "./packs";
 
 const ALL = languagePacks.map((p) => p.id);
 

@@ -1,6 +1,6 @@
 // The language packages: which file extensions each owns, and which packages are installed.
 import { readStored, writeStored } from "./storage";
-import { baseName } from "./tabs";
+import { pathExtension } from "../editor/paths";
 
 export interface LanguagePack {
   id: string;
@@ -33,13 +33,6 @@ export const languagePacks: readonly LanguagePack[] = [
 export type InstalledPacks = readonly string[];
 
 export const LANGPACKS_KEY = "zelvora-langpacks";
-
-/** Lower-cased text after the base name's last "."; empty when there is none. */
-export function pathExtension(path: string): string {
-  const base = baseName(path);
-  const dot = base.lastIndexOf(".");
-  return dot < 0 ? "" : base.slice(dot + 1).toLowerCase();
-}
 
 export function packOfPath(path: string): LanguagePack | undefined {
   const ext = pathExtension(path);

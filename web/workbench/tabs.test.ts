@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { plainPlan, planText } from "../editor/types";
-import { baseName, tabKey } from "./tabs";
+import { tabKey } from "./tabs";
 
 describe("tabKey", () => {
   it.each([
@@ -9,19 +9,6 @@ describe("tabKey", () => {
     [{ id: 3, path: "", name: "b.ts" }, ""],
   ])("%o -> %s", (tab, key) => {
     expect(tabKey(tab)).toBe(key);
-  });
-});
-
-describe("baseName", () => {
-  it.each([
-    ["/home/u/a.ts", "a.ts"],
-    ["C:\\work\\b.py", "b.py"],
-    ["mixed/dir\\c.go", "c.go"],
-    ["plain.txt", "plain.txt"],
-    ["/home/u/", "/home/u/"],
-    ["C:\\work\\", "C:\\work\\"],
-  ])("%s -> %s", (path, name) => {
-    expect(baseName(path)).toBe(name);
   });
 });
 

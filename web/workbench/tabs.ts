@@ -14,13 +14,6 @@ export function tabKey(tab: TabIdentity): string {
   return tab.path ?? tab.name;
 }
 
-/** The part after the last "/" or "\"; the whole path when that part is empty. */
-export function baseName(path: string): string {
-  const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
-  const base = path.slice(cut + 1);
-  return base === "" ? path : base;
-}
-
 // Page-wide counters: ids are never reused, so a closed tab's late replies match nothing.
 let tabIds = 0;
 let untitledCounter = 0;

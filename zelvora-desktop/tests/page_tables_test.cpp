@@ -81,6 +81,33 @@ TEST(PageTables, TypeScriptServiceTakesTheJavaScriptLinterRows) {
             backend_extensions([](const auto& row) { return row.fixer == zel::syntax::Fixer::JsLinter; }));
 }
 
+// Each comment list of the editor's line commands takes whole languages, by extensions the table knows.
+TEST(PageTables, LineCommentListsTakeWholeLanguages) {
+  Names listed;
+  for (const char* list : {"SLASH = [", "HASH = ["}) {
+    const Names exts = all_of(declared("editor/lineops.ts", list, "]"), kQuoted);
+    EXPECT_FALSE(exts.empty()) << list;
+    for (const auto& row : zel::syntax::kLanguageTable) {
+      int in = 0, out = 0;
+      for (const char* ext : row.extensions)
+        if (ext) (exts.count(ext) ? in : out)++;
+      EXPECT_TRUE(in == 0 || out == 0) << row.name << " is split by " << list;
+    }
+    listed.merge(Names(exts));
+  }
+  const Names known = backend_extensions([](const auto&) { return true; });
+  for (const std::string& ext : listed) EXPECT_TRUE(known.count(ext)) << ext << " is no language's extension";
+}
+
+TEST(PageTables, OutlineRulesAreKeyedByLanguageNames) {
+  const Names page = all_of(declared("workbench/dock/outline.ts", "BY_LANGUAGE: Record<string, OutlineRule[]> = {", "}"),
+                            R"re((?:^|\n)\s*"?([^":\n]+?)"?:)re");
+  EXPECT_GE(page.size(), 10u) << "the outline's table was not found";
+  Names names;
+  for (const auto& row : zel::syntax::kLanguageTable) names.insert(row.name);
+  for (const std::string& name : page) EXPECT_TRUE(names.count(name)) << name << " names no language";
+}
+
 TEST(PageTables, ConvertPanelOffersEveryConversion) {
   const char* const id = R"re(\bid:\s*"([^"]+)")re";
   Names page = all_of(declared("tools/convert/ops.ts", "convertGroups: readonly ConvertGroup[] = [", "\n];"), id);

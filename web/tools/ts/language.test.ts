@@ -11,10 +11,10 @@ describe("tsLanguageId", () => {
     ["/w/a.js", "javascript"],
     ["/w/a.mjs", "javascript"],
     ["/w/a.cjs", "javascript"],
-    ["ts", "typescript"], // no dot: the whole key decides
+    ["ts", null], // a bare name has no extension, as the backend reads it
     ["notes.txt", null],
     ["/w/a.d.ts", "typescript"],
-    ["/w/ts.d/Makefile", null], // the text after the last dot is "d/Makefile"
+    ["/w/ts.d/Makefile", null], // the extension is that of the last path component
     ["/w/a.constructor", null],
     ["untitled-1", null],
   ])("%s -> %s", (key, id) => {

@@ -1,3 +1,5 @@
+import { pathExtension } from "../../editor/paths";
+
 /** The four language ids of the in-page TypeScript service, chosen by a tab's file extension. */
 export type TsLanguageId = "typescript" | "typescriptreact" | "javascript" | "javascriptreact";
 
@@ -14,7 +16,7 @@ const BY_EXTENSION: Record<string, TsLanguageId> = {
 
 /** The service's language for a tab key (path or name); null for every other file. */
 export function tsLanguageId(key: string): TsLanguageId | null {
-  const ext = key.slice(key.lastIndexOf(".") + 1).toLowerCase();
+  const ext = pathExtension(key);
   return Object.hasOwn(BY_EXTENSION, ext) ? BY_EXTENSION[ext] : null;
 }
 

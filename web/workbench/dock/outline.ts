@@ -43,17 +43,26 @@ const CSS: OutlineRule[] = [rule(/^\s*([.#]?[A-Za-z0-9_\-:, >]+)\s*\{/, "sel")];
 const MARKDOWN: OutlineRule[] = [rule(/^(#{1,6})\s+(.+)$/, "h", 2)];
 const KEYS: OutlineRule[] = [rule(/^([A-Za-z0-9_-]+)\s*:/, "key")];
 
-/** The rules for a language display name; the first test that holds chooses. */
+// Keyed by the backend's language display names; a language not listed has no outline.
+const BY_LANGUAGE: Record<string, OutlineRule[]> = {
+  TypeScript: SCRIPT,
+  "TypeScript React": SCRIPT,
+  JavaScript: SCRIPT,
+  "JavaScript React": SCRIPT,
+  Python: PYTHON,
+  Rust: RUST,
+  "C#": CSHARP,
+  CSS: CSS,
+  SCSS: CSS,
+  Markdown: MARKDOWN,
+  YAML: KEYS,
+  JSON: KEYS,
+  TOML: KEYS,
+};
+
+/** The rules for a language display name. */
 export function outlineRules(language: string): OutlineRule[] {
-  const l = language.toLowerCase();
-  if (l.includes("typescript") || l.includes("javascript")) return SCRIPT;
-  if (l.includes("python")) return PYTHON;
-  if (l.includes("rust")) return RUST;
-  if (l.includes("c#")) return CSHARP;
-  if (l === "css" || l.includes("scss")) return CSS;
-  if (l.includes("markdown")) return MARKDOWN;
-  if (l === "yaml" || l === "json" || l === "toml") return KEYS;
-  return [];
+  return Object.hasOwn(BY_LANGUAGE, language) ? BY_LANGUAGE[language] : [];
 }
 
 /** At most one entry per line: the first rule that matches with a non-empty capture. */
