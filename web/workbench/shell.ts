@@ -92,7 +92,7 @@ export interface ShellEvent<T> {
   payload: T;
 }
 
-export interface EventTarget {
+export interface ListenTarget {
   kind: "Any" | "Window" | "Webview";
   label?: string;
 }
@@ -101,7 +101,7 @@ export interface EventTarget {
 export async function listen<T>(
   event: string,
   handler: (e: ShellEvent<T>) => void,
-  target: EventTarget = { kind: "Any" },
+  target: ListenTarget = { kind: "Any" },
 ): Promise<UnlistenFn> {
   const g = shell();
   const cb = g.transformCallback((e) => handler(e as ShellEvent<T>));
@@ -116,10 +116,6 @@ export async function listen<T>(
     g.unregisterCallback(cb);
     invoke("plugin:event|unlisten", { event, eventId }).catch(() => {});
   };
-}
-
-export async function emit(event: string, payload?: unknown): Promise<void> {
-  await invoke("plugin:event|emit", { event, payload });
 }
 
 export interface OpenDialogOptions {

@@ -1,15 +1,8 @@
-#include "zel/syntax/convert.h"
 #include "zel/syntax/format.h"
 #include "zelvora/commands.h"
 #include "zelvora/wire.h"
 
 namespace zelvora {
-
-CommandResult cmd_convert(const std::string& op, const std::string& text) {
-  auto converted = zel::syntax::convert_text(op, text);
-  if (!converted) return zel::fail(converted.error());
-  return zel::json::quote(*converted);
-}
 
 CommandResult cmd_format_document(const std::string& path, const std::string& text) {
   auto result = zel::syntax::format_document(path, text);

@@ -4,7 +4,7 @@
 
 namespace zelvora {
 
-CommandResult cmd_lint_config() { return zel::json::write_compact(zel::diag::read_lint_value()); }
+CommandResult cmd_lint_config() { return wire::value_json(zel::diag::read_lint_value()); }
 
 CommandResult cmd_set_lint_config(const zel::json::Value& cfg) {
   auto st = zel::diag::save_lint_config(cfg);

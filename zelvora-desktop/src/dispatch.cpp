@@ -228,6 +228,5 @@ std::vector<std::string_view> contained_command_names() {
 
 std::string command_not_found(const std::string& name) { return "Command " + zel::utf8::clip(name) + " not found"; }
 
-CommandResult not_available(const char* name) { return zel::fail(std::string(name) + " is not available yet"); }
 
 }  // namespace zelvora

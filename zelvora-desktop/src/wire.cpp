@@ -310,6 +310,8 @@ std::string analyze_result_json(const zel::Document& document, const zel::syntax
 
 std::string string_json(const std::string& s) { return zel::json::quote(s); }
 
+std::string value_json(const zel::json::Value& v) { return zel::json::write_compact(v); }
+
 namespace {
 std::string assist_event(const char* type, const char* key, std::string_view value) {
   std::string out = "{\"type\":\"";

@@ -25,8 +25,10 @@ CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::
 CommandResult cmd_analyze_drop(std::uint64_t id);
 CommandResult cmd_diagnostics(const std::string& path, const std::string& text);
 
-// cmd_format.cpp
+// cmd_convert.cpp
 CommandResult cmd_convert(const std::string& op, const std::string& text);
+
+// cmd_format.cpp
 CommandResult cmd_format_document(const std::string& path, const std::string& text);
 
 // cmd_lint_settings.cpp
@@ -55,8 +57,5 @@ CommandResult cmd_assist_cancel(std::uint64_t id);
 // cmd_assist_key.cpp (tasks)
 CommandResult cmd_assist_key_load();
 CommandResult cmd_assist_key_save(std::string key);  // an empty key removes the stored one
-
-// The answer of a recognised command whose body is not built yet.
-CommandResult not_available(const char* name);
 
 }  // namespace zelvora

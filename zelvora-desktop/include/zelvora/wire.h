@@ -32,6 +32,8 @@ std::string file_content_json(const std::string& path, const zel::Document& docu
 std::string core_info_json(const std::string& version, const zel::Document& document, const std::string& language,
                            const zel::syntax::LineSpans* spans);
 std::string string_json(const std::string& s);
+// A stored value handed back as it was stored (the lint settings).
+std::string value_json(const zel::json::Value& v);
 inline const char* null_json() { return "null"; }
 
 // The assistant's channel messages: {"type":"delta","text":...}, {"type":"done","text":...},
