@@ -99,8 +99,8 @@ export function App() {
     ...assistHost,
     findTab: (id) => docs.latestTabs.current.find((t) => t.id === id),
     shownDiagnostics: joinDiagnostics,
-    commitEditTo: (id, before, text) =>
-      ed.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.caretRef.current : 0 }, text, true),
+    commitEditTo: (id, before, text, caret) =>
+      ed.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.caretRef.current : 0 }, text, true, caret),
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
