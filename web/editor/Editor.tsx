@@ -46,6 +46,8 @@ export interface ViewportReport {
 }
 
 export interface EditorProps {
+  /** The shown document; a new one starts with the caret at offset 0. */
+  docId?: number;
   text: string;
   plan: HighlightResult;
   onChange: (text: string, caret: number) => void;
@@ -178,11 +180,9 @@ export function Editor(props: EditorProps) {
   const reportSelection = useCallback(() => {
     const ta = taRef.current;
     if (!ta) return;
-    live.current.props.onSelectionChange?.({
-      text: ta.value.slice(ta.selectionStart, ta.selectionEnd),
-      start: ta.selectionStart,
-      end: ta.selectionEnd,
-    });
+    const start = ta.selectionStart;
+    const end = ta.selectionEnd;
+    live.current.props.onSelectionChange?.({ text: start === end ? "" : ta.value.slice(start, end), start, end });
     if (!pointerDown.current) updateBubble();
   }, [updateBubble]);
 
@@ -246,10 +246,20 @@ export function Editor(props: EditorProps) {
 
   // The text area's value is set here rather than through React: React also rewrites a
   // textarea's default value (its whole child text) on every render, which is slow on large texts.
+  // Setting it moves the browser's selection without a select event, so after every change of the
+  // text or the document the owner hears the text area's selection as it now stands.
+  const shownDoc = useRef<number | undefined>(undefined);
+  const { docId } = props;
   useLayoutEffect(() => {
     const ta = taRef.current;
-    if (ta && ta.value !== text) ta.value = text;
-  }, [text]);
+    if (!ta) return;
+    if (ta.value !== text) ta.value = text;
+    if (shownDoc.current !== docId) {
+      shownDoc.current = docId;
+      ta.setSelectionRange(0, 0);
+    }
+    reportSelection();
+  }, [text, docId, reportSelection]);
 
   // A redrawn window must never stand out of step with the text area.
   useLayoutEffect(applyOffsets, [win, applyOffsets, multi, matches]);

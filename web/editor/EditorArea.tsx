@@ -24,6 +24,7 @@ export function EditorArea({ ed, diagnostics, lineH, wrap, assistActions, panels
       <div className="edwrap">
         <div className="ed-stack">
           <Editor
+            docId={tab.id}
             text={tab.text}
             plan={tab.plan}
             lineH={lineH}

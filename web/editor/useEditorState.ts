@@ -58,7 +58,10 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   const [selPos, setSelPos] = useState<SelectionRequest>({ start: 0, end: 0, n: 0 });
   const [scrollLine, setScrollLine] = useState<LineRequest>({ line: 0, n: 0 });
   const [cursors, setCursors] = useState<CursorRange[]>([]);
-  const [selection, setSelectionInfo] = useState<SelectionInfo>(EMPTY_SELECTION);
+  const [selection, setSelectionState] = useState<SelectionInfo>(EMPTY_SELECTION);
+  // The editor reports after every change of its text; an unchanged report draws nothing.
+  const setSelectionInfo = (s: SelectionInfo) =>
+    setSelectionState((p) => (p.start === s.start && p.end === s.end && p.text === s.text ? p : s));
   const [viewport, setViewport] = useState<ViewportReport>({ first: 0, visible: 0 });
 
   const [findOpen, setFindOpen] = useState(false);
@@ -75,7 +78,7 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   const [seenId, setSeenId] = useState(activeId);
   if (seenId !== activeId) {
     setSeenId(activeId);
-    setSelectionInfo(EMPTY_SELECTION);
+    setSelectionState(EMPTY_SELECTION);
     setCursors([]);
   }
 
@@ -94,14 +97,26 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   const setSelection = (start: number, end: number) => setSelPos((p) => ({ start, end, n: p.n + 1 }));
   const revealLine = (line: number) => setReveal((p) => ({ line, n: p.n + 1 }));
 
-  /** The edit commit of a named tab from a recorded state: a result that arrives after its action began. */
-  const commitEditTo = (id: number, before: { text: string; caret: number }, newText: string, force: boolean) => {
+  // A late result may be committed from the closure of an earlier render.
+  const activeRef = useRef(activeId);
+  activeRef.current = activeId;
+
+  /**
+   * The edit commit of a named tab from a recorded state: a result that arrives after its action
+   * began. `caret`, when given, is where the caret goes in that tab if it is still the active one;
+   * without it the text area keeps what the browser leaves there, and the editor reports that.
+   */
+  const commitEditTo = (id: number, before: { text: string; caret: number }, newText: string, force: boolean, caret?: number) => {
     undoHistory.record(id, before, force);
     host.updateTab(id, { text: newText, dirty: true });
     host.scheduleAnalysis(newText, id);
+    if (caret !== undefined && id === activeRef.current) {
+      caretRef.current = caret;
+      setSelection(caret, caret);
+    }
   };
-  const commitEdit = (newText: string, force: boolean) =>
-    commitEditTo(activeId, { text, caret: caretRef.current }, newText, force);
+  const commitEdit = (newText: string, force: boolean, caret?: number) =>
+    commitEditTo(activeId, { text, caret: caretRef.current }, newText, force, caret);
 
   const restore = (r: { text: string; caret: number } | null) => {
     if (!r) return;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -41,6 +43,20 @@ std::vector<std::string> string_list(const json::Value& v, std::string_view key)
   return out;
 }
 
+// A whole number of 0 or more however it is written (88, 88.0, 1e2), as the settings panel reads
+// the same value; a fraction or a negative number sets no limit.
+std::optional<std::uint64_t> line_limit(const json::Number& n) {
+  constexpr std::uint64_t kMin = 40, kMax = 500;
+  switch (n.kind) {
+    case json::Number::Kind::UInt: return std::clamp(n.u, kMin, kMax);
+    case json::Number::Kind::Int: return std::nullopt;
+    case json::Number::Kind::Float:
+      if (!(n.f >= 0) || std::floor(n.f) != n.f) return std::nullopt;
+      return static_cast<std::uint64_t>(std::clamp(n.f, double(kMin), double(kMax)));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 json::Value read_lint_value() {
@@ -56,9 +72,7 @@ json::Value read_lint_value() {
 LintConfig lint_config_from_value(const json::Value& v) {
   LintConfig c;
   if (!v.is_object()) return c;
-  if (const json::Value* n = v.get("lineLength"); n && n->is_number() && n->as_number().kind == json::Number::Kind::UInt) {
-    c.lineLength = std::min<std::uint64_t>(std::max<std::uint64_t>(n->as_number().u, 40), 500);
-  }
+  if (const json::Value* n = v.get("lineLength"); n && n->is_number()) c.lineLength = line_limit(n->as_number());
   c.disabled = string_list(v, "disabled");
   c.styleOffLangs = string_list(v, "styleOffLangs");
   return c;

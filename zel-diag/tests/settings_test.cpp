@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_support.h"
 #include "zel/diag/settings.h"
 
 namespace fsys = std::filesystem;
@@ -60,16 +61,17 @@ TEST_F(LintSettings, ReadingNeverFails) {
 }
 
 TEST_F(LintSettings, Normalising) {
-  struct Case {
-    const char* lint;
-    std::optional<std::uint64_t> line_length;
-  } cases[] = {
-      {R"({"lineLength":30})", 40},  {R"({"lineLength":1000})", 500}, {R"({"lineLength":88})", 88},
-      {R"({"lineLength":88.5})", {}}, {R"({"lineLength":-5})", {}},   {R"({"lineLength":"88"})", {}},
-      {R"({"lineLength":null})", {}}, {R"({"lineLength":1e2})", {}},  {R"({"lineLength":88.0})", {}},
-      {R"(5)", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(from(c.lint).lineLength, c.line_length) << c.lint;
+  // The same table as the settings panel's test: both read a hand-edited value alike.
+  const auto table = json::parse_text(zel::diag::test::fixture("line_length_cases.json"));
+  ASSERT_TRUE(table);
+  const json::Value* cases = table->get("cases");
+  ASSERT_TRUE(cases && cases->is_array() && !cases->as_array().empty());
+  for (const auto& c : cases->as_array()) {
+    const std::string& lint = c.as_array().at(0).as_string();
+    const json::Value& want = c.as_array().at(1);
+    const std::optional<std::uint64_t> limit = want.is_null() ? std::nullopt : std::optional(want.as_number().u);
+    EXPECT_EQ(from(lint.c_str()).lineLength, limit) << lint;
+  }
   EXPECT_EQ(from(R"({"disabled":[" E501 ","",5,"W","\t"]})").disabled, (std::vector<std::string>{"E501", "W"}));
   EXPECT_TRUE(from(R"({"disabled":"E501"})").disabled.empty());
   EXPECT_EQ(from(R"({"styleOffLangs":["JSON"," Go"]})").styleOffLangs, (std::vector<std::string>{"JSON", "Go"}));

@@ -33,6 +33,8 @@ const menuItem = async (page: Page, menu: string, item: string) => {
 };
 
 const toast = (page: Page) => page.locator(".toast").textContent();
+const scope = (page: Page) => page.locator(".phead-scope").textContent();
+const caret = (page: Page) => page.$eval<number[], HTMLTextAreaElement>(".ed-ta", (ta) => [ta.selectionStart, ta.selectionEnd]);
 const preview = (page: Page) => page.locator(".conv-preview").textContent();
 
 describe("convert panel", () => {
@@ -51,15 +53,54 @@ describe("convert panel", () => {
     expect(await editorText(s.page)).toBe("a parseXMLNode b");
   });
 
-  it("refuses to replace once the document was edited after the conversion", async () => {
+  it("refuses to replace once the converted range no longer holds its text", async () => {
     await newTabWith(s.page, "one two", 3);
     await openConvert(s.page);
     await pick(s.page, "Case", "upper");
-    await s.page.locator(".ed-ta").press("End");
+    await s.page.locator(".ed-ta").press("Home");
     await s.page.keyboard.type("!");
     await s.page.getByRole("button", { name: "Replace" }).click();
-    expect(await editorText(s.page)).toBe("one two!");
+    expect(await editorText(s.page)).toBe("!one two");
     expect(await toast(s.page)).toBe("Replace failed — the document changed since the conversion");
+  });
+
+  it("a second conversion after Replace takes the caret the text area shows, not the replaced selection", async () => {
+    await newTabWith(s.page, "first line\nparseXMLNode id here\nlast line\n", 15, 16);
+    await openConvert(s.page);
+    expect(await scope(s.page)).toBe("selection · 15 chars");
+    await pick(s.page, "Case", "snake");
+    await s.page.getByRole("button", { name: "Replace" }).click();
+    expect(await editorText(s.page)).toBe("first line\nparse_xmlnode_id here\nlast line\n");
+    expect(await caret(s.page)).toEqual([27, 27]);
+    expect(await scope(s.page)).toBe("document");
+    await pick(s.page, "Case", "upper");
+    await s.page.getByRole("button", { name: "Replace" }).click();
+    expect(await editorText(s.page)).toBe("FIRST LINE\nPARSE_XMLNODE_ID HERE\nLAST LINE\n");
+  });
+
+  it("Replace after a tab switch and back puts the result in the range it was made from", async () => {
+    await newTabWith(s.page, "keep parseXML keep", 8, 5);
+    await openConvert(s.page);
+    await pick(s.page, "Case", "snake");
+    await s.page.locator(".tabstrip .tab").first().click();
+    await s.page.locator(".tabstrip .tab").nth(1).click();
+    expect(await scope(s.page)).toBe("document");
+    expect(await caret(s.page)).toEqual([0, 0]);
+    await s.page.getByRole("button", { name: "Replace" }).click();
+    expect(await editorText(s.page)).toBe("keep parse_xml keep");
+    expect(await caret(s.page)).toEqual([14, 14]);
+  });
+
+  it("after Replace All in the find bar the panel's scope is the caret the text area shows", async () => {
+    await newTabWith(s.page, "aa bb aa", 2);
+    await openConvert(s.page);
+    expect(await scope(s.page)).toBe("selection · 2 chars");
+    await menuItem(s.page, "Edit", "Replace");
+    await s.page.locator(".findbar .find-input").first().fill("bb");
+    await s.page.locator('.findbar input[placeholder="Replace"]').fill("c");
+    await s.page.locator('button[title="Replace all"]').click();
+    await expect.poll(() => editorText(s.page)).toBe("aa c aa");
+    await expect.poll(() => scope(s.page)).toBe("document");
   });
 
   it("opens the result in the next untitled tab, dirty and active", async () => {
@@ -137,6 +178,16 @@ describe("commands without the panel", () => {
     await expect.poll(() => toast(s.page)).toBe(shown);
     expect(await editorText(s.page)).toBe(after);
     expect(await s.page.locator(".rpanel").count()).toBe(0);
+  });
+
+  it("Base64 Decode twice on a selection: the second run takes the document, whose decoding fails", async () => {
+    await newTabWith(s.page, "aGk= words", 4, 6);
+    await menuItem(s.page, "Convert", "Base64 Decode");
+    await expect.poll(() => editorText(s.page)).toBe("hi words");
+    expect(await caret(s.page)).toEqual([2, 2]);
+    await menuItem(s.page, "Convert", "Base64 Decode");
+    await expect.poll(() => toast(s.page)).toMatch(/^Convert failed — /);
+    expect(await editorText(s.page)).toBe("hi words");
   });
 
   it("Convert… opens the panel and Lint Settings… needs the desktop app", async () => {

@@ -77,16 +77,18 @@ describe("applyProposal", () => {
   const whole = beginEdit("fix", none, tab)!.target;
 
   it.each([
-    ["a selection", sel, "42", "let a = 42;\nlet b = 2;\n"],
-    ["the document, keeping no final line break", whole, "let a = 1;", "let a = 1;"],
-    ["an empty proposal, removing the target", sel, "", "let a = ;\nlet b = 2;\n"],
-    ["a proposal equal to the original", sel, "1", tab.text],
-  ])("writes %s", (_n, target, proposal, text) => {
-    expect(applyProposal(target, proposal, tab)).toEqual({ text });
+    ["a selection", sel, "42", tab, "let a = 42;\nlet b = 2;\n", 10],
+    ["a selection whose tab changed only behind it", sel, "42", { ...tab, text: tab.text + "let c;\n" }, "let a = 42;\nlet b = 2;\nlet c;\n", 10],
+    ["the document, keeping no final line break", whole, "let a = 1;", tab, "let a = 1;", 10],
+    ["an empty proposal, removing the target", sel, "", tab, "let a = ;\nlet b = 2;\n", 8],
+    ["a proposal equal to the original", sel, "1", tab, tab.text, 9],
+  ])("writes %s, the caret after the proposal", (_n, target, proposal, current, text, caret) => {
+    expect(applyProposal(target, proposal, current)).toEqual({ text, caret });
   });
 
   it.each([
-    ["the tab changed since the start", { ...tab, text: "let z = 0;\n" + tab.text }, APPLY_TEXT_CHANGED],
+    ["the tab changed before the target", { ...tab, text: "let z = 0;\n" + tab.text }, APPLY_TEXT_CHANGED],
+    ["the target's text changed", { ...tab, text: tab.text.replace("1", "7") }, APPLY_TEXT_CHANGED],
     ["the tab is gone", undefined, APPLY_TAB_CLOSED],
     ["another tab", { id: 4, text: tab.text }, APPLY_TAB_CLOSED],
   ])("refuses when %s", (_n, current, refused) => {

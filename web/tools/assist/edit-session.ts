@@ -74,16 +74,18 @@ export const APPLY_TAB_CLOSED = "Apply failed — the document was closed";
 export const APPLY_TEXT_CHANGED = "Apply failed — the text changed since the request started";
 
 /**
- * The text Apply writes into the session's tab, or the toast that refuses it: offsets taken at the
- * start name other text once that tab's text has changed.
+ * The text Apply writes into the session's tab with the caret after the proposal, or the toast
+ * that refuses it: the target's range must still hold the text the session started from.
  */
 export function applyProposal(
   target: EditTarget,
   proposal: string,
   tab: { id: number; text: string } | undefined,
-): { text: string } | { refused: string } {
+): { text: string; caret: number } | { refused: string } {
   if (!tab || tab.id !== target.tabId) return { refused: APPLY_TAB_CLOSED };
-  if (tab.text !== target.text) return { refused: APPLY_TEXT_CHANGED };
-  if (target.whole) return { text: proposal };
-  return { text: tab.text.slice(0, target.start) + proposal + tab.text.slice(target.end) };
+  const holds = target.whole
+    ? tab.text === target.text
+    : tab.text.slice(target.start, target.end) === target.text.slice(target.start, target.end);
+  if (!holds) return { refused: APPLY_TEXT_CHANGED };
+  return { text: tab.text.slice(0, target.start) + proposal + tab.text.slice(target.end), caret: target.start + proposal.length };
 }

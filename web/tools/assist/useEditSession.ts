@@ -29,8 +29,8 @@ export interface EditHost {
   shownDiagnostics: (tab: EditorTab) => readonly Diagnostic[];
   assistConfig: AssistConfig;
   showToast: (text: string) => void;
-  /** Commits text to the tab, whose text was `before`, as a new undo step of its own. */
-  commitEditTo: (tabId: number, before: string, text: string) => void;
+  /** Commits text to the tab, whose text was `before`, as a new undo step of its own, the caret at `caret`. */
+  commitEditTo: (tabId: number, before: string, text: string, caret: number) => void;
 }
 
 export function useEditSession(host: EditHost) {
@@ -91,9 +91,10 @@ export function useEditSession(host: EditHost) {
       onApply: () => {
         const { host: h, editSession: s } = latest.current;
         if (!s || s.phase !== "diff" || !target.current) return;
-        const applied = applyProposal(target.current, s.proposed, h.findTab(target.current.tabId));
+        const tab = h.findTab(target.current.tabId);
+        const applied = applyProposal(target.current, s.proposed, tab);
         if ("refused" in applied) return h.showToast(applied.refused);
-        h.commitEditTo(target.current.tabId, target.current.text, applied.text);
+        h.commitEditTo(target.current.tabId, tab?.text ?? target.current.text, applied.text, applied.caret);
         h.showToast(APPLIED);
         setEditSession(null);
       },

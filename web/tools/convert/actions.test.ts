@@ -11,7 +11,7 @@ function recordingHost(text: string, selStart = 0, selEnd = 0) {
     gated: false,
     tab: { id: 1, text, language: "Plain Text" },
     selection: { text: text.slice(selStart, selEnd), start: selStart, end: selEnd },
-    commitEdit: (t, force) => log.push(`commit ${JSON.stringify(t)} ${force}`),
+    commitEdit: (t, force, caret) => log.push(`commit ${JSON.stringify(t)} ${force} caret ${caret}`),
     showToast: (t) => log.push(`toast ${t}`),
     openUntitled: (t) => log.push(`new tab ${JSON.stringify(t)}`),
     convert: async (op, t) => {
@@ -26,7 +26,7 @@ describe("running a conversion from a command", () => {
   it("replaces the selection as one forced step", async () => {
     const { actions, log } = recordingHost("a parseXML b", 2, 10);
     await actions.runConversion("case.snake");
-    expect(log).toEqual(['commit "a parse_xml b" true', "toast Replaced"]);
+    expect(log).toEqual(['commit "a parse_xml b" true caret 11', "toast Replaced"]);
   });
 
   it("shows a failure in the toast and leaves the document", async () => {
@@ -36,32 +36,40 @@ describe("running a conversion from a command", () => {
   });
 
   it.each([
-    ["typing meanwhile", (h: ConvertHost) => (h.tab = { ...h.tab, text: "one Two!" })],
-    ["another tab active", (h: ConvertHost) => (h.tab = { id: 2, text: "other", language: "Plain Text" })],
-  ])("refuses the reply after %s", async (_n, change) => {
+    ["typing before the range", (h: ConvertHost) => (h.tab = { ...h.tab, text: "x one Two" }), [`toast ${CONVERT_STALE}`]],
+    ["another tab active", (h: ConvertHost) => (h.tab = { id: 2, text: "other", language: "Plain Text" }), [`toast ${CONVERT_STALE}`]],
+    [
+      "typing after the range and selecting elsewhere",
+      (h: ConvertHost) => {
+        h.tab = { ...h.tab, text: "one Two!" };
+        h.selection = { text: "one", start: 0, end: 3 };
+      },
+      ['commit "one TWO!" true caret 7', "toast Replaced"],
+    ],
+  ])("the reply after %s goes only into the range it read", async (_n, change, expected) => {
     const { host, actions, log, release } = recordingHost("one Two", 4, 7);
     host.gated = true;
     const done = actions.runConversion("case.upper");
     change(host);
     release();
     await done;
-    expect(log).toEqual([`toast ${CONVERT_STALE}`]);
+    expect(log).toEqual(expected);
   });
 });
 
 describe("the panel's result", () => {
-  it("is refused once its tab was edited, and goes into another tab's selection", async () => {
+  it("is refused once its range was edited, and goes into another tab's selection", async () => {
     const { host, actions, log } = recordingHost("one two", 4, 7);
     const result = await actions.runConvertOp("case.upper");
-    host.tab = { ...host.tab, text: "one two!" };
-    host.selection = { text: "", start: 8, end: 8 };
+    host.tab = { ...host.tab, text: "one tw" };
+    host.selection = { text: "", start: 6, end: 6 };
     actions.replaceWithResult(result);
     expect(log).toEqual([`toast ${REPLACE_STALE}`]);
 
     host.tab = { id: 2, text: "a b", language: "Plain Text" };
     host.selection = { text: "b", start: 2, end: 3 };
     actions.replaceWithResult(result);
-    expect(log.slice(1)).toEqual(['commit "a TWO" true', "toast Replaced"]);
+    expect(log.slice(1)).toEqual(['commit "a TWO" true caret 5', "toast Replaced"]);
   });
 
   it("opens in a new tab and copies with their toasts", () => {

@@ -6,7 +6,8 @@ export interface ConvertHost {
   /** The active tab. */
   tab: { id: number; text: string; language: string };
   selection: SelectionInfo;
-  commitEdit: (text: string, force: boolean) => void;
+  /** Commits the active tab's text; `caret` is where the caret goes after it. */
+  commitEdit: (text: string, force: boolean, caret?: number) => void;
   showToast: (text: string) => void;
   /** Appends a new untitled tab holding the text (dirty, Plain Text) and makes it active. */
   openUntitled: (text: string) => void;
@@ -34,7 +35,7 @@ export function convertActions(get: () => ConvertHost) {
     const h = get();
     const next = replacedText(result, h.tab, h.selection, anyTab);
     if (next === null) return false;
-    h.commitEdit(next, true);
+    h.commitEdit(next.text, true, next.caret);
     h.showToast("Replaced");
     return true;
   };

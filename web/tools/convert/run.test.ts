@@ -11,9 +11,12 @@ describe("conversion input", () => {
     const tab = { id: 3, text: "one two" };
     expect(await runConvertOp("case.upper", tab, sel("two", 4), convert)).toEqual({
       text: "TWO",
-      source: { tabId: 3, text: "one two" },
+      source: { tabId: 3, start: 4, end: 7, input: "two", whole: false },
     });
-    expect((await runConvertOp("case.upper", tab, none, convert)).text).toBe("ONE TWO");
+    expect(await runConvertOp("case.upper", tab, none, convert)).toEqual({
+      text: "ONE TWO",
+      source: { tabId: 3, start: 0, end: 7, input: "one two", whole: true },
+    });
     expect(seen).toEqual(["case.upper:two", "case.upper:one two"]);
   });
 
@@ -34,15 +37,21 @@ describe("conversion input", () => {
 });
 
 describe("replacing with a result", () => {
-  const result: ConvertResult = { text: "TWO", source: { tabId: 1, text: "one two three" } };
+  // Made from "two" at 4-7 of "one two three", and from the whole of "one two".
+  const fromSel: ConvertResult = { text: "TWO", source: { tabId: 1, start: 4, end: 7, input: "two", whole: false } };
+  const fromDoc: ConvertResult = { text: "ONE TWO", source: { tabId: 1, start: 0, end: 7, input: "one two", whole: true } };
   it.each([
-    ["the selection only", { id: 1, text: "one two three" }, sel("two", 4), false, "one TWO three"],
-    ["the whole document without a selection", { id: 1, text: "one two three" }, none, false, "TWO"],
-    ["the source tab edited since", { id: 1, text: "one two three!" }, sel("two", 4), true, null],
-    ["the source tab edited, selection gone", { id: 1, text: "x one two three" }, none, true, null],
-    ["another tab, as it stands now", { id: 2, text: "a b" }, sel("b", 2), true, "a TWO"],
-    ["another tab, not allowed", { id: 2, text: "a b" }, sel("b", 2), false, null],
-  ])("%s", (_n, tab, selection, anyTab, expected) => {
-    expect(replacedText(result, tab, selection, anyTab)).toBe(expected);
+    ["its own range", fromSel, { id: 1, text: "one two three" }, sel("two", 4), false, { text: "one TWO three", caret: 7 }],
+    ["its own range, whatever is selected now", fromSel, { id: 1, text: "one two three" }, none, false, { text: "one TWO three", caret: 7 }],
+    ["its own range after an edit behind it", fromSel, { id: 1, text: "one two three!" }, sel("e!", 12), false, { text: "one TWO three!", caret: 7 }],
+    ["the range moved by an edit before it", fromSel, { id: 1, text: "x one two three" }, none, true, null],
+    ["the range's text edited", fromSel, { id: 1, text: "one twx three" }, none, true, null],
+    ["the whole document", fromDoc, { id: 1, text: "one two" }, sel("two", 4), false, { text: "ONE TWO", caret: 7 }],
+    ["the whole document, edited since", fromDoc, { id: 1, text: "one two!" }, none, true, null],
+    ["another tab's selection as it stands now", fromSel, { id: 2, text: "a b" }, sel("b", 2), true, { text: "a TWO", caret: 5 }],
+    ["another tab without a selection", fromSel, { id: 2, text: "a b" }, none, true, { text: "TWO", caret: 3 }],
+    ["another tab, not allowed", fromSel, { id: 2, text: "a b" }, sel("b", 2), false, null],
+  ])("%s", (_n, result, tab, selection, anyTab, expected) => {
+    expect(replacedText(result, tab, selection, anyTab)).toEqual(expected);
   });
 });

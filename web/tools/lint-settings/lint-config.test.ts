@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { fieldsFromStored, lintConfigFromFields, storedLintFrom, toggleEntry, type LintFields } from "./lint-config";
 
@@ -68,6 +70,15 @@ describe("the lint_config reply checked", () => {
     ["non-strings in the lists dropped", { disabled: ["E501", 5, "W"], styleOffLangs: [null, "Go"] }, { disabled: ["E501", "W"], styleOffLangs: ["Go"] }],
   ])("%s", (_n, reply, stored) => {
     expect(storedLintFrom(reply)).toEqual(stored);
+  });
+
+  // The backend's settings test reads the same table: the panel shows on exactly the values for
+  // which the backend applies a long-line rule, and Save keeps the limit it applies.
+  const table = JSON.parse(readFileSync(join(import.meta.dirname, "../../../zel-diag/tests/fixtures/line_length_cases.json"), "utf8"));
+  it.each(table.cases as [string, number | null][])("a hand-edited value %s reads as the backend reads it: %j", (lint, limit) => {
+    const reply = JSON.parse(lint);
+    expect(reopen(reply).longLines).toBe(limit !== null);
+    expect(saved(reply).lineLength).toBe(limit);
   });
 
   it("a stored limit below 40 opens with long lines on and saves 40", () => {

@@ -9,6 +9,40 @@ import { setVirtualFile, tsService, tsVirtualFile, virtualSourceFile } from "./s
  */
 export const tsIgnoredCodes: ReadonlySet<number> = new Set([2307, 2792, 2305, 2306, 7016, 7026, 2686, 2688, 6142]);
 
+/**
+ * Findings that only come from the file standing alone without its folder's `module` setting, which
+ * the service does not set: dynamic `import()`, `import.meta`, top-level `await` and `for await`.
+ */
+export const tsModuleOptionCodes: ReadonlySet<number> = new Set([1323, 1343, 1378, 1432]);
+
+// "Property does not exist on type": on `import.meta` its members come from the folder's declarations.
+const NO_SUCH_PROPERTY = 2339;
+
+/** The innermost node of the file that holds the position. */
+function nodeAt(sf: ts.SourceFile, pos: number): ts.Node {
+  let node: ts.Node = sf;
+  for (;;) {
+    const inner: ts.Node | undefined = ts.forEachChild(node, (c) => (c.getStart(sf) <= pos && pos < c.end ? c : undefined));
+    if (!inner) return node;
+    node = inner;
+  }
+}
+
+function isImportMetaMember(sf: ts.SourceFile, pos: number): boolean {
+  const parent = nodeAt(sf, pos).parent;
+  return (
+    parent !== undefined &&
+    ts.isPropertyAccessExpression(parent) &&
+    ts.isMetaProperty(parent.expression) &&
+    parent.expression.keywordToken === ts.SyntaxKind.ImportKeyword
+  );
+}
+
+function standsAlone(sf: ts.SourceFile, code: number, start: number): boolean {
+  if (tsIgnoredCodes.has(code) || tsModuleOptionCodes.has(code)) return true;
+  return code === NO_SUCH_PROPERTY && isImportMetaMember(sf, start);
+}
+
 /** The compiler's syntactic, then semantic findings for a text, in the compiler's order. */
 export function tsDiagnostics(id: unknown, text: string): Diagnostic[] {
   if (!isTsLanguageId(id)) return [];
@@ -19,7 +53,7 @@ export function tsDiagnostics(id: unknown, text: string): Diagnostic[] {
   const out: Diagnostic[] = [];
   if (!sf) return out;
   for (const d of found) {
-    if (tsIgnoredCodes.has(d.code) || d.start === undefined) continue;
+    if (d.start === undefined || standsAlone(sf, d.code, d.start)) continue;
     const { line, character } = sf.getLineAndCharacterOfPosition(d.start);
     const end = Math.min(d.start + Math.max(1, d.length ?? 1), text.length);
     const e = sf.getLineAndCharacterOfPosition(end);

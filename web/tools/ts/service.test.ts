@@ -37,6 +37,21 @@ describe("tsDiagnostics", () => {
     expect(tsDiagnostics(id, text)).toEqual([]);
   });
 
+  it.each([
+    ["typescript", "import.meta and its members", "export const u = import.meta.url;\nexport const mode = import.meta.env.MODE;\n"],
+    ["typescript", "top-level await", 'const r = await fetch("/x");\nexport const ok = r.ok;\n'],
+    ["typescriptreact", "top-level for await", "for await (const x of [Promise.resolve(1)]) console.log(x);\nexport {};\n"],
+    ["typescript", "dynamic import", 'export const m = import("./m.js");\n'],
+    ["javascript", "import.meta in JavaScript", "export const base = import.meta.env.BASE_URL;\n"],
+  ])("gives nothing for what only the missing module setting explains (%s: %s)", (id, _n, text) => {
+    expect(tsDiagnostics(id, text)).toEqual([]);
+  });
+
+  it("still reports a missing member of an ordinary object beside import.meta", () => {
+    const d = tsDiagnostics("typescript", "const o = { a: 1 };\nexport const x = [import.meta.env, o.b];\n");
+    expect(d.map((x) => [x.line, x.start_col, x.message])).toEqual([[1, 37, "Property 'b' does not exist on type '{ a: number; }'."]]);
+  });
+
   it("checks plain JavaScript", () => {
     const d = tsDiagnostics("javascript", "let a = 1;\na.foo();\n");
     expect(d.map((x) => [x.line, x.start_col, x.end_col, x.message])).toEqual([

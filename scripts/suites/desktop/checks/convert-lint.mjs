@@ -111,6 +111,24 @@ export const checks = [
     await waitText(drv, ".toast", "Lint settings saved");
     assertEq(JSON.parse(readFileSync(settingsFile(drv), "utf8")).lint.disabled, ["E225"], "stored on the second try");
   } },
+  { name: "lint settings: a hand-edited limit written 1e2 is on in the panel and applied to Python", run: async (drv) => {
+    await ready(drv);
+    mkdirSync(join(drv.home, ".zelvora"), { recursive: true });
+    writeFileSync(settingsFile(drv), '{"lint": {"lineLength": 1e2}}');
+    await openLintSettings(drv);
+    assertEq((await panelState(drv)).limit, ["100", false], "the long-line limit shown");
+    await clickOn(drv, ".lint-settings .as-actions .btn", "Cancel");
+    await until("the panel closed", async () => (await panelState(drv)) === null);
+    await openFile(drv, "long.py", `x = ${"1".repeat(90)}\ny = ${"2".repeat(100)}\n`);
+    await clickOn(drv, ".ed-ta");
+    await drv.press("End", ["Control"]);
+    await type(drv, "z");
+    const lines = () => drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+      const t = (await T.run("tabs")).find((x) => x.id === id);
+      return (t.diagnostics ?? []).filter((d) => d.message.startsWith("E501")).map((d) => d.line);`);
+    const got = await until("one E501 finding", async () => (await lines()).length > 0 && (await lines())).catch(lines);
+    assertEq(got, [1], "the lines over 100 characters");
+  } },
   { name: "lint settings: a finding disappears after its code is ignored, the others stay", run: async (drv) => {
     await ready(drv);
     rmSync(settingsFile(drv), { force: true });
