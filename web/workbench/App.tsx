@@ -76,7 +76,7 @@ export function App() {
     showToast,
   };
   const fixFormat = useFixFormat(tabEdits);
-  const saving = useSave({ ...tabEdits, switches: view.live, runLintFix: fixFormat.runLintFix });
+  const saving = useSave({ ...tabEdits, switches: view.live, runLintFix: fixFormat.runLintFix, releasePath: docs.releasePath });
 
   const convert = useConvert({
     tab: docs.activeTab,

@@ -317,3 +317,31 @@ describe("what each kind of document ends up with", () => {
     expect([t.tab(1).plan, t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([wantPlan, wantDiags, wantStyle]);
   });
 });
+
+describe("backend findings on a line with emoji", () => {
+  // The backend counts characters: ";" is character 8 and "=" character 11 of the line.
+  const text = 's = "😀😀"; x=1\n';
+  const at = (message: string, start_col: number): Diagnostic => ({ line: 0, start_col, end_col: start_col + 1, severity: "warning", message });
+  const drawn = (d: Diagnostic[] | undefined) => d?.map((x) => text.slice(x.start_col, x.end_col));
+
+  it.each([
+    ["syntax errors of the first stage", "analyze"],
+    ["the linter's findings of the second stage", "ext"],
+    ["style findings", "style"],
+  ])("%s are drawn under the characters they name", async (_n, cmd) => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.edit(1, text);
+    await vi.advanceTimersByTimeAsync(140);
+    const found = [at("E702", 8), at("E225", 11)];
+    if (cmd === "analyze") {
+      await t.reply("analyze", analyzed("py", found));
+      expect(drawn(t.tab(1).diagnostics)).toEqual([";", "="]);
+      return;
+    }
+    await t.reply("analyze", analyzed("py"));
+    await vi.advanceTimersByTimeAsync(400);
+    await t.reply(cmd, found);
+    expect(drawn(cmd === "ext" ? t.tab(1).diagnostics : t.tab(1).styleDiags)).toEqual([";", "="]);
+  });
+});

@@ -1,11 +1,13 @@
 /**
  * When the active text is analysed and where each result goes. One page-wide pair of timers and
  * counters: a first stage 140 ms after the last edit (plan, syntax errors, in-page TypeScript
- * findings) and, in the desktop shell, a second stage 400 ms later (external tools, style).
+ * findings) and, in the desktop shell, a second stage 400 ms later (external tools, style). The
+ * backend's findings count columns in characters: each reply is turned into the editor's columns here.
  */
 import type { AnalyzeResult, Diagnostic, EditorTab } from "../editor/types";
 import { plainPlan } from "../editor/types";
 import { tsLanguageId, type TsLanguageId } from "../tools/ts/language";
+import { pageColumns } from "./finding-columns";
 import { tabKey } from "./tabs";
 
 export const FIRST_STAGE_MS = 140;
@@ -53,8 +55,8 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
   const blank = (id: number, text: string) =>
     deps.updateTab(id, { plan: plainPlan(text), diagnostics: [], styleDiags: [] });
 
-  const planPatch = (lang: TsLanguageId | null, r: AnalyzeResult): Partial<EditorTab> =>
-    lang ? { plan: r.plan } : { plan: r.plan, diagnostics: r.diagnostics };
+  const planPatch = (lang: TsLanguageId | null, text: string, r: AnalyzeResult): Partial<EditorTab> =>
+    lang ? { plan: r.plan } : { plan: r.plan, diagnostics: pageColumns(text, r.diagnostics) };
 
   function firstStage(id: number, key: string, lang: TsLanguageId | null, text: string, packs: readonly string[]) {
     if (!deps.packAllows(key, packs)) {
@@ -65,7 +67,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     if (shell) {
       const n = ++analysisSeq;
       deps.backend.analyze(id, key, text, lang === null).then((r) => {
-        if (analysisSeq === n) deps.updateTab(id, planPatch(lang, r));
+        if (analysisSeq === n) deps.updateTab(id, planPatch(lang, text, r));
       }, ignore);
     } else {
       deps.updateTab(id, { plan: plainPlan(text) });
@@ -90,7 +92,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     secondStageTimer = timers.set(() => {
       secondStageTimer = null;
       const apply = (field: "diagnostics" | "styleDiags") => (reply: Diagnostic[] | null) => {
-        if (reply !== null && secondStageSeq === m) deps.updateTab(id, { [field]: reply });
+        if (reply !== null && secondStageSeq === m) deps.updateTab(id, { [field]: pageColumns(text, reply) });
       };
       if (lang === null) deps.backend.extDiagnostics(key, text).then(apply("diagnostics"), ignore);
       if (deps.styleLint()) deps.backend.styleDiags(key, text).then(apply("styleDiags"), ignore);
@@ -123,7 +125,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
       if (deps.inShell()) {
         deps.backend.analyze(tab.id, key, tab.text, lang === null).then((r) => {
           // A reply for a text the tab no longer holds would overwrite a newer edit's plan.
-          if (deps.tab(tab.id)?.text === tab.text) deps.updateTab(tab.id, planPatch(lang, r));
+          if (deps.tab(tab.id)?.text === tab.text) deps.updateTab(tab.id, planPatch(lang, tab.text, r));
         }, ignore);
       } else {
         deps.updateTab(tab.id, { plan: plainPlan(tab.text) });

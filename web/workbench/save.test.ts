@@ -15,6 +15,7 @@ function world(opts: { fix?: boolean; format?: boolean } = {}) {
   const state = { tabs: [tab, other] as EditorTab[], switches: { fixOnSave: opts.fix ?? false, formatOnSave: opts.format ?? false } };
   const calls: Call[] = [];
   const toasts: string[] = [];
+  const released: [string, number][] = [];
   const replies: Record<string, () => Promise<unknown>> = {};
   const reply = <T>(step: string, args: unknown[], fallback: T): Promise<T> => {
     calls.push({ step, args });
@@ -37,9 +38,12 @@ function world(opts: { fix?: boolean; format?: boolean } = {}) {
     },
     updateTab: update,
     showToast: (t) => toasts.push(t),
+    releasePath: async (path, keep) => {
+      released.push([path, keep]);
+    },
   };
   const tabNow = () => state.tabs.find((t) => t.id === tab.id);
-  return { tab, other, state, calls, toasts, replies, deps, tabNow, steps: () => calls.map((c) => c.step) };
+  return { tab, other, state, calls, toasts, released, replies, deps, tabNow, steps: () => calls.map((c) => c.step) };
 }
 
 const fixed = (text: string, applied: number): FixResult => ({ text, applied, syntaxErrorLine: null });
@@ -109,6 +113,17 @@ describe("the save pipeline", () => {
     expect(w.toasts).toEqual(["Save failed — /ro/a.py: Permission denied (os error 13)"]);
     expect(w.steps()).toEqual(["write"]);
     expect(w.tabNow()).toMatchObject({ path: "/w/draft.py", dirty: true });
+    expect(w.released).toEqual([]);
+  });
+
+  it("once written, every other tab is asked to let go of the path, after the tab took it", async () => {
+    const w = world();
+    w.deps.releasePath = async (path, keep) => {
+      w.released.push([path, keep]);
+      expect(w.tabNow()).toMatchObject({ path, dirty: false });
+    };
+    await saveTo(w.deps, w.tab.id, "/w/other.txt");
+    expect(w.released).toEqual([["/w/other.txt", w.tab.id]]);
   });
 
   it("a failed re-colouring keeps the plan the tab had when the save began", async () => {

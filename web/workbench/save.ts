@@ -19,6 +19,8 @@ export interface SaveDeps {
   commit: (id: number, before: { text: string; caret: number }, text: string) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
   showToast: (text: string) => void;
+  /** Makes every tab but `keep` that holds `path` let go of it. */
+  releasePath: (path: string, keep: number) => Promise<void>;
 }
 
 export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : "s"} on save`;
@@ -27,7 +29,8 @@ export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : 
  * Saves tab `id`, the active tab when the save begins, to `path`. Every step works on that tab, whichever tab is active meanwhile. A fix
  * or format result replaces the tab's text only while the tab still holds the text the step
  * started from, so typing during a save is never overwritten; the file gets the fixed text either
- * way. The tab ends clean only when it still holds exactly what was written.
+ * way. The tab ends clean only when it still holds exactly what was written, and it is then the
+ * only tab that holds the path.
  */
 export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<void> {
   const t = deps.tab(id);
@@ -81,4 +84,5 @@ export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<
   const patch: Partial<EditorTab> = { path, name: baseName(path) };
   if (now.text === text) Object.assign(patch, { dirty: false, plan });
   deps.updateTab(id, patch);
+  await deps.releasePath(path, id);
 }

@@ -178,6 +178,74 @@ describe("closing", () => {
   });
 });
 
+describe("a save onto a path other tabs hold", () => {
+  /** The sample, then three tabs: two holding /w/a.txt (the first clean, the second dirty) and /w/b.txt. */
+  // The saving tab is b.txt's: what it now holds does not matter to the others.
+  async function threeTabs() {
+    await mount();
+    const open = async (path: string) => {
+      let p!: Promise<void>;
+      await act(async () => {
+        p = docs.openPath(path);
+      });
+      await act(async () => {
+        sh.take("read_file").resolve(file(path));
+        await p;
+      });
+    };
+    await open("/w/a.txt");
+    await open("/w/b.txt");
+    const [, a, b] = docs.latestTabs.current;
+    // A second, dirty tab on a.txt.
+    act(() => docs.setTabs((ts) => [...ts, { ...a, id: 999, dirty: true, text: "edited" }]));
+    return { a, b };
+  }
+
+  it.each([
+    ["Discard Changes", ["App.tsx", "b.txt"], []],
+    ["Cancel", ["App.tsx", "b.txt", "a.txt"], [null]],
+  ])("closes the clean one at once and asks for the dirty one: %s", async (answer, left, keptPaths) => {
+    const { a, b } = await threeTabs();
+    let p!: Promise<void>;
+    await act(async () => {
+      p = docs.releasePath("/w/a.txt", b.id);
+    });
+    expect(sh.take("analyze_drop").args).toEqual({ id: a.id });
+    const box = sh.take("plugin:dialog|message");
+    expect(box.args.message).toBe('"a.txt" has unsaved changes. Close without saving?');
+    await act(async () => {
+      box.resolve(answer);
+      await p;
+    });
+    expect(names()).toEqual(left);
+    const kept = docs.latestTabs.current.filter((t) => t.id === 999);
+    expect(kept.map((t) => t.path ?? null)).toEqual(keptPaths);
+    expect(kept.map((t) => t.text)).toEqual(keptPaths.map(() => "edited"));
+  });
+
+  it("a failing message box keeps the dirty tab without the file", async () => {
+    const { b } = await threeTabs();
+    let p!: Promise<void>;
+    await act(async () => {
+      p = docs.releasePath("/w/a.txt", b.id);
+    });
+    sh.take("analyze_drop");
+    await act(async () => {
+      sh.take("plugin:dialog|message").reject("dialog failed");
+      await p;
+    });
+    expect(docs.latestTabs.current.find((t) => t.id === 999)).toMatchObject({ path: undefined, dirty: true, text: "edited" });
+  });
+
+  it("a path no other tab holds changes nothing and asks nothing", async () => {
+    const { b } = await threeTabs();
+    const before = docs.latestTabs.current;
+    await act(async () => docs.releasePath("/w/b.txt", b.id));
+    expect(docs.latestTabs.current).toEqual(before);
+    expect(sh.held.map((h) => h.cmd)).not.toContain("plugin:dialog|message");
+  });
+});
+
 describe("drops and the quit guard", () => {
   it("one drop seen by the web view and the window opens its files once", async () => {
     await mount();

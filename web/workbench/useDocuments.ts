@@ -62,14 +62,38 @@ export function useDocuments(host: DocumentsHost) {
 
   const newFile = () => addTab(untitledTab(nextUntitledName()));
 
-  const closeTab = async (id?: number) => {
-    const target = id ?? latestActiveId.current;
-    const tab = latestTabs.current.find((t) => t.id === target);
-    if (tab?.dirty && !(await confirmDiscard(closeQuestion(tab.name)))) return;
+  const dropTab = (target: number) => {
     if (inDesktopShell()) apiAnalyzeDrop(target);
     const next = closeTabIn({ tabs: latestTabs.current, activeId: latestActiveId.current }, target);
     setTabs(next.tabs);
     setActiveId(next.activeId);
+  };
+
+  const closeTab = async (id?: number) => {
+    const target = id ?? latestActiveId.current;
+    const tab = latestTabs.current.find((t) => t.id === target);
+    if (tab?.dirty && !(await confirmDiscard(closeQuestion(tab.name)))) return;
+    dropTab(target);
+  };
+
+  /**
+   * After `keep` was saved to `path`, no other tab may claim that file, or a later save of its old
+   * text would overwrite the new one: a clean tab closes; a dirty one asks as closing does and, when
+   * kept, stays as a document without a file.
+   */
+  const releasePath = async (path: string, keep: number) => {
+    for (const tab of latestTabs.current.filter((t) => t.path === path && t.id !== keep)) {
+      let discard = !tab.dirty;
+      if (!discard) {
+        try {
+          discard = await confirmDiscard(closeQuestion(tab.name));
+        } catch {
+          // No answer: the tab stays, without the file.
+        }
+      }
+      if (discard) dropTab(tab.id);
+      else updateTab(tab.id, { path: undefined });
+    }
   };
 
   const openPathRef = useRef(openPath);
@@ -142,6 +166,7 @@ export function useDocuments(host: DocumentsHost) {
     openFolder,
     newFile,
     closeTab,
+    releasePath,
   };
 }
 

@@ -15,6 +15,7 @@ export interface SaveHost {
   commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
   showToast: (text: string) => void;
+  releasePath: (path: string, keep: number) => Promise<void>;
 }
 
 export function useSave(host: SaveHost) {
@@ -32,6 +33,7 @@ export function useSave(host: SaveHost) {
     commit: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
     showToast: (text) => latest.current.showToast(text),
+    releasePath: (path, keep) => latest.current.releasePath(path, keep),
   };
   const active = () => deps.tab(host.latestActiveId.current);
 

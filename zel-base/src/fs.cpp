@@ -1,11 +1,15 @@
 #include "zel/fs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -37,23 +41,6 @@ bool write_all(int fd, std::string_view bytes) {
 
 // Only regular files are written: opening a FIFO for writing would wait for a reader.
 Error not_regular(mode_t mode) { return fail(os_error_text(S_ISDIR(mode) ? EISDIR : EINVAL)); }
-
-Status write_in_place(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return last_error();
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return not_regular(st.st_mode);
-  }
-  if (::ftruncate(fd, 0) != 0 || !write_all(fd, bytes)) {
-    const int e = errno;
-    ::close(fd);
-    return fail(os_error_text(e));
-  }
-  if (::close(fd) != 0) return last_error();
-  return ok_status();
-}
 
 std::string parent_of(const std::string& p) {
   const auto slash = p.find_last_of('/');
@@ -88,6 +75,49 @@ std::string name_of(const std::string& p) {
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
+constexpr std::string_view kTempMark = ".zelvora-";
+constexpr std::size_t kTempRandom = 6;  // the XXXXXX of mkostemp
+
+// ".NAME.zelvora-XXXXXX", as write_file_replacing names its temporary files.
+bool is_temporary_of(std::string_view entry, std::string_view name) {
+  if (entry.size() != 1 + name.size() + kTempMark.size() + kTempRandom || entry[0] != '.') return false;
+  if (entry.substr(1, name.size()) != name || entry.substr(1 + name.size(), kTempMark.size()) != kTempMark) return false;
+  const std::string_view random = entry.substr(entry.size() - kTempRandom);
+  return std::all_of(random.begin(), random.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// A save holds a lock on its temporary file until the rename; one that nobody locks was left by a
+// save that was killed, and only takes room. Each is removed before the next save of its file.
+void remove_stale_temporaries(const std::string& folder, std::string_view name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    if (!is_temporary_of(e->d_name, name)) continue;
+    const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlinkat(dfd, e->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Why the file itself cannot be written, or 0 when it can: a write of no bytes reaches the checks
+// of the system (read-only mounts, immutable files, kernel files that take no writes) but changes
+// nothing.
+int cannot_write(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  const int e = ::write(fd, "", 0) < 0 ? errno : 0;
+  ::close(fd);
+  return e;
+}
+
 }  // namespace
 
 Status check_path(const std::string& path) {
@@ -109,6 +139,12 @@ Result<std::string> read_regular_file(const std::string& path) {
     ::close(fd);
     return not_regular(st.st_mode);
   }
+  auto too_large = [&](std::uint64_t size) {
+    ::close(fd);
+    return fail("file too large (" + std::to_string(size) + " bytes; at most " + std::to_string(kMaxReadBytes) +
+                " are read)");
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) return too_large(static_cast<std::uint64_t>(st.st_size));
   std::string out;
   out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
@@ -121,6 +157,8 @@ Result<std::string> read_regular_file(const std::string& path) {
       return fail(os_error_text(e));
     }
     if (n == 0) break;
+    // The size given by fstat may be 0 (kernel files) or grow while the file is read.
+    if (out.size() + static_cast<std::size_t>(n) > kMaxReadBytes) return too_large(out.size() + static_cast<std::size_t>(n));
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
@@ -136,14 +174,19 @@ Status write_file_replacing(const std::string& path, std::string_view bytes) {
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return not_regular(st.st_mode);
 
-  std::string tmpl = parent_of(target) + "/." + name_of(target) + ".zelvora-XXXXXX";
+  const std::string folder = parent_of(target), name = name_of(target);
+  remove_stale_temporaries(folder, name);
+  std::string tmpl = folder + "/." + name + std::string(kTempMark) + std::string(kTempRandom, 'X');
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) {
-    // The folder allows no new file; the file itself may still be writable.
-    if (errno == EACCES || errno == EPERM || errno == EROFS) return write_in_place(target, bytes);
-    return last_error();
+    const int e = errno;
+    if (!exists) return fail(os_error_text(e));
+    // Rewriting the file in place could leave it cut by a full disk or a kill, so the save is refused.
+    if (const int why = cannot_write(target)) return fail(os_error_text(why));
+    return fail("cannot make a temporary file in its folder: " + os_error_text(e) +
+                "; the file is left as it was, since writing over it in place could cut it");
   }
   const std::string tmp(buf.data());
   auto abandon = [&](int e) {
@@ -151,7 +194,10 @@ Status write_file_replacing(const std::string& path, std::string_view bytes) {
     ::unlink(tmp.c_str());
     return fail(os_error_text(e));
   };
+  // Marks the file as in use, until the rename or the end of the process.
+  if (::flock(fd, LOCK_EX) != 0) return abandon(errno);
 
+  if (!write_all(fd, bytes)) return abandon(errno);
   mode_t mode;
   if (exists) {
     mode = st.st_mode & 07777;
@@ -160,22 +206,14 @@ Status write_file_replacing(const std::string& path, std::string_view bytes) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd, mode) != 0) return abandon(errno);
+  // The owner before the mode: a change of owner may clear the set-user-ID and set-group-ID bits.
   if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
     if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeping ownership is best effort */ }
   }
-  if (!write_all(fd, bytes)) return abandon(errno);
+  if (::fchmod(fd, mode) != 0) return abandon(errno);
   if (::fsync(fd) != 0) return abandon(errno);
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    return fail(os_error_text(e));
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    return fail(os_error_text(e));
-  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon(errno);
+  if (::close(fd) != 0) return last_error();
   return ok_status();
 }
 

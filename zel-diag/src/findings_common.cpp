@@ -1,5 +1,9 @@
 #include "zel/diag/findings.h"
+
+#include <algorithm>
+
 #include "zel/unicode.h"
+#include "zel/utf8.h"
 
 namespace zel::diag {
 
@@ -47,6 +51,34 @@ std::optional<Diagnostic> take_line_col(std::string_view& rest) {
 std::optional<std::uint64_t> json_uint(const json::Value* v) {
   if (!v || !v->is_number() || v->as_number().kind != json::Number::Kind::UInt) return std::nullopt;
   return v->as_number().u;
+}
+
+namespace {
+
+// The character column of byte column `col` of `line`; `round_up` takes a character cut by it whole.
+std::uint64_t char_column(std::string_view line, std::uint64_t col, bool round_up) {
+  if (col >= line.size()) return utf8::char_count(line) + (col - line.size());
+  std::uint64_t chars = 0;
+  for (std::size_t i = 0; i < col; ++i)
+    if (!utf8::is_continuation(static_cast<unsigned char>(line[i]))) ++chars;
+  const bool inside = utf8::is_continuation(static_cast<unsigned char>(line[col]));
+  return inside && !round_up ? chars - 1 : chars;
+}
+
+}  // namespace
+
+void chars_from_byte_columns(std::string_view text, std::vector<Diagnostic>& found) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') starts.push_back(i + 1);
+  for (Diagnostic& d : found) {
+    if (d.line >= starts.size()) continue;
+    const std::size_t from = starts[d.line];
+    const std::size_t to = d.line + 1 < starts.size() ? starts[d.line + 1] - 1 : text.size();
+    const std::string_view line = text.substr(from, to - from);
+    d.start_col = char_column(line, d.start_col, false);
+    d.end_col = std::max(char_column(line, d.end_col, true), d.start_col);
+  }
 }
 
 }  // namespace zel::diag

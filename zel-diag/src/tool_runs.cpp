@@ -61,19 +61,22 @@ std::vector<Diagnostic> collect_lines(std::string_view stream, Parse parse) {
   return found;
 }
 
-std::vector<Diagnostic> read_findings(LintTool tool, const ToolOutput& out) {
+}  // namespace
+
+std::vector<Diagnostic> read_tool_findings(LintTool tool, const ToolOutput& out, std::string_view text) {
+  std::vector<Diagnostic> found;
+  // shellcheck's json1 and rustc count characters, clang and go vet bytes.
   switch (tool) {
     case LintTool::None:
-    case LintTool::PythonLinter: break;
+    case LintTool::PythonLinter: return found;
     case LintTool::Shellcheck: return parse_shellcheck_json(out.out);
     case LintTool::Rustc: return collect_lines(out.err, parse_rustc_line);
-    case LintTool::GoVet: return collect_lines(out.err, parse_go_vet_line);
-    case LintTool::Clang: return collect_lines(out.err, parse_clang_line);
+    case LintTool::GoVet: found = collect_lines(out.err, parse_go_vet_line); break;
+    case LintTool::Clang: found = collect_lines(out.err, parse_clang_line); break;
   }
-  return {};
+  chars_from_byte_columns(text, found);
+  return found;
 }
-
-}  // namespace
 
 bool has_ext_diagnostics(Language language) { return syntax::language_row(language).tool != LintTool::None; }
 
@@ -144,7 +147,7 @@ std::optional<std::vector<Diagnostic>> tool_diagnostics(Language language, std::
   } else {
     auto out = run_language_tool(language, ToolRun::Findings, text);
     if (!out) return std::nullopt;
-    found = read_findings(tool, *out);
+    found = read_tool_findings(tool, *out, text);
   }
   if (!config.disabled.empty())
     std::erase_if(found, [&](const Diagnostic& d) { return is_code_disabled(config, d.message); });

@@ -113,5 +113,24 @@ TEST(FindingNumbers, DecimalAndSeverity) {
   EXPECT_EQ(severity_of_level("style"), W);
 }
 
+TEST(ByteColumns, BecomeCharacterColumns) {
+  // "é" is two bytes, "😀" four, "你" three.
+  const std::string text = "aé😀b\n你x\n";
+  struct Case {
+    Diagnostic in;
+    std::uint64_t start, end;
+  } cases[] = {
+      {diag(0, 0, 1, W, "a"), 0, 1},      {diag(0, 3, 4, W, "😀"), 2, 3},   {diag(0, 7, 8, W, "b"), 3, 4},
+      {diag(0, 4, 5, W, "inside 😀"), 2, 3}, {diag(0, 2, 3, W, "inside é"), 1, 2}, {diag(1, 3, 4, W, "x"), 1, 2},
+      {diag(0, 8, 9, W, "line end"), 4, 5}, {diag(0, 10, 10, W, "past it"), 6, 6}, {diag(5, 3, 4, W, "no line"), 3, 4},
+      {diag(2, 0, 1, W, "empty last line"), 0, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<Diagnostic> found{c.in};
+    chars_from_byte_columns(text, found);
+    EXPECT_EQ(std::pair(found[0].start_col, found[0].end_col), std::pair(c.start, c.end)) << c.in.message;
+  }
+}
+
 }  // namespace
 }  // namespace zel::diag

@@ -9,6 +9,7 @@
 
 #include "test_support.h"
 #include "zel/diag/fixes.h"
+#include "zel/utf8.h"
 
 namespace zel::diag {
 namespace {
@@ -118,6 +119,42 @@ TEST_F(ToolRuns, GoVetFolderIsFreshPrivateAndRemoved) {
   EXPECT_EQ(fix_document(Language::Rust, "fn f() {}\n", {}), std::nullopt);
   setenv("PATH", saved_path.c_str(), 1);
   EXPECT_TRUE(leftovers().empty());
+}
+
+// The characters a finding names on its line of `text`.
+std::string named(std::string_view text, const Diagnostic& d) {
+  std::size_t from = 0;
+  for (std::uint64_t n = 0; n < d.line; ++n) from = text.find('\n', from) + 1;
+  const std::string_view line = text.substr(from, text.find('\n', from) - from);
+  const std::size_t a = utf8::byte_offset_of_char(line, d.start_col);
+  return std::string(line.substr(a, utf8::byte_offset_of_char(line, d.end_col) - a));
+}
+
+// What each tool wrote (captured from the tools) for a line with an emoji and CJK characters
+// before the finding: every finding's columns name the characters the tool meant.
+TEST(ToolFindings, ColumnsNameTheCharactersAfterWideOnes) {
+  struct Case {
+    syntax::LintTool tool;
+    std::string text;
+    ToolOutput out;
+    std::string want;
+  } cases[] = {
+      {syntax::LintTool::Shellcheck, "x=\"😀你\"; echo $y\n",
+       {R"({"comments":[{"file":"-","line":1,"endLine":1,"column":14,"endColumn":16,"level":"warning","code":2154,"message":"y is referenced but not assigned.","fix":null}]})", ""},
+       "$y"},
+      {syntax::LintTool::Rustc, "pub fn f() { let s = \"😀你\"; let x = 1; }\n",
+       {"", R"({"message":"unused variable: `x`","level":"warning","spans":[{"byte_start":36,"byte_end":37,"line_start":1,"line_end":1,"column_start":32,"column_end":33,"is_primary":true}]})" "\n"},
+       "x"},
+      {syntax::LintTool::Clang, "int f(){ const char*s=\"😀你\"; int x = y; return 0; }\n",
+       {"", "<stdin>:1:42: error: use of undeclared identifier 'y'\n"}, "y"},
+      {syntax::LintTool::GoVet, "package main\n\nfunc main() {\n\ts := \"😀你\"; x := undefinedy\n}\n",
+       {"", "# zelvora_buffer\nvet: ./main.go:4:23: undeclared name: undefinedy\n"}, "u"},
+  };
+  for (const auto& c : cases) {
+    const auto found = read_tool_findings(c.tool, c.out, c.text);
+    ASSERT_EQ(found.size(), 1u) << c.text;
+    EXPECT_EQ(named(c.text, found[0]), c.want) << c.text;
+  }
 }
 
 TEST_F(ToolRuns, ShellcheckFindingsAndQuotingFixOnTabIndentedLine) {

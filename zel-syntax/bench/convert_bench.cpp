@@ -29,9 +29,34 @@ void BM_FormatToml(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+void run_markdown(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) benchmark::DoNotOptimize(zel::syntax::format_markdown(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+std::string markdown_notes(int sections) {
+  std::string out;
+  for (int k = 0; k < sections; ++k) {
+    out += "## Section " + std::to_string(k) + "\n\nSome *emphasis*, **strong** and `code` text.\n\n";
+    out += "* one\n* two\n  * nested\n\n> quoted\n\n```\ncode\n```\n\n";
+  }
+  return out;
+}
+
+// Ordinary notes, small and large (the library's own parse grows faster than the size here).
+void BM_FormatMarkdown(benchmark::State& s) { run_markdown(s, markdown_notes(static_cast<int>(s.range(0)))); }
+// "*" x n, "x", "*" x n: quadratic in the library's renderer, so past a size it ends at once with
+// the budget's failure rather than after seconds.
+void BM_FormatMarkdownNestedEmphasis(benchmark::State& s) {
+  const std::string stars(static_cast<std::size_t>(s.range(0)), '*');
+  run_markdown(s, stars + "x" + stars);
+}
+
 }  // namespace
 
 BENCHMARK(BM_JsonMinify)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_JsonToYaml)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_YamlToJson)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_FormatToml)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FormatMarkdown)->Arg(100)->Arg(10000);
+BENCHMARK(BM_FormatMarkdownNestedEmphasis)->Arg(1000)->Arg(12500)->Arg(200000)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@ std::optional<Result<Formatted>> builtin_format(Language language, std::string_v
   switch (language_row(language).formatter) {
     case Formatter::Json: return labelled(format_json(text), "json");
     case Formatter::Toml: return labelled(format_toml(text), kTomlFormatterLabel);
-    case Formatter::Markdown: return Result<Formatted>(Formatted{format_markdown(text), "markdown"});
+    case Formatter::Markdown: return labelled(format_markdown(text), "markdown");
     case Formatter::Tidy:
     case Formatter::Prettier:
     case Formatter::Ruff:

@@ -1,13 +1,20 @@
 // The built-in Markdown formatter: CommonMark in, CommonMark out. Containers (block quotes, lists)
 // and code blocks are laid out here so that bullets read "- " and fences carry no trailing blank;
 // the other blocks, and with them all inline escaping, come from the library's renderer.
+// Both the library's parser and its renderer have inputs that take quadratic time, so the work
+// has a budget like a parse's; past it the text is left as it is.
 #include <cmark.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "zel/syntax/budget.h"
 #include "zel/syntax/format.h"
 
 namespace zel::syntax {
@@ -16,10 +23,133 @@ namespace {
 
 using NodePtr = std::unique_ptr<cmark_node, decltype(&cmark_node_free)>;
 
+// The library's parse cannot be stopped from outside, but it allocates as it goes: every
+// allocation spends from the budget, and once it is used up the parse is left by a long jump
+// (through the library's C frames only) and all the memory it held is freed with the arena.
+class ParseArena {
+ public:
+  explicit ParseArena(SyntaxBudget& budget) : budget_(budget), outer_(current) { current = this; }
+  ~ParseArena() {
+    current = outer_;
+    while (ring_.next != &ring_) {
+      Block* b = ring_.next;
+      unlink(b);
+      std::free(b);
+    }
+  }
+  ParseArena(const ParseArena&) = delete;
+  ParseArena& operator=(const ParseArena&) = delete;
+
+  cmark_mem* mem() { return &mem_; }
+
+  // The document, or null when the budget ran out during the parse.
+  cmark_node* parse(std::string_view text) {
+    cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, &mem_);
+    if (setjmp(jump_) != 0) {
+      armed_ = false;
+      return nullptr;
+    }
+    armed_ = true;
+    cmark_parser_feed(parser, text.data(), text.size());
+    cmark_node* doc = cmark_parser_finish(parser);
+    armed_ = false;
+    cmark_parser_free(parser);
+    return doc;
+  }
+
+ private:
+  struct alignas(std::max_align_t) Block {
+    Block* prev;
+    Block* next;
+  };
+
+  static void link(Block* b) {
+    Block& ring = current->ring_;
+    b->prev = &ring;
+    b->next = ring.next;
+    ring.next->prev = b;
+    ring.next = b;
+  }
+  static void unlink(Block* b) {
+    b->prev->next = b->next;
+    b->next->prev = b->prev;
+  }
+  static void spend() {
+    if (current->armed_ && !current->budget_.spend(1)) std::longjmp(current->jump_, 1);
+  }
+  static void* data_of(Block* b) { return b + 1; }
+  static Block* block_of(void* p) { return static_cast<Block*>(p) - 1; }
+
+  // The library aborts on a null from its allocator, as it does with its own.
+  static void* on_calloc(std::size_t count, std::size_t size) {
+    spend();
+    if (size && count > (SIZE_MAX - sizeof(Block)) / size) std::abort();
+    auto* b = static_cast<Block*>(std::calloc(1, sizeof(Block) + count * size));
+    if (!b) std::abort();
+    link(b);
+    return data_of(b);
+  }
+  static void* on_realloc(void* p, std::size_t size) {
+    spend();
+    if (!p) return on_calloc(1, size);
+    Block* old = block_of(p);
+    unlink(old);
+    auto* b = static_cast<Block*>(std::realloc(old, sizeof(Block) + size));
+    if (!b) std::abort();
+    link(b);
+    return data_of(b);
+  }
+  static void on_free(void* p) {
+    if (!p) return;
+    unlink(block_of(p));
+    std::free(block_of(p));
+  }
+
+  static thread_local ParseArena* current;
+
+  SyntaxBudget& budget_;
+  ParseArena* outer_;
+  Block ring_{&ring_, &ring_};
+  cmark_mem mem_{on_calloc, on_realloc, on_free};
+  std::jmp_buf jump_{};
+  bool armed_ = false;
+};
+
+thread_local ParseArena* ParseArena::current = nullptr;
+
+// What rendering spends from, and the allocator of the parsed tree.
+struct Work {
+  SyntaxBudget& budget;
+  cmark_mem* mem;
+};
+
+// The library's renderer looks up the block around every node it enters or leaves by walking up
+// the tree, so inline nodes nested n deep cost it about n steps each.
+std::uint64_t render_steps(cmark_node* node) {
+  std::uint64_t steps = 0, depth = 0;
+  cmark_iter* it = cmark_iter_new(node);
+  for (auto ev = cmark_iter_next(it); ev != CMARK_EVENT_DONE; ev = cmark_iter_next(it)) {
+    switch (cmark_node_get_type(cmark_iter_get_node(it))) {
+      case CMARK_NODE_EMPH:
+      case CMARK_NODE_STRONG:
+      case CMARK_NODE_LINK:
+      case CMARK_NODE_IMAGE:
+      case CMARK_NODE_CUSTOM_INLINE:  // the inline nodes that hold others
+        if (ev == CMARK_EVENT_ENTER) ++depth;
+        steps += depth + 1;
+        if (ev == CMARK_EVENT_EXIT) --depth;
+        break;
+      default: steps += depth + 1;
+    }
+  }
+  cmark_iter_free(it);
+  return steps;
+}
+
 // Containers nested deeper than this go to the library's renderer, which needs no stack per level.
 constexpr int kMaxOwnDepth = 32;
 
-std::string render_block(cmark_node* node, int depth);
+std::string render_block(cmark_node* node, int depth, Work& work);
 
 std::vector<cmark_node*> children_of(cmark_node* parent) {
   std::vector<cmark_node*> out;
@@ -48,11 +178,12 @@ std::string prefix_lines(std::string_view body, std::string_view first, std::str
   return out;
 }
 
-std::string render_blocks(cmark_node* parent, bool tight, int depth) {
+std::string render_blocks(cmark_node* parent, bool tight, int depth, Work& work) {
   std::string out;
   bool first = true;
   cmark_node_type prev = CMARK_NODE_NONE;  // leaves are freed once rendered: keep only the type
   for (cmark_node* child : children_of(parent)) {
+    if (work.budget.exhausted()) return out;
     const cmark_node_type type = cmark_node_get_type(child);
     if (!first) {
       out += tight ? "\n" : "\n\n";
@@ -60,13 +191,13 @@ std::string render_blocks(cmark_node* parent, bool tight, int depth) {
       if (prev == CMARK_NODE_LIST && type == CMARK_NODE_LIST) out += "<!-- end list -->\n\n";
     }
     first = false;
-    out += render_block(child, depth);
+    out += render_block(child, depth, work);
     prev = type;
   }
   return out;
 }
 
-std::string render_list(cmark_node* list, int depth) {
+std::string render_list(cmark_node* list, int depth, Work& work) {
   const bool tight = cmark_node_get_list_tight(list) != 0;
   const bool bullet = cmark_node_get_list_type(list) == CMARK_BULLET_LIST;
   const char delim = cmark_node_get_list_delim(list) == CMARK_PAREN_DELIM ? ')' : '.';
@@ -77,7 +208,7 @@ std::string render_list(cmark_node* list, int depth) {
     if (!first) out += tight ? "\n" : "\n\n";
     first = false;
     std::string marker = bullet ? "- " : std::to_string(number++) + delim + ' ';
-    std::string body = render_blocks(item, tight, depth + 1);
+    std::string body = render_blocks(item, tight, depth + 1, work);
     if (body.empty()) marker.pop_back();
     out += prefix_lines(body, marker, std::string(marker.size(), ' '));
   }
@@ -105,34 +236,45 @@ std::string render_code_block(cmark_node* node) {
 }
 
 // A block through the library's renderer, in a document of its own.
-std::string render_leaf(cmark_node* node) {
-  NodePtr doc(cmark_node_new(CMARK_NODE_DOCUMENT), &cmark_node_free);
+std::string render_leaf(cmark_node* node, Work& work) {
+  if (!work.budget.spend(render_steps(node))) return {};
+  // The library frees a tree with its root's allocator, and allocates the rendering with it.
+  NodePtr doc(cmark_node_new_with_mem(CMARK_NODE_DOCUMENT, work.mem), &cmark_node_free);
   cmark_node_unlink(node);
   cmark_node_append_child(doc.get(), node);
-  std::unique_ptr<char, decltype(&std::free)> rendered(cmark_render_commonmark(doc.get(), CMARK_OPT_DEFAULT, 0),
-                                                        &std::free);
-  std::string out = rendered ? rendered.get() : "";
+  char* rendered = cmark_render_commonmark(doc.get(), CMARK_OPT_DEFAULT, 0);
+  std::string out = rendered ? rendered : "";
+  work.mem->free(rendered);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
 
-std::string render_block(cmark_node* node, int depth) {
+std::string render_block(cmark_node* node, int depth, Work& work) {
   const auto type = cmark_node_get_type(node);
-  if (depth >= kMaxOwnDepth && (type == CMARK_NODE_BLOCK_QUOTE || type == CMARK_NODE_LIST)) return render_leaf(node);
+  if (depth >= kMaxOwnDepth && (type == CMARK_NODE_BLOCK_QUOTE || type == CMARK_NODE_LIST)) return render_leaf(node, work);
   switch (type) {
-    case CMARK_NODE_BLOCK_QUOTE: return prefix_lines(render_blocks(node, false, depth + 1), "> ", "> ");
-    case CMARK_NODE_LIST: return render_list(node, depth);
+    case CMARK_NODE_BLOCK_QUOTE: return prefix_lines(render_blocks(node, false, depth + 1, work), "> ", "> ");
+    case CMARK_NODE_LIST: return render_list(node, depth, work);
     case CMARK_NODE_CODE_BLOCK: return render_code_block(node);
-    default: return render_leaf(node);
+    default: return render_leaf(node, work);
   }
+}
+
+std::string over_budget() {
+  return "this text takes too long to format (over " + std::to_string(kBudgetTime.count() / 1000) +
+         " s); it is left unchanged";
 }
 
 }  // namespace
 
-std::string format_markdown(std::string_view text) {
-  NodePtr doc(cmark_parse_document(text.data(), text.size(), CMARK_OPT_DEFAULT), &cmark_node_free);
-  if (!doc) return std::string(text);
-  std::string out = render_blocks(doc.get(), false, 0);
+Result<std::string> format_markdown(std::string_view text) {
+  SyntaxBudget budget(text.size());
+  ParseArena arena(budget);
+  NodePtr doc(arena.parse(text), &cmark_node_free);
+  if (!doc) return fail(over_budget());
+  Work work{budget, arena.mem()};
+  std::string out = render_blocks(doc.get(), false, 0, work);
+  if (budget.exhausted()) return fail(over_budget());
   if (!out.empty()) out.push_back('\n');
   return out;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "zel/syntax/budget.h"
 #include "zel/syntax/format.h"
 
 using namespace zel::syntax;
@@ -10,6 +13,18 @@ namespace {
 std::string json_out(std::string_view text) {
   auto r = format_json(text);
   return r ? *r : "ERR " + r.error();
+}
+
+std::string md_out(std::string_view text) {
+  auto r = format_markdown(text);
+  return r ? *r : "ERR " + r.error();
+}
+
+std::string repeat(std::string_view unit, std::size_t n) {
+  std::string out;
+  out.reserve(unit.size() * n);
+  for (std::size_t k = 0; k < n; ++k) out += unit;
+  return out;
 }
 
 }  // namespace
@@ -79,26 +94,52 @@ TEST(FormatMarkdown, CommonMarkLayout) {
       {"| a | b |\n|---|---|\n", "| a | b |\n|---|---|\n"},
       {"---\ntitle: x\n---\nbody\n", "-----\n\n## title: x\n\nbody\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(format_markdown(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(md_out(c.in), c.out) << c.in;
 }
 
 TEST(FormatMarkdown, OutputIsAFixedPoint) {
   const char* texts[] = {"* a\n  * b\n\n    c\n* d\n", "> - x\n>   ```\n>   y\n>   ```\n", "1. a\n1. b\n\n10. c\n",
                          "````\n```\n````\n", "\\- not a list\n\n*emph* and `code`\n"};
   for (const char* t : texts) {
-    const std::string once = format_markdown(t);
-    EXPECT_EQ(format_markdown(once), once) << t;
+    const std::string once = md_out(t);
+    EXPECT_EQ(md_out(once), once) << t;
   }
 }
 
 TEST(FormatMarkdown, DeepNestingDoesNotExhaustTheStack) {
-  const std::string quotes = format_markdown(std::string(100000, '>') + " x");
+  const std::string quotes = md_out(std::string(100000, '>') + " x");
   EXPECT_EQ(quotes.substr(quotes.size() - 3), " x\n");
   std::string lists;
   for (int k = 0; k < 20000; ++k) lists += "- ";
-  const std::string nested = format_markdown(lists + "x");
+  const std::string nested = md_out(lists + "x");
   EXPECT_EQ(nested.substr(0, 4), "- - ");
   EXPECT_EQ(nested.substr(nested.size() - 4), "- x\n");
+}
+
+// Regression: "*" x n, "x", "*" x n took quadratic time in the library's renderer (31.8 s at
+// 400 KB, the window's thread waiting), and repeated "![[]()" does in its parser. Past the budget
+// the formatter fails with the same text, whichever part ran out, and the next text formats.
+TEST(FormatMarkdown, RunawayWorkEndsAtTheBudget) {
+  SyntaxBudget::set_time_limit(std::chrono::milliseconds(250));
+  const std::string stars(200000, '*');
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"nested emphasis, renderer", stars + "x" + stars},
+      {"nested emphasis in a list item", "- " + stars + "x" + stars + "\n"},
+      {"brackets, parser", repeat("![[]()", 70000)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(md_out(c.text), "ERR this text takes too long to format (over " +
+                                  std::to_string(kBudgetTime.count() / 1000) + " s); it is left unchanged")
+        << c.name;
+    EXPECT_EQ(md_out("* a\n"), "- a\n") << c.name;
+  }
+  SyntaxBudget::set_time_limit(kBudgetTime);
+  // Ordinary emphasis, also a lot of it in one paragraph, is far from the budget.
+  const std::string many = repeat("*a* **b** `c` ", 20000);
+  EXPECT_EQ(md_out(many), many.substr(0, many.size() - 1) + "\n");
 }
 
 TEST(BuiltinFormat, PicksTheLanguagesFormatter) {
@@ -111,6 +152,8 @@ TEST(BuiltinFormat, PicksTheLanguagesFormatter) {
   auto md = builtin_format(Language::Markdown, "* a");
   ASSERT_TRUE(md && *md);
   EXPECT_EQ((*md)->label, "markdown");
+  auto slow = builtin_format(Language::Markdown, std::string(100000, '*') + "x" + std::string(100000, '*'));
+  ASSERT_TRUE(slow && !*slow);
   auto bad = builtin_format(Language::Json, "[1,]");
   ASSERT_TRUE(bad && !*bad);
   EXPECT_EQ(bad->error(), "trailing comma at line 1 column 4");

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "zel/fs.h"
 #include "zel/json.h"
 #include "zelvora/commands.h"
 
@@ -102,6 +104,27 @@ TEST_F(ReadFile, OnlyRegularFilesAreRead) {
   CommandResult piped = cmd_read_file(fifo);
   ASSERT_FALSE(piped.ok());
   EXPECT_EQ(piped.error().rfind(fifo + ": ", 0), 0u) << piped.error();
+}
+
+// Regression: a 1 TiB sparse file failed with "read_file failed: std::bad_alloc", the memory for
+// it asked before a byte was read.
+TEST_F(ReadFile, FileTooLargeIsRefusedBeforeReading) {
+  struct Case {
+    std::uint64_t size;
+    bool refused;
+  } cases[] = {{std::uint64_t{1} << 40, true}, {zel::fs::kMaxReadBytes + 1, true}, {1 << 20, false}};
+  for (const auto& c : cases) {
+    const std::string path = write("sparse.txt", "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    CommandResult r = cmd_read_file(path);
+    if (!c.refused) {
+      EXPECT_TRUE(r.ok()) << c.size;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.size;
+    EXPECT_EQ(r.error(), path + ": file too large (" + std::to_string(c.size) + " bytes; at most " +
+                             std::to_string(zel::fs::kMaxReadBytes) + " are read)");
+  }
 }
 
 TEST(Rehighlight, PlainTextRows) {

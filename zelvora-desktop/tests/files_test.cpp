@@ -1,14 +1,28 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <thread>
+#include <vector>
 
 #include "dispatch_helpers.h"
 #include "folder_read.h"
 #include "zel/json.h"
+#include "zelvora/commands.h"
 
 namespace fsys = std::filesystem;
 using zelvora::testing::call;
@@ -137,12 +151,200 @@ TEST_F(WriteFile, PathsHoldingNulAreRefusedByEveryFileCommand) {
   EXPECT_EQ(slurp(path("t.txt")), "old");
 }
 
-TEST_F(WriteFile, ReadOnlyFolderFallsBackToWritingInPlace) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may create files anywhere";
-  put(path("f"), "old");
-  chmod(dir_.c_str(), 0555);
-  EXPECT_EQ(write(path("f"), "new", "LF"), "OK null");
-  EXPECT_EQ(slurp(path("f")), "new");
+// Bytes that differ at every offset from the same length of `other`'s pattern.
+std::string filler(std::size_t n, char seed) {
+  std::string out(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>('a' + (i * 7 + static_cast<unsigned char>(seed)) % 26);
+  return out;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fsys::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Sets or clears the immutable flag of a folder (root only); false where it cannot be set.
+bool set_immutable(const std::string& dir, bool on) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+// A tmpfs of its own under the test folder (root only), unmounted with the fixture.
+class SmallDisk : public TempDir {
+ protected:
+  void TearDown() override {
+    if (!mount_.empty()) ::umount2(mount_.c_str(), MNT_DETACH);
+    TempDir::TearDown();
+  }
+  // The mount point, or empty when this process may not mount.
+  std::string mount(const char* options) {
+    const std::string at = path("disk");
+    fsys::create_directory(at);
+    if (geteuid() != 0 || ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) != 0) return "";
+    mount_ = at;
+    return at;
+  }
+  std::string mount_;
+};
+
+// Regression: with no room for the new text, a file in a folder that takes no new file (here an
+// immutable one) was left cut where the disk filled up.
+TEST_F(SmallDisk, FullDiskLeavesTheOldFile) {
+  const std::string disk = mount("size=1m");
+  if (disk.empty()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string old = filler(600 * 1024, 'o'), text = filler(700 * 1024, 'n');
+  fsys::create_directory(disk + "/open");
+  fsys::create_directory(disk + "/locked");
+  put(disk + "/open/f.txt", old);
+  const std::string open = disk + "/open/f.txt", locked = disk + "/locked/f.txt";
+  EXPECT_EQ(write(open, text, "LF"), "ERR " + open + ": No space left on device (os error 28)");
+  EXPECT_EQ(slurp(open), old);
+  EXPECT_EQ(names_in(disk + "/open"), std::vector<std::string>{"f.txt"});
+  fsys::remove(open);
+  put(locked, old);
+  if (!set_immutable(disk + "/locked", true)) GTEST_SKIP() << "this tmpfs keeps no immutable flag";
+  const std::string reply = write(locked, text, "LF");
+  set_immutable(disk + "/locked", false);
+  EXPECT_EQ(reply.substr(0, reply.find(':') + 1), "ERR " + locked + ":");
+  EXPECT_EQ(slurp(locked), old);
+}
+
+// A killed save leaves its temporary file; the next save of that file removes it, and with it the
+// room it took, while other names and a temporary still being written are kept.
+TEST_F(SmallDisk, NextSaveRemovesTemporariesOfKilledSaves) {
+  const std::string disk = mount("size=1m");
+  if (disk.empty()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string f = disk + "/f.txt";
+  put(f, filler(500 * 1024, 'o'));
+  put(disk + "/.f.txt.zelvora-Ab3xYz", filler(300 * 1024, 's'));
+  const char* kept[] = {".f.txt.zelvora-Ab3xY", ".f.txt.zelvora-Ab3xYz7", ".g.txt.zelvora-Ab3xYz", ".f.txt.zelvora-Ab-xYz"};
+  for (const char* k : kept) put(disk + "/" + k, "k");
+  put(disk + "/.f.txt.zelvora-InUse0", "busy");
+  const int busy = ::open((disk + "/.f.txt.zelvora-InUse0").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  // 500 KB + 300 KB taken: the new 400 KB fit only once the stale temporary is gone.
+  const std::string text = filler(400 * 1024, 'n');
+  EXPECT_EQ(write(f, text, "LF"), "OK null");
+  ::close(busy);
+  EXPECT_EQ(slurp(f), text);
+  std::vector<std::string> want(std::begin(kept), std::end(kept));
+  want.push_back(".f.txt.zelvora-InUse0");
+  want.push_back("f.txt");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(disk), want);
+}
+
+// Regression: where no temporary file could be made beside it, the file was emptied and then
+// written in place, so a full disk or a kill left it cut. Such a save is refused now.
+TEST_F(SmallDisk, FolderThatTakesNoNewFileRefusesAndKeepsTheFile) {
+  const std::string refusal = ": cannot make a temporary file in its folder: ";
+  const std::string unchanged = "; the file is left as it was, since writing over it in place could cut it";
+  const std::string old = filler(4096, 'o');
+  if (geteuid() != 0) {
+    put(path("f"), old);
+    chmod(dir_.c_str(), 0555);
+    EXPECT_EQ(write(path("f"), "new", "LF"), "ERR " + path("f") + refusal + "Permission denied (os error 13)" + unchanged);
+    chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(slurp(path("f")), old);
+    GTEST_SKIP() << "the immutable folder and the read-only mount need root";
+  }
+  // An immutable folder (root may write anywhere else): the file in it stays writable.
+  fsys::create_directory(path("locked"));
+  const std::string locked = path("locked/f");
+  put(locked, old);
+  const bool immutable = set_immutable(path("locked"), true);
+  if (immutable) {
+    const std::string reply = write(locked, "new", "LF");
+    set_immutable(path("locked"), false);
+    EXPECT_EQ(reply, "ERR " + locked + refusal + "Operation not permitted (os error 1)" + unchanged);
+    EXPECT_EQ(slurp(locked), old);
+    EXPECT_EQ(names_in(path("locked")), std::vector<std::string>{"f"});
+  }
+
+  // A read-only mount: the file cannot be written either, and that is the reason given.
+  const std::string disk = mount("size=1m");
+  if (disk.empty()) GTEST_SKIP() << "this system allows no mount";
+  put(disk + "/f", old);
+  ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+  EXPECT_EQ(write(disk + "/f", "new", "LF"), "ERR " + disk + "/f: Read-only file system (os error 30)");
+  EXPECT_EQ(slurp(disk + "/f"), old);
+  if (!immutable) GTEST_SKIP() << "this file system keeps no immutable flag";
+}
+
+// Regression: a kernel file in a folder that takes no new file was refused with "No such file or
+// directory", the folder's answer, rather than the file's own.
+TEST_F(WriteFile, KernelFileGivesItsOwnReason) {
+  const std::string why = geteuid() == 0 ? "Invalid argument (os error 22)" : "Permission denied (os error 13)";
+  EXPECT_EQ(write("/proc/self/status", "x", "LF"), "ERR /proc/self/status: " + why);
+}
+
+// Regression: a program killed during a save in place left the file empty. Killed at any point
+// now, the file keeps its old bytes; where no temporary file can be made the save is refused
+// before anything is written.
+TEST_F(WriteFile, KilledSaveLeavesTheOldFile) {
+  const std::string old = filler(1 << 20, 'o'), text = filler(64 << 20, 'n');
+  struct Case {
+    const char* how;
+    bool by_file_size;  // killed by the system at a set offset (SIGXFSZ) or by another process
+    bool locked;        // in an immutable folder
+  } cases[] = {{"file size limit", true, false}, {"SIGKILL", false, false}, {"file size limit, no new file", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string folder = path(c.locked ? "locked" : "open"), f = folder + "/big.txt";
+    fsys::create_directory(folder);
+    put(f, old);
+    if (c.locked && !set_immutable(folder, true)) {
+      std::cout << "skipped: " << c.how << " (an immutable folder needs root and a file system that keeps the flag)\n";
+      continue;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.by_file_size) {
+        const rlimit none{0, 0}, limit{8 << 20, 8 << 20};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      (void)zelvora::cmd_write_file(f, text, "LF");
+      _exit(0);
+    }
+    if (!c.by_file_size) {
+      // Kill once the temporary file has grown, or give up waiting when the save is done.
+      for (int tries = 0; tries < 20000; ++tries) {
+        bool growing = false;
+        for (auto& e : fsys::directory_iterator(folder)) {
+          std::error_code ec;
+          if (e.path().filename().string().rfind(".big.txt.zelvora-", 0) == 0 && e.file_size(ec) > (4u << 20)) growing = true;
+        }
+        if (growing) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.locked) set_immutable(folder, false);
+    if (!c.locked) {
+      EXPECT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+    }
+    const std::string now = slurp(f);
+    EXPECT_TRUE(now == old) << "the file holds " << now.size() << " bytes";
+    if (c.locked) continue;
+    EXPECT_EQ(names_in(folder).size(), 2u) << "the temporary file is left";
+    // The next save clears it away.
+    ASSERT_EQ(write(f, "small", "LF"), "OK null");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"big.txt"});
+  }
 }
 
 TEST_F(ListDir, OrderAndHiddenNames) {

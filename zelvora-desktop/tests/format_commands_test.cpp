@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dispatch_helpers.h"
+#include "zel/syntax/budget.h"
 
 namespace zelvora {
 namespace {
@@ -23,6 +26,15 @@ TEST(FormatCommands, RepliesAndFailuresAsThePageSeesThem) {
        R"(OK {"text":"- a\n","formatter":"markdown","changed":false})"},
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.name, c.payload), c.shown) << c.name << " " << c.payload;
+}
+
+// Regression: formatting "*" x n, "x", "*" x n as Markdown held the window's thread for half a
+// minute at 400 KB; now it fails at once, with a text the page shows after "Format failed — ".
+TEST(FormatCommands, MarkdownPastTheBudgetFails) {
+  const std::string stars(200000, '*');
+  const std::string reply = call("format_document", R"({"path":"notes.md","text":")" + stars + "x" + stars + R"("})");
+  EXPECT_EQ(reply, "ERR this text takes too long to format (over " + std::to_string(zel::syntax::kBudgetTime.count() / 1000) +
+                       " s); it is left unchanged");
 }
 
 }  // namespace

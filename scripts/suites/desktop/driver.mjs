@@ -23,6 +23,11 @@
 //   await drv.answerDialog(title, keysym)
 //                                waits until a native dialog titled `title` is on the screen, then
 //                                presses the key into it
+//   await drv.systemClick(x, y, button)
+//                                a button (1 left, 3 right) at page coordinates, pressed on the display
+//                                as a user does, so the shell's own menu opens on a right-click
+//   drv.notes()                  the lines the shell wrote to its test log (what it showed natively:
+//                                "menu: Cut, Copy", "message: TEXT [plain, default Cancel]")
 //   drv.running(), drv.webProcesses()
 //                                whether the program runs; the pids of its page processes
 //   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what)
@@ -89,7 +94,7 @@ export class Driver {
   programEnv(opts) {
     if (opts.home) this.home = opts.home;
     // Nothing of the real home: the per-user folders follow HOME.
-    const env = { ...process.env, ...opts.env, HOME: this.home, ZELVORA_AUTOMATION: "1" };
+    const env = { ...process.env, ...opts.env, HOME: this.home, ZELVORA_AUTOMATION: "1", ZELVORA_TEST_LOG: this.notesFile() };
     for (const k of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"]) {
       if (!opts.env || !(k in opts.env)) delete env[k];
     }
@@ -129,6 +134,23 @@ export class Driver {
 
   systemKey(keysym) {
     this.poke("key", keysym);
+  }
+
+  notesFile() {
+    return join(this.home, "shell-notes.log");
+  }
+
+  notes() {
+    try {
+      return readFileSync(this.notesFile(), "utf8").split("\n").filter(Boolean);
+    } catch {
+      return [];
+    }
+  }
+
+  async systemClick(x, y, button = 1) {
+    const r = await this.windowRect();
+    this.poke("button", String(Math.round(r.x + x)), String(Math.round(r.y + y)), String(button));
   }
 
   async answerDialog(title, keysym) {

@@ -1,4 +1,5 @@
 // Small steps on the page that check modules share: the test hooks, clicks on elements, texts.
+import { execFileSync } from "node:child_process";
 import { until } from "./driver.mjs";
 
 export const hooksReady = (drv, ms = 20000) => until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), ms);
@@ -23,4 +24,18 @@ export async function clickOn(drv, selector, text) {
     ),
   );
   await drv.click(at[0], at[1]);
+}
+
+/** The system clipboard's text as another program on the display reads it ("" when it holds none). */
+export function clipboard() {
+  try {
+    return execFileSync("xclip", ["-o", "-selection", "clipboard"], { timeout: 5000, stdio: ["ignore", "pipe", "ignore"] }).toString();
+  } catch {
+    return "";
+  }
+}
+
+/** Puts text on the system clipboard from another program (xclip keeps it until someone takes it over). */
+export function setClipboard(text) {
+  execFileSync("xclip", ["-i", "-selection", "clipboard"], { input: text, timeout: 5000, stdio: ["pipe", "ignore", "ignore"] });
 }

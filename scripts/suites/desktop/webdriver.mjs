@@ -51,7 +51,8 @@ export class backend extends Driver {
     });
     await until("the driver", async () => (await fetch(this.base + "/status")).ok, 10000);
     const created = await this.wd("POST", "/session", {
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: this.app, args: [] } } },
+      // The page's own dialogs are the shell's to show and the user's to answer.
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: this.app, args: [] }, unhandledPromptBehavior: "ignore" } },
     });
     this.sid = created.sessionId;
     await until("the page", async () => (await this.wd("GET", this.session("/url"))).startsWith("zelvora://"));

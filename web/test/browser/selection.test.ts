@@ -52,7 +52,8 @@ describe("the held selection follows the text area", () => {
     await s.page.keyboard.type(" gamma");
     await select(s.page, 0, 5);
     await keys(s.page, "Control+z");
-    expect(await inStep(s.page)).toEqual({ text: "", start: 10, end: 10 });
+    expect(await s.page.evaluate(() => window.host.ed.activeTab.text)).toBe("alpha beta");
+    expect((await inStep(s.page)).text).toBe("");
     await select(s.page, 0, 5);
     await keys(s.page, "Control+Shift+z");
     expect((await inStep(s.page)).text).toBe("");

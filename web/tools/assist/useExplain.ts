@@ -1,7 +1,7 @@
 /** The explain popup in the App: `explainCode` and the popup's actions. */
 import { useRef, useState } from "react";
 import type { EditorTab, SelectionInfo } from "../../editor/types";
-import { copyText } from "../convert/actions";
+import { copyWithToast } from "../convert/actions";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
 import {
@@ -63,10 +63,7 @@ export function useExplain(host: ExplainHost) {
         lane.stop();
         setExplainPopup(explainStopped);
       },
-      onCopy: () => {
-        copyText(explainPopup.text);
-        latest.current.showToast("Copied");
-      },
+      onCopy: () => void copyWithToast(explainPopup.text, (t) => latest.current.showToast(t)),
       onRetry: explainCode,
     },
   };

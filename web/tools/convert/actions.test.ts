@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { CONVERT_STALE, convertActions, REPLACE_STALE, type ConvertHost } from "./actions";
 import { browserConvert } from "./browser-convert";
 
@@ -72,10 +72,25 @@ describe("the panel's result", () => {
     expect(log.slice(1)).toEqual(['commit "a TWO" true caret 5', "toast Replaced"]);
   });
 
-  it("opens in a new tab and copies with their toasts", () => {
+  it("opens in a new tab with its toast", () => {
     const { actions, log } = recordingHost("");
     actions.openResultInNewTab("R");
-    actions.copyResult("R");
-    expect(log).toEqual(['new tab "R"', "toast Opened in new tab", "toast Copied"]);
+    expect(log).toEqual(['new tab "R"', "toast Opened in new tab"]);
+  });
+
+  const refused = Object.assign(new Error("Write permission denied."), { name: "NotAllowedError" });
+  it.each([
+    ["the clipboard takes it", { writeText: async () => {} }, "toast Copied"],
+    ["writing is refused", { writeText: () => Promise.reject(refused) }, "toast Copy failed — Write permission denied."],
+    ["the page has no clipboard", undefined, "toast Copy failed — no clipboard access"],
+  ])("says Copied only when %s", async (_n, clipboard, toast) => {
+    vi.stubGlobal("navigator", { clipboard });
+    try {
+      const { actions, log } = recordingHost("");
+      await actions.copyResult("R");
+      expect(log).toEqual([toast]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

@@ -17,12 +17,21 @@ export interface ConvertHost {
 export const REPLACE_STALE = "Replace failed — the document changed since the conversion";
 export const CONVERT_STALE = "Convert failed — the document changed during the conversion";
 
-export function copyText(text: string): void {
+/** Writes the clipboard; resolves with null, or with the reason it was refused. */
+export async function copyText(text: string): Promise<string | null> {
   try {
-    navigator.clipboard?.writeText(text).catch(() => {});
-  } catch {
-    // No clipboard access: nothing is reported.
+    if (!navigator.clipboard) return "no clipboard access";
+    await navigator.clipboard.writeText(text);
+    return null;
+  } catch (err) {
+    return err instanceof Error ? err.message || err.name : String(err);
   }
+}
+
+/** Copies and says whether the clipboard took the text. */
+export async function copyWithToast(text: string, showToast: (text: string) => void): Promise<void> {
+  const refused = await copyText(text);
+  showToast(refused === null ? "Copied" : `Copy failed — ${refused}`);
 }
 
 export function convertActions(get: () => ConvertHost) {
@@ -65,8 +74,7 @@ export function convertActions(get: () => ConvertHost) {
     },
 
     copyResult(text: string) {
-      copyText(text);
-      get().showToast("Copied");
+      return copyWithToast(text, (t) => get().showToast(t));
     },
   };
 }

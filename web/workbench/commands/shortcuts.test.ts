@@ -76,6 +76,11 @@ describe("the order of the shortcut tests", () => {
     expect(dispatched(press(spec))).toBe(expected);
   });
 
+  it("takes an unidentified key on the Tab key as Tab (Ctrl+Shift+Tab on WebKitGTK)", () => {
+    expect(dispatched({ ...press("Ctrl+Shift+key:Unidentified"), code: "Tab" })).toBe("cycleTab -1");
+    expect(dispatched({ ...press("Ctrl+Shift+key:Unidentified"), code: "KeyA" })).toBe(null);
+  });
+
   it("follows the typed letter for K, O, S, N and W and the physical key for the others", () => {
     // A layout that types "s" on the key in the place of KeyD, and "z" on the key of KeyY.
     expect(dispatched({ ...press("Ctrl+KeyD"), key: "s" })).toBe("save");

@@ -41,8 +41,10 @@ export function globalShortcut(e: KeyPress): Binding | null {
   const mod = e.metaKey || e.ctrlKey;
   const ctrlOnly = e.ctrlKey && !e.metaKey;
   const key = e.key.toLowerCase();
+  // WebKitGTK reports Ctrl+Shift+Tab's key as "Unidentified"; its code is still Tab.
+  const tab = e.key === "Tab" || (e.key === "Unidentified" && e.code === "Tab");
   if (e.altKey && !mod && e.code === "KeyZ") return (a) => a.toggleWrap();
-  if (ctrlOnly && e.key === "Tab") return (a) => a.cycleTab(e.shiftKey ? -1 : 1);
+  if (ctrlOnly && tab) return (a) => a.cycleTab(e.shiftKey ? -1 : 1);
   if (ctrlOnly && e.code === "KeyG") return (a) => a.openGoto();
   if (e.altKey && e.shiftKey && e.code === "KeyF") return (a) => a.doFormat();
   if (!mod) return null;

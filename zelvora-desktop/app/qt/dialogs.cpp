@@ -66,11 +66,20 @@ void message_dialog(QWidget* parent, const MessageOptions& o, std::function<void
                                  : o.kind == "error" ? QMessageBox::Critical
                                                      : QMessageBox::Information;
   auto* d = new QMessageBox(icon, q(o.title), q(o.text), QMessageBox::NoButton, parent);
+  // A file name such as "<b>x.txt" is text, not markup.
+  d->setTextFormat(Qt::PlainText);
   const std::string ok = o.ok_label.value_or("Ok");
   const std::optional<std::string> cancel = o.cancel_label;
   QPushButton* ok_button = d->addButton(q(ok), QMessageBox::AcceptRole);
   d->setDefaultButton(ok_button);
-  if (cancel) d->setEscapeButton(d->addButton(q(*cancel), QMessageBox::RejectRole));
+  if (cancel) {
+    // A question's default is its safe answer: Enter does not throw anything away.
+    QPushButton* cancel_button = d->addButton(q(*cancel), QMessageBox::RejectRole);
+    d->setEscapeButton(cancel_button);
+    d->setDefaultButton(cancel_button);
+  }
+  note_for_tests("message: " + d->text().toStdString() + (d->textFormat() == Qt::PlainText ? " [plain" : " [rich") +
+                 ", default " + d->defaultButton()->text().toStdString() + "]");
   // Closing the box without a button counts as the cancel button (or the only one).
   show(d, [d, ok_button, ok, cancel, done = std::move(done)](int) {
     done(d->clickedButton() == ok_button ? ok : cancel.value_or(ok));

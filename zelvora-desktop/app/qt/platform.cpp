@@ -8,8 +8,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QWebChannel>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -29,6 +33,7 @@
 #include "dialogs.h"
 #include "page_assets.h"
 #include "zelvora/shell/host.h"
+#include "zelvora/shell/menu.h"
 #include "zelvora/shell/platform.h"
 
 namespace zelvora::shell {
@@ -62,6 +67,11 @@ void prepare_engine_environment() {
       setenv("QTWEBENGINE_REMOTE_DEBUGGING", ("127.0.0.1:" + std::to_string(n)).c_str(), 1);
     }
   }
+  // No WebRTC traffic: without a proxy no UDP is used, so a peer connection gathers no candidates
+  // and sends no STUN request.
+  std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+  flags += " --force-webrtc-ip-handling-policy=disable_non_proxied_udp --webrtc-ip-handling-policy=disable_non_proxied_udp";
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   // The desktop's own file chooser rather than Qt's.
   if (!std::getenv("QT_QPA_PLATFORMTHEME")) setenv("QT_QPA_PLATFORMTHEME", "gtk3", 1);
 }
@@ -141,6 +151,30 @@ class Page : public QWebEnginePage {
     std::fprintf(stderr, "zelvora: refused to open a new window\n");
     return nullptr;
   }
+  // The page's confirm box, for when the shell's message box fails: its text as plain text, and
+  // Cancel is the answer Enter gives.
+  bool javaScriptConfirm(const QUrl&, const QString& message) override {
+    bool ok = false;
+    guarded("a confirm box", [&] {
+      QWidget* owner = qobject_cast<QWidget*>(parent());
+      QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), message,
+                      QMessageBox::Ok | QMessageBox::Cancel, owner);
+      box.setTextFormat(Qt::PlainText);
+      box.setDefaultButton(QMessageBox::Cancel);
+      note_for_tests("message: " + box.text().toStdString() + (box.textFormat() == Qt::PlainText ? " [plain" : " [rich") +
+                     ", default " + box.defaultButton()->text().remove('&').toStdString() + "]");
+      ok = box.exec() == QMessageBox::Ok;
+    });
+    return ok;
+  }
+  void javaScriptAlert(const QUrl&, const QString& message) override {
+    guarded("an alert box", [&] {
+      QWidget* owner = qobject_cast<QWidget*>(parent());
+      QMessageBox box(QMessageBox::Information, QStringLiteral("Message"), message, QMessageBox::Ok, owner);
+      box.setTextFormat(Qt::PlainText);
+      box.exec();
+    });
+  }
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                 const QString& source) override {
     if (console_) std::printf("console: %s (%s:%d)\n", qPrintable(message), qPrintable(source), line);
@@ -172,6 +206,34 @@ class View : public QWebEngineView {
   std::function<bool()> on_close;  // true keeps the window open
 
  protected:
+  // In place of the engine's menu (Back, Reload, Save page, View source): the editing actions only.
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    guarded("a context menu", [&] {
+      const QWebEngineContextMenuRequest* r = lastContextMenuRequest();
+      MenuSpot spot;
+      if (r) {
+        const auto f = r->editFlags();
+        spot.editable = r->isContentEditable();
+        spot.can_cut = f.testFlag(QWebEngineContextMenuRequest::CanCut);
+        spot.can_copy = f.testFlag(QWebEngineContextMenuRequest::CanCopy) || !r->selectedText().isEmpty();
+        spot.can_paste = f.testFlag(QWebEngineContextMenuRequest::CanPaste);
+        spot.can_select_all = f.testFlag(QWebEngineContextMenuRequest::CanSelectAll);
+      }
+      const std::vector<EditAction> actions = menu_actions(spot);
+      note_for_tests(menu_note(actions));
+      if (actions.empty()) return;
+      auto* menu = new QMenu(this);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      for (EditAction a : actions) {
+        static constexpr QWebEnginePage::WebAction kAction[] = {QWebEnginePage::Cut, QWebEnginePage::Copy,
+                                                                 QWebEnginePage::Paste, QWebEnginePage::SelectAll};
+        const QWebEnginePage::WebAction wa = kAction[static_cast<int>(a)];
+        menu->addAction(QString::fromUtf8(menu_label(a).data(), static_cast<qsizetype>(menu_label(a).size())), this,
+                        [this, wa] { page()->triggerAction(wa); });
+      }
+      menu->popup(e->globalPos());
+    });
+  }
   void closeEvent(QCloseEvent* e) override {
     bool keep = false;
     guarded("a close request", [&] { keep = on_close(); });
@@ -311,6 +373,10 @@ void QtPlatform::open_window(const WindowConfig& cfg) {
   st->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   st->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
   st->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  // The page's Copy buttons write the clipboard; reading it stays refused.
+  st->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+  st->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+  st->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
   auto* channel = new QWebChannel(w->page);
   // Each view has its own channel and bridge, so a message is attributed to the view that sent it.
   channel->registerObject(

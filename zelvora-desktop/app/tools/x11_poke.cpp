@@ -1,6 +1,8 @@
 // Test helper for the desktop suite: acts on the X display the way a user or window manager would.
 //   zel-x11-poke close TITLE   sends the close request (WM_DELETE_WINDOW) to the window titled TITLE
-//   zel-x11-poke key KEYSYM    presses and releases one key (for example Return) on the focused window
+//   zel-x11-poke key KEYSYM    presses and releases one key (for example Return) on the focused window;
+//                              KEYSYM+KEYSYM+... holds the first ones down around the last (Control_L+Tab)
+//   zel-x11-poke button X Y N  moves the pointer to screen position X Y and clicks button N there
 //   zel-x11-poke shown TITLE   exits 0 when a window titled TITLE is on the screen (a native dialog), else 1
 //   zel-x11-poke rect TITLE    prints the window's position on the screen and its size: "X Y W H"
 //   zel-x11-poke size TITLE W H
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,7 +63,7 @@ void resize_within_hints(Display* d, Window w, int width, int height) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: zel-x11-poke close TITLE | key KEYSYM | shown TITLE | rect TITLE | size TITLE W H\n");
+    std::fprintf(stderr, "usage: zel-x11-poke close TITLE | key KEYSYM[+KEYSYM...] | button X Y N | shown TITLE | rect TITLE | size TITLE W H\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -84,9 +87,22 @@ int main(int argc, char** argv) {
       XSendEvent(d, w, False, NoEventMask, &e);
     }
   } else if (std::strcmp(argv[1], "key") == 0) {
-    const KeyCode k = XKeysymToKeycode(d, XStringToKeysym(argv[2]));
-    XTestFakeKeyEvent(d, k, True, CurrentTime);
-    XTestFakeKeyEvent(d, k, False, CurrentTime);
+    std::vector<KeyCode> keys;
+    const std::string combo = argv[2];
+    for (std::size_t from = 0; from <= combo.size();) {
+      std::size_t plus = combo.find('+', from + 1);
+      if (plus == std::string::npos) plus = combo.size();
+      keys.push_back(XKeysymToKeycode(d, XStringToKeysym(combo.substr(from, plus - from).c_str())));
+      from = plus + 1;
+    }
+    for (KeyCode k : keys) XTestFakeKeyEvent(d, k, True, CurrentTime);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) XTestFakeKeyEvent(d, *k, False, CurrentTime);
+  } else if (std::strcmp(argv[1], "button") == 0 && argc == 5) {
+    XTestFakeMotionEvent(d, -1, std::atoi(argv[2]), std::atoi(argv[3]), CurrentTime);
+    XSync(d, False);
+    const auto b = static_cast<unsigned>(std::atoi(argv[4]));
+    XTestFakeButtonEvent(d, b, True, CurrentTime);
+    XTestFakeButtonEvent(d, b, False, CurrentTime);
   } else if (std::strcmp(argv[1], "shown") == 0) {
     rc = find_titled(d, DefaultRootWindow(d), argv[2], true) ? 0 : 1;
   } else if (std::strcmp(argv[1], "rect") == 0) {

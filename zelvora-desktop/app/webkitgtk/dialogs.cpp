@@ -75,7 +75,16 @@ void message_dialog(GtkWindow* parent, const MessageOptions& o, std::function<vo
   const std::optional<std::string> cancel = o.cancel_label;
   if (cancel) gtk_dialog_add_button(GTK_DIALOG(d), cancel->c_str(), GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(d), ok.c_str(), GTK_RESPONSE_OK);
-  gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+  // A question's default is its safe answer: Enter does not throw anything away.
+  gtk_dialog_set_default_response(GTK_DIALOG(d), cancel ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
+  {
+    gchar* text = nullptr;
+    gboolean markup = FALSE;
+    g_object_get(d, "text", &text, "use-markup", &markup, nullptr);
+    note_for_tests(std::string("message: ") + (text ? text : "") + (markup ? " [rich" : " [plain") + ", default " +
+                   (cancel ? *cancel : ok) + "]");
+    g_free(text);
+  }
   // Closing the box without a button counts as the cancel button (or the only one).
   on_response(d, [done = std::move(done), ok, cancel](GtkDialog*, gint r) {
     done(r == GTK_RESPONSE_OK ? ok : cancel.value_or(ok));

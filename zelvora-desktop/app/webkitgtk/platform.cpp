@@ -10,6 +10,7 @@
 #include "dialogs.h"
 #include "page_assets.h"
 #include "zelvora/shell/host.h"
+#include "zelvora/shell/menu.h"
 #include "zelvora/shell/platform.h"
 
 namespace zelvora::shell {
@@ -63,6 +64,9 @@ class GtkPlatform : public Platform {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_crashed(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self);
   static gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer self);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer);
+  static gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer);
+  static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self);
   static void on_drag_leave(GtkWidget*, GdkDragContext*, guint time, gpointer self);
@@ -170,6 +174,10 @@ zel::Status GtkPlatform::open_window(const AppContext& ctx, const WindowConfig& 
   g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(on_crashed), this);
+  g_signal_connect(w->view, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(w->view, "key-press-event", G_CALLBACK(on_key), this);
+  g_signal_connect(w->view, "key-release-event", G_CALLBACK(on_key), this);
+  g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), this);
   if (cfg.drag_drop) {
     g_signal_connect(w->view, "drag-motion", G_CALLBACK(on_drag_motion), this);
     g_signal_connect(w->view, "drag-leave", G_CALLBACK(on_drag_leave), this);
@@ -302,6 +310,73 @@ void GtkPlatform::on_crashed(WebKitWebView* view, WebKitWebProcessTerminationRea
       p->host_->on_page_reset(w->label);
     }
   });
+}
+
+// The engine's menu offers Back, Forward, Stop and Reload; only its editing actions stay.
+gboolean GtkPlatform::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                                      gpointer) {
+  gboolean hide = TRUE;
+  guarded("a context menu", [&] {
+    static constexpr std::pair<WebKitContextMenuAction, EditAction> kEditing[] = {
+        {WEBKIT_CONTEXT_MENU_ACTION_CUT, EditAction::Cut},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY, EditAction::Copy},
+        {WEBKIT_CONTEXT_MENU_ACTION_PASTE, EditAction::Paste},
+        {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, EditAction::SelectAll},
+    };
+    MenuSpot spot;
+    spot.editable = webkit_hit_test_result_context_is_editable(hit);
+    std::map<EditAction, WebKitContextMenuItem*> offered;
+    for (GList* i = webkit_context_menu_get_items(menu); i; i = i->next) {
+      auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
+      for (const auto& [stock, action] : kEditing) {
+        if (webkit_context_menu_item_get_stock_action(item) == stock) offered[action] = item;
+      }
+    }
+    spot.can_cut = offered.count(EditAction::Cut);
+    spot.can_copy = offered.count(EditAction::Copy);
+    spot.can_paste = offered.count(EditAction::Paste);
+    spot.can_select_all = offered.count(EditAction::SelectAll);
+    const std::vector<EditAction> actions = menu_actions(spot);
+    note_for_tests(menu_note(actions));
+    // The kept items move into a fresh list in the policy's order; the rest go with the old list.
+    std::vector<WebKitContextMenuItem*> kept;
+    for (EditAction a : actions) kept.push_back(WEBKIT_CONTEXT_MENU_ITEM(g_object_ref(offered[a])));
+    webkit_context_menu_remove_all(menu);
+    for (WebKitContextMenuItem* item : kept) {
+      webkit_context_menu_append(menu, item);
+      g_object_unref(item);
+    }
+    hide = kept.empty();
+  });
+  return hide;
+}
+
+// Super is the Meta key of the page, as the other shell reports it.
+gboolean GtkPlatform::on_key(GtkWidget*, GdkEventKey* e, gpointer) {
+  if (e->state & GDK_SUPER_MASK) e->state = static_cast<GdkModifierType>(e->state | GDK_META_MASK);
+  return FALSE;
+}
+
+// The page's confirm box, for when the shell's message box fails: Cancel is the answer Enter gives.
+gboolean GtkPlatform::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self) {
+  if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
+  guarded("a confirm box", [&] {
+    auto* p = self_of(self);
+    Window* w = p->find(view);
+    MessageOptions o;
+    o.text = webkit_script_dialog_get_message(dialog);
+    o.title = "Confirm";
+    o.kind = "warning";
+    o.ok_label = "OK";
+    o.cancel_label = "Cancel";
+    webkit_script_dialog_ref(dialog);
+    gtk::message_dialog(w ? GTK_WINDOW(w->window) : nullptr, o, [dialog](const std::string& pressed) {
+      webkit_script_dialog_confirm_set_confirmed(dialog, pressed == "OK");
+      webkit_script_dialog_close(dialog);
+      webkit_script_dialog_unref(dialog);
+    });
+  });
+  return TRUE;
 }
 
 gboolean GtkPlatform::on_delete(GtkWidget* widget, GdkEvent*, gpointer self) {

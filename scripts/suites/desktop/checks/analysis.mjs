@@ -78,6 +78,25 @@ export const checks = [
     if (waited < 540) throw new Error(`the finding came ${waited} ms after the edit`);
     await until("its squiggle", async () => (await squiggles(drv)).includes("="));
   } },
+  { name: "findings on lines with emoji and CJK are drawn under the characters they name", run: async (drv) => {
+    // The Python linter and syntax errors count characters, go vet and clang bytes.
+    const cases = [
+      ["wide.py", 's = "😀😀你"; x=1\n', ["E702", "E225"], [";", "="]],
+      ["wide.js", 'const s = "😀你"; let x = );\n', [""], ["= )"]],
+      ...(installed("go") ? [["wide.go", 'package main\n\nfunc main() {\n\ts := "😀你"; x := undefinedy\n}\n', ["undefined"], ["u"]]] : []),
+      ...(installed("clang") ? [["wide.c", 'int f(void) { const char *s = "😀你"; return y; }\n', ["use of undeclared"], ["y"]]] : []),
+    ];
+    for (const [name, text, codes, want] of cases) {
+      await open(drv, name, text.slice(0, -1));
+      await typeAtEnd(drv, "\n");
+      const shown = async () => {
+        const d = (await activeTab(drv)).diagnostics ?? [];
+        return codes.every((c) => d.some((x) => x.message.startsWith(c))) && JSON.stringify(await squiggles(drv));
+      };
+      const got = await until(`${name}: the findings drawn`, shown, 30000).catch(shown);
+      assertEq(got, JSON.stringify(want), `${name}: the characters under the squiggles`);
+    }
+  } },
   { name: "a type error typed in a TypeScript file is marked by the page's service", run: async (drv) => {
     await open(drv, "types.ts", "let n: number = 1;\n");
     await typeAtEnd(drv, "n='x';");

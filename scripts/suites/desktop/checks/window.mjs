@@ -3,6 +3,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, sleep, until } from "../driver.mjs";
+import { clipboard, hook, hooksReady, setClipboard } from "../page.mjs";
 
 const assets = (dist) =>
   readdirSync(dist, { recursive: true, withFileTypes: true })
@@ -147,18 +148,87 @@ export const checks = [
     assertEq(await drv.evaluate(`return typeof window.__ZELVORA_SHELL__`), "object", "bridge still there");
   } },
   { name: "the message box shows the two custom buttons and gives the pressed label", run: async (drv) => {
-    const ask = async (key) => {
+    const ask = async (...keys) => {
       await drv.evaluate(
         `window.__ZELVORA_SHELL__.invoke("plugin:dialog|message", { message: "\\"a.txt\\" has unsaved changes. Close without saving?",
            title: "Unsaved changes", kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" }).then(
            (v) => { window.__answer = v; }, (e) => { window.__answer = "rejected: " + e; });
          return true;`,
       );
-      await drv.answerDialog("Unsaved changes", key);
+      await drv.answerDialog("Unsaved changes", keys[0]);
+      for (const k of keys.slice(1)) await sleep(200), drv.systemKey(k);
       return until("the answer", () => drv.evaluate(`const a = window.__answer; window.__answer = undefined; return a`), 5000);
     };
-    assertEq(await ask("Return"), "Discard Changes", "Return");
+    // Enter gives the safe answer; only a deliberate choice discards.
+    assertEq(await ask("Return"), "Cancel", "Return");
     assertEq(await ask("Escape"), "Cancel", "Escape");
+    // GTK's message label takes the focus first, so its Tab order has one stop more.
+    const toDiscard = drv.shell === "qt" ? ["Tab"] : ["Tab", "Tab"];
+    assertEq(await ask(...toDiscard, "space"), "Discard Changes", "Tab to the other button, Space");
+    assertEq(drv.notes().filter((l) => l.startsWith("message:")).at(-1),
+      'message: "a.txt" has unsaved changes. Close without saving? [plain, default Cancel]', "the box as shown");
+  } },
+  { name: "message texts are plain text: markup in a file name and quotes show as typed", run: async (drv) => {
+    const shown = () => drv.notes().filter((l) => l.startsWith("message:"));
+    const before = shown().length;
+    await drv.evaluate(
+      `window.__ZELVORA_SHELL__.invoke("plugin:dialog|message", { message: "<b>bold<i>.txt has unsaved changes.", title: "Unsaved changes",
+         kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" }).then((v) => { window.__answer = v; });
+       return true;`,
+    );
+    await drv.answerDialog("Unsaved changes", "Escape");
+    await until("the answer", () => drv.evaluate("return window.__answer"), 5000);
+    // The page's own confirm box, the quit guard's fallback, shows the question as it was asked.
+    await drv.evaluate(`setTimeout(() => { window.__confirmed = window.confirm('"App.tsx" has unsaved changes. Quit without saving?'); }, 300); return true;`);
+    await drv.answerDialog("Confirm", "Return");
+    await until("the confirm's answer", () => drv.evaluate("return window.__confirmed !== undefined"), 5000);
+    assertEq(await drv.evaluate("return window.__confirmed"), false, "Return in the confirm box");
+    assertEq(shown().slice(before), [
+      "message: <b>bold<i>.txt has unsaved changes. [plain, default Cancel]",
+      'message: "App.tsx" has unsaved changes. Quit without saving? [plain, default Cancel]',
+    ], "the boxes as shown");
+  } },
+  { name: "a right-click offers no page actions, and the text area's editing actions work", run: async (drv) => {
+    const menus = () => drv.notes().filter((l) => l.startsWith("menu:"));
+    // Below the first lines, clear of the selection's bubble.
+    const at = (sel) => until(sel, () => drv.evaluate(
+      `const e = document.querySelector(args[0]); if (!e) return null; const r = e.getBoundingClientRect();
+       return [r.left + Math.min(60, r.width / 2), r.top + r.height / 2];`, sel));
+    // The menu a right-click opens, once the shell has shown it; then a key into it.
+    const rightClick = async ([x, y], key) => {
+      const n = menus().length;
+      await drv.systemClick(x, y, 3);
+      const shown = await until("the right-click", () => menus().length > n && menus().at(-1));
+      await sleep(400);
+      if (key) drv.systemKey(key);
+      return shown;
+    };
+    await drv.evaluate("window.__samePage = true; return true");
+    // The engine's menu had Reload under "r" (Qt) and "R" (WebKitGTK): nothing of it is left.
+    assertEq(await rightClick(await at(".dock"), "r"), "menu:", "menu on the dock");
+    drv.systemKey("Escape");
+    await sleep(1500);
+    assertEq([await drv.url(), await drv.evaluate("return window.__samePage === true")], ["zelvora://localhost/index.html", true], "the same page");
+
+    await hooksReady(drv);
+    const tabs = await hook(drv, "tabs");
+    await drv.press("n", ["Control"]);
+    await until("a new empty tab", async () => (await hook(drv, "tabs")).length === tabs.length + 1 &&
+      drv.evaluate(`return document.querySelector(".ed-ta").value === ""`));
+    const ta = await at(".ed-ta");
+    await drv.systemClick(ta[0], ta[1]);
+    for (const ch of "abc def") await drv.press(ch);
+    await until("the typed text", () => drv.evaluate(`return document.querySelector(".ed-ta").value === "abc def"`));
+    setClipboard("before");
+    const editing = await rightClick(ta, "a");
+    if (/Reload|Back|Forward|Save|Source|Inspect/.test(editing) || !editing.includes("Select All")) throw new Error(`text area menu: ${editing}`);
+    await until("all selected", () => drv.evaluate(`const t = document.querySelector(".ed-ta"); return t.selectionStart === 0 && t.selectionEnd === 7`));
+    assertEq(await rightClick(ta, "c"), "menu: Cut, Copy, Paste, Select All", "menu on the selection");
+    await until("the copied text on the clipboard", () => clipboard() === "abc def");
+    await drv.press("End", ["Control"]);
+    setClipboard(" PASTED");
+    await rightClick(ta, "p");
+    await until("the pasted text", () => drv.evaluate(`return document.querySelector(".ed-ta").value === "abc def PASTED"`));
   } },
   { name: "a file dropped onto the window reaches the page with its path", run: async (drv) => {
     const file = join(drv.home, "dropped file.py");

@@ -33,4 +33,9 @@ std::optional<Diagnostic> parse_clang_line(std::string_view line);
 
 std::optional<Diagnostic> parse_go_vet_line(std::string_view line);
 
+// Turns findings whose columns count bytes of their line in `text` into character columns, as every
+// other finding counts: a start inside a character names that character, an end inside one takes it
+// whole, and a column past the line's end stays as far past it.
+void chars_from_byte_columns(std::string_view text, std::vector<Diagnostic>& found);
+
 }  // namespace zel::diag

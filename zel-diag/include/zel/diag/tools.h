@@ -7,6 +7,7 @@
 
 #include "zel/diag/process.h"
 #include "zel/diag/settings.h"
+#include "zel/syntax/languages.h"
 #include "zel/syntax/types.h"
 
 namespace zel::diag {
@@ -31,6 +32,9 @@ std::optional<ToolOutput> run_go_vet(std::string_view text, const std::vector<st
 
 // The stream cut at LF, one CR before it dropped; a last piece without LF counts when not empty.
 std::vector<std::string_view> tool_lines(std::string_view stream);
+
+// The findings in the tool's output over the buffer `text`, their columns in characters.
+std::vector<Diagnostic> read_tool_findings(syntax::LintTool tool, const ToolOutput& out, std::string_view text);
 
 std::optional<std::vector<Diagnostic>> tool_diagnostics(Language language, std::string_view text,
                                                         const LintConfig& config);

@@ -53,7 +53,8 @@ std::optional<Result<Formatted>> builtin_format(Language language, std::string_v
 
 Result<std::string> format_json(std::string_view text);
 Result<std::string> format_toml(std::string_view text);
-std::string format_markdown(std::string_view text);
+// Fails, leaving the text to the caller as it was, when the work runs past a parse's budget.
+Result<std::string> format_markdown(std::string_view text);
 
 // Trailing white space off every line, trailing blank lines dropped, exactly one final newline.
 std::string tidy_text(std::string_view text);

@@ -74,6 +74,10 @@ std::string user_cache_dir(const std::string& identifier);
 // Defined by the platform implementation that is linked in.
 std::unique_ptr<Platform> make_platform();
 
+// Under the test driver (ZELVORA_AUTOMATION=1) with ZELVORA_TEST_LOG naming a file: appends one line
+// saying what the window showed that the page cannot see (a native menu, a message box). Else nothing.
+void note_for_tests(const std::string& line);
+
 // Runs fn and reports an escaping exception on standard error instead of letting it reach a C
 // event loop.
 void guarded(const char* where, const std::function<void()>& fn) noexcept;
