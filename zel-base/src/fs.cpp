@@ -194,8 +194,9 @@ Status write_file_replacing(const std::string& path, std::string_view bytes) {
     ::unlink(tmp.c_str());
     return fail(os_error_text(e));
   };
-  // Marks the file as in use, until the rename or the end of the process.
-  if (::flock(fd, LOCK_EX) != 0) return abandon(errno);
+  // Marks the file as in use until the rename or the end of the process. Where the file system
+  // keeps no such locks, no save can take another's temporary file for a stale one either.
+  if (::flock(fd, LOCK_EX) != 0) { /* best effort */ }
 
   if (!write_all(fd, bytes)) return abandon(errno);
   mode_t mode;

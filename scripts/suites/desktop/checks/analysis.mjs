@@ -109,6 +109,15 @@ export const checks = [
     // The plan still comes from the backend.
     await until("the keyword colour", () => drv.evaluate(`return document.querySelector(".ed-hl .r-kw")?.textContent === "let"`));
   } },
+  // Regression: this text held the program's thread for half a minute in the built-in formatter.
+  { name: "Format Document on Markdown the formatter would take too long on leaves it and says so", run: async (drv) => {
+    const stars = "*".repeat(200000);
+    const text = `${stars}x${stars}\n`;
+    await open(drv, "slow.md", text);
+    await ACTIONS.format(drv);
+    await expectToast(drv, "Format failed — this text takes too long to format (over 3 s); it is left unchanged", "slow.md");
+    assertEq((await activeTab(drv)).text === text, true, "the text unchanged");
+  } },
   { name: "Fix Lint Issues goes through the page and the backend as one undo step", run: async (drv) => {
     await oneStep(drv, "fix", "fix.ts", 'import { a } from "./a";\nimport { b } from "./b";\nlet c = a;\nexport { c };\n',
       'import { a } from "./a";\nconst c = a;\nexport { c };\n', "Fixed 2 lint issues");

@@ -2,7 +2,7 @@
 // the quit guard. Files are opened through the page's test hooks (the native file dialog cannot be
 // driven), which exist only under ZELVORA_AUTOMATION=1.
 import { execFileSync } from "node:child_process";
-import { chmodSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, sleep, until } from "../driver.mjs";
 
@@ -66,6 +66,56 @@ export const checks = [
       assertEq(readFileSync(p, "utf8"), "keep\n", "bytes on disk");
     } finally {
       lock(false);
+    }
+  } },
+  // Regression: where no new file could be made beside it, the save emptied the file and wrote it
+  // again in place, so a full disk left it cut.
+  { name: "a save where the folder takes no new file keeps the old bytes, also on a full disk", run: async (drv) => {
+    const root = process.getuid() === 0;
+    const disk = join(drv.home, "small");
+    mkdirSync(disk, { recursive: true });
+    let mounted = false;
+    if (root) {
+      try {
+        execFileSync("mount", ["-t", "tmpfs", "-o", "size=1m", "tmpfs", disk]);
+        mounted = true;
+      } catch {
+        // Without mounts the folder alone is locked.
+      }
+    }
+    const folder = join(disk, "locked");
+    mkdirSync(folder, { recursive: true });
+    const p = join(folder, "full.txt");
+    // Whole pages of the tmpfs: the two letters typed need one more.
+    const old = `${"x".repeat(4095)}\n`.repeat(10);
+    writeFileSync(p, old);
+    if (mounted) {
+      // The rest of the disk taken, so that rewriting the file in place runs out of room.
+      try {
+        writeFileSync(join(disk, "filler"), Buffer.alloc(4 << 20));
+      } catch {
+        // ENOSPC: the disk is full, as intended.
+      }
+    }
+    const lock = (on) => (root ? execFileSync("chattr", [on ? "+i" : "-i", folder]) : chmodSync(folder, on ? 0o555 : 0o755));
+    lock(true);
+    try {
+      await openAndType(drv, p, "qq");
+      await hook(drv, "save");
+      const want = `Save failed — ${p}: cannot make a temporary file in its folder: `;
+      const shown = await until("the toast", async () => (await toast(drv))?.startsWith(want) && toast(drv)).catch(() => toast(drv));
+      if (!shown?.startsWith(want)) throw new Error(`toast ${shown}`);
+      assertEq((await activeTab(drv)).dirty, true, "still dirty");
+      assertEq(readFileSync(p, "utf8") === old, true, "bytes on disk unchanged");
+      // With the folder open again and room on the disk, the same tab saves.
+      lock(false);
+      rmSync(join(disk, "filler"), { force: true });
+      await hook(drv, "save");
+      await until("the clean tab", async () => !(await activeTab(drv)).dirty);
+      assertEq(readFileSync(p, "utf8") === `qq${old}`, true, "the new bytes on disk");
+    } finally {
+      lock(false);
+      if (mounted) execFileSync("umount", ["-l", disk]);
     }
   } },
   { name: "a drop of two files opens each once and says so", run: async (drv) => {
