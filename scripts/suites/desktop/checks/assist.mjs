@@ -5,7 +5,7 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fakeProvider } from "../fake-provider.mjs";
 import { assertEq, until } from "../driver.mjs";
-import { clickOn, hook, hooksReady as hooks } from "../page.mjs";
+import { clickOn, clipboard, hook, hooksReady as hooks, setClipboard } from "../page.mjs";
 
 const provider = await fakeProvider();
 const KEY = "sk-desk-7Q";
@@ -126,6 +126,18 @@ export const checks = [
     );
     await drv.press("Escape");
     await until("the popup to close", async () => (await text(drv, ".assist-pop")) === null);
+  } },
+
+  { name: "Copy in the explain popup puts the answer on the system clipboard", run: async (drv) => {
+    provider.answer({ pieces: ["Use **map**", " here."] });
+    await selectChars(drv, 0, 5);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the answer", async () => (await text(drv, ".assist-pop .assist-body")) === "Use map here.");
+    setClipboard("before");
+    await clickOn(drv, ".assist-pop .assist-btn", "Copy");
+    await until("the answer on the clipboard", () => clipboard() === "Use **map** here.");
+    await until("the toast", async () => (await text(drv, ".toast")) === "Copied");
+    await clickOn(drv, ".assist-pop .assist-x");
   } },
 
   { name: "Fix by its shortcut on a document just opened sends no context, and Apply is one undo step", run: async (drv) => {

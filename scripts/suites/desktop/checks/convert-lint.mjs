@@ -2,7 +2,7 @@
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, until } from "../driver.mjs";
-import { clickOn, hook, hooksReady } from "../page.mjs";
+import { clickOn, clipboard, hook, hooksReady, setClipboard } from "../page.mjs";
 
 const ready = (drv) => hooksReady(drv, 10000);
 
@@ -79,6 +79,17 @@ export const checks = [
     await waitText(drv, ".conv-error", "trailing comma at line 1 column 9");
     assertEq(await drv.evaluate(`return document.querySelectorAll(".conv-preview, .conv-actions").length`), 0, "no preview");
     assertEq(await editorText(drv), '{"a": 1,}', "the document");
+  } },
+  { name: "convert: Copy puts the result on the system clipboard and says so", run: async (drv) => {
+    await ready(drv);
+    await openFile(drv, "copy.json", '{"k": [1, 2]}');
+    if (!(await textOf(drv, ".phead-scope"))) await clickOn(drv, 'button[title="Convert"]');
+    await pickFormat(drv, "yaml");
+    await waitText(drv, ".conv-preview", "k:\n- 1\n- 2\n");
+    setClipboard("before");
+    await clickOn(drv, ".conv-actions .btn", "Copy");
+    await until("the result on the clipboard", () => clipboard() === "k:\n- 1\n- 2\n");
+    await waitText(drv, ".toast", "Copied");
   } },
   { name: "lint settings: Save with nothing stored writes the empty record", run: async (drv) => {
     await ready(drv);

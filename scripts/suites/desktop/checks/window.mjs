@@ -1,5 +1,6 @@
 // The window shell itself: the page, the window, the bridge, dialogs, drops and closing.
 import { execFileSync } from "node:child_process";
+import dgram from "node:dgram";
 import { existsSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, sleep, until } from "../driver.mjs";
@@ -229,6 +230,47 @@ export const checks = [
     setClipboard(" PASTED");
     await rightClick(ta, "p");
     await until("the pasted text", () => drv.evaluate(`return document.querySelector(".ed-ta").value === "abc def PASTED"`));
+  } },
+  { name: "keys from the keyboard: Ctrl+Shift+Tab goes to the previous tab, Super+K opens the palette", run: async (drv) => {
+    await hooksReady(drv);
+    if ((await hook(drv, "tabs")).length < 2) await drv.press("n", ["Control"]);
+    const tabs = await until("two tabs", async () => { const t = await hook(drv, "tabs"); return t.length >= 2 && t; });
+    const active = await hook(drv, "activeId");
+    const i = tabs.findIndex((t) => t.id === active);
+    const previous = tabs[(i - 1 + tabs.length) % tabs.length].id;
+    const r = await drv.evaluate(`const b = document.querySelector(".ed-ta").getBoundingClientRect(); return [b.left + 60, b.top + b.height / 2];`);
+    await drv.systemClick(r[0], r[1]);
+    await sleep(300);
+    drv.systemKey("Control_L+Shift_L+Tab");
+    await until("the previous tab", async () => (await hook(drv, "activeId")) === previous, 5000);
+    drv.systemKey("Super_L+k");
+    await until("the palette", () => drv.evaluate(`return !!document.querySelector(".palette")`), 5000);
+    drv.systemKey("Escape");
+    await until("the palette to close", () => drv.evaluate(`return !document.querySelector(".palette")`), 5000);
+  } },
+  { name: "a peer connection gathers nothing and sends no packet", run: async (drv) => {
+    const server = dgram.createSocket("udp4");
+    let packets = 0;
+    server.on("message", () => packets++);
+    await new Promise((resolve) => server.bind(0, "127.0.0.1", resolve));
+    try {
+      const r = await drv.evaluate(
+        `if (typeof RTCPeerConnection !== "function") return { candidates: [] };
+         const pc = new RTCPeerConnection({ iceServers: [{ urls: "stun:127.0.0.1:" + args[0] }] });
+         const candidates = [];
+         pc.onicecandidate = (e) => { if (e.candidate && e.candidate.candidate) candidates.push(e.candidate.candidate); };
+         pc.createDataChannel("probe");
+         await pc.setLocalDescription(await pc.createOffer());
+         await new Promise((r) => setTimeout(r, 3000));
+         pc.close();
+         return { candidates };`,
+        server.address().port,
+      );
+      await sleep(300);
+      assertEq([r.candidates, packets], [[], 0], "candidates gathered, packets at the STUN server");
+    } finally {
+      server.close();
+    }
   } },
   { name: "a file dropped onto the window reaches the page with its path", run: async (drv) => {
     const file = join(drv.home, "dropped file.py");
