@@ -91,6 +91,15 @@ describe("convert panel", () => {
     expect(await caret(s.page)).toEqual([14, 14]);
   });
 
+  it("after Format Document from the menu the panel's scope is the caret the text area shows", async () => {
+    await newTabWith(s.page, "alpha beta   ", 4, 3);
+    await openConvert(s.page);
+    expect(await scope(s.page)).toBe("selection · 4 chars");
+    await menuItem(s.page, "Format", "Format Document");
+    await expect.poll(() => editorText(s.page)).toBe("alpha beta\n");
+    await expect.poll(() => scope(s.page)).toBe("document");
+  });
+
   it("after Replace All in the find bar the panel's scope is the caret the text area shows", async () => {
     await newTabWith(s.page, "aa bb aa", 2);
     await openConvert(s.page);
