@@ -16,6 +16,8 @@ export interface FileContent {
   eol: string;
   encoding: string;
   plan: HighlightResult;
+  /** Present (true) when bytes of the file were not UTF-8 and were replaced by U+FFFD in `text`. */
+  invalid_utf8?: boolean;
 }
 
 export interface DirEntry {
@@ -32,6 +34,7 @@ const num: Guard = (v) => typeof v === "number" && Number.isFinite(v);
 const bool: Guard = (v) => typeof v === "boolean";
 const listOf = (g: Guard): Guard => (v) => Array.isArray(v) && v.every(g);
 const nullOr = (g: Guard): Guard => (v) => v === null || g(v);
+const optional = (g: Guard): Guard => (v) => v === undefined || g(v);
 const record =
   (fields: Record<string, Guard>): Guard =>
   (v) =>
@@ -45,7 +48,7 @@ export const isDiagnostics = listOf(diagnostic);
 
 export const replyGuards = {
   core_info: record({ language: str, eol: str, encoding: str, plan: isPlan }),
-  read_file: record({ path: str, text: str, language: str, eol: str, encoding: str, plan: isPlan }),
+  read_file: record({ path: str, text: str, language: str, eol: str, encoding: str, plan: isPlan, invalid_utf8: optional(bool) }),
   rehighlight: isPlan,
   analyze: record({ plan: isPlan, diagnostics: isDiagnostics }),
   ext_diagnostics: nullOr(isDiagnostics),

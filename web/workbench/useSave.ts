@@ -2,7 +2,7 @@
 import { useRef, type MutableRefObject } from "react";
 import type { EditorTab, FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "./api";
-import { pickSavePath } from "./dialogs";
+import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
 import { inDesktopShell } from "./shell";
 
@@ -32,6 +32,7 @@ export function useSave(host: SaveHost) {
     commit: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
     showToast: (text) => latest.current.showToast(text),
+    confirmUtf8Save,
   };
   const active = () => deps.tab(host.latestActiveId.current);
 
