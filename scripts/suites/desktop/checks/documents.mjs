@@ -124,4 +124,11 @@ export const checks = [
         "Saving writes the file as UTF-8 with those characters in their place. Save it anyway?",
     ], "the question");
   } },
+  { name: "fix on save keeps the React import a .tsx file's JSX needs and removes the unused one", run: async (drv) => {
+    const p = file(drv, "view.tsx", 'import React from "react";\nimport { useState } from "react";\n\nexport const View = () => <div />;\n');
+    await openAndType(drv, p, " ");
+    await hook(drv, "save");
+    await until("the clean tab", async () => !(await activeTab(drv)).dirty);
+    assertEq(readFileSync(p, "utf8"), ' import React from "react";\n\nexport const View = () => <div />;\n', "bytes on disk");
+  } },
 ];
