@@ -81,6 +81,8 @@ export interface EditorTab {
   dirty: boolean;
   diagnostics?: Diagnostic[];
   styleDiags?: Diagnostic[];
+  /** The file held bytes that are not UTF-8, shown as U+FFFD; set until a save writes the text as UTF-8. */
+  invalidUtf8?: boolean;
 }
 
 /** One plain span per line: the plan of a text that has not been analysed. */

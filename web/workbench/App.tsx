@@ -92,6 +92,8 @@ export function App() {
     showToast,
     scheduleAnalysis: analysis.scheduleAnalysis,
     activeTab: docs.activeTab,
+    clearStyleDiags: (langs) =>
+      docs.setTabs((ts) => ts.map((t) => (langs.includes(t.language) && t.styleDiags?.length ? { ...t, styleDiags: [] } : t))),
   });
 
   const assist = useAssistSettings({ inDesktopShell, showToast });

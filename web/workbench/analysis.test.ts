@@ -175,16 +175,18 @@ describe("the second stage", () => {
     ]);
   });
 
-  it("replaces the syntax errors with the tools' findings; a null reply keeps them", async () => {
+  it("replaces the syntax errors with the tools' findings; a null reply keeps them, and clears the style findings", async () => {
     const t = setup();
     t.add(1, "a.py");
+    t.tabs.set(1, { ...t.tab(1), styleDiags: [diag("style: old")] });
     t.edit(1, "x");
     await vi.advanceTimersByTimeAsync(140);
     await t.reply("analyze", analyzed("p", [diag("syntax")]));
     await vi.advanceTimersByTimeAsync(400);
     await t.reply("ext", null);
+    // Regression: the style check of a language switched off answers null, and the old list stayed.
     await t.reply("style", null);
-    expect([t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([[diag("syntax")], undefined]);
+    expect([t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([[diag("syntax")], []]);
 
     t.edit(1, "y");
     await vi.advanceTimersByTimeAsync(540);
@@ -215,6 +217,19 @@ describe("the second stage", () => {
     t.edit(1, "y");
     await vi.advanceTimersByTimeAsync(540);
     expect(t.cmds()).toEqual(["analyze"]);
+  });
+
+  // Regression: a reply on its way when the switch went off brought the findings back.
+  it("drops a style reply that arrives after style warnings were switched off", async () => {
+    const t = setup();
+    t.add(1, "a.ts");
+    t.edit(1, "x");
+    await vi.advanceTimersByTimeAsync(540);
+    const style = t.take("style");
+    t.state.style = false;
+    style.resolve([diag("style: late")]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.tab(1).styleDiags).toBeUndefined();
   });
 
   it("is cancelled by a later first stage, and its replies are dropped once another is scheduled", async () => {

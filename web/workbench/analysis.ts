@@ -91,11 +91,17 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     const m = ++secondStageSeq;
     secondStageTimer = timers.set(() => {
       secondStageTimer = null;
-      const apply = (field: "diagnostics" | "styleDiags") => (reply: Diagnostic[] | null) => {
-        if (reply !== null && secondStageSeq === m) deps.updateTab(id, { [field]: pageColumns(text, reply) });
+      // A null from the tools keeps the syntax errors of the first stage.
+      const applyTools = (reply: Diagnostic[] | null) => {
+        if (reply !== null && secondStageSeq === m) deps.updateTab(id, { diagnostics: pageColumns(text, reply) });
       };
-      if (lang === null) deps.backend.extDiagnostics(key, text).then(apply("diagnostics"), ignore);
-      if (deps.styleLint()) deps.backend.styleDiags(key, text).then(apply("styleDiags"), ignore);
+      // A null from the style check (its language switched off, or nothing to check it with) leaves
+      // no style findings; a reply that arrives once style warnings are off is dropped.
+      const applyStyle = (reply: Diagnostic[] | null) => {
+        if (secondStageSeq === m && deps.styleLint()) deps.updateTab(id, { styleDiags: pageColumns(text, reply ?? []) });
+      };
+      if (lang === null) deps.backend.extDiagnostics(key, text).then(applyTools, ignore);
+      if (deps.styleLint()) deps.backend.styleDiags(key, text).then(applyStyle, ignore);
     }, SECOND_STAGE_MS);
   }
 

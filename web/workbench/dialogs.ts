@@ -19,6 +19,16 @@ export async function pickSavePath(name: string): Promise<string | null> {
   return single(await save(name ? { defaultPath: name } : {}));
 }
 
+const SAVE_UTF8 = "Save as UTF-8";
+
+/** True when the user agrees to write a text read with replacements as UTF-8. A failing message box rejects. */
+export async function confirmUtf8Save(question: string): Promise<boolean> {
+  if (!inDesktopShell()) return window.confirm(question);
+  noteForTests(`message: ${question}`);
+  const pressed = await message(question, { title: "Not valid UTF-8", kind: "warning", okLabel: SAVE_UTF8, cancelLabel: "Cancel" });
+  return pressed === SAVE_UTF8;
+}
+
 /** True when the user agrees to lose unsaved changes. A failing message box rejects. */
 export async function confirmDiscard(question: string): Promise<boolean> {
   if (!inDesktopShell()) return window.confirm(question);

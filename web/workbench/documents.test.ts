@@ -2,6 +2,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { plainPlan, type EditorTab } from "../editor/types";
 import { closeTabIn, createDropHandler, mayQuit, quitQuestion, tabFromFile, withCoreInfo } from "./documents";
+import { checked } from "./replies";
 import { sampleDocument } from "./sample";
 import { untitledTab } from "./tabs";
 
@@ -64,6 +65,21 @@ describe("opening a file's reply", () => {
 
   it("gives the plain plan when the package is removed", () => {
     expect(tabFromFile(file, ["json"]).plan).toEqual(plainPlan(file.text));
+  });
+
+  it("marks a tab whose file was not valid UTF-8, and only that one", () => {
+    expect(tabFromFile({ ...file, text: "caf\uFFFD", invalid_utf8: true }, ["python"]).invalidUtf8).toBe(true);
+    expect("invalidUtf8" in tabFromFile(file, ["python"])).toBe(false);
+  });
+
+  it.each([
+    ["without the mark", {}, true],
+    ["with the mark", { invalid_utf8: true }, true],
+    ["with a mark that is no boolean", { invalid_utf8: 1 }, false],
+  ])("checks the reply %s", (_n, extra, ok) => {
+    const reply = { ...file, ...extra };
+    if (ok) expect(checked("read_file", reply)).toBe(reply);
+    else expect(() => checked("read_file", reply)).toThrow();
   });
 });
 

@@ -22,6 +22,7 @@ export function tabFromFile(file: FileContent, installed: InstalledPacks): Edito
     eol: file.eol,
     encoding: file.encoding,
     dirty: false,
+    ...(file.invalid_utf8 ? { invalidUtf8: true } : {}),
   };
 }
 

@@ -18,9 +18,18 @@ const nullOr =
   <T>(g: Guard<T>): Guard<T | null> =>
   (v): v is T | null =>
     v === null || g(v);
+const optional =
+  <T>(g: Guard<T>): Guard<T | undefined> =>
+  (v): v is T | undefined =>
+    v === undefined || g(v);
+// A field whose guard admits undefined is an optional key.
+type Fields<F extends Record<string, Guard<unknown>>> = {
+  [K in keyof F as undefined extends Guarded<F[K]> ? never : K]: Guarded<F[K]>;
+} & { [K in keyof F as undefined extends Guarded<F[K]> ? K : never]?: Exclude<Guarded<F[K]>, undefined> };
+type Flat<T> = { [K in keyof T]: T[K] };
 const record =
-  <F extends Record<string, Guard<unknown>>>(fields: F): Guard<{ [K in keyof F]: Guarded<F[K]> }> =>
-  (v): v is { [K in keyof F]: Guarded<F[K]> } =>
+  <F extends Record<string, Guard<unknown>>>(fields: F): Guard<Flat<Fields<F>>> =>
+  (v): v is Flat<Fields<F>> =>
     isObj(v) && Object.entries(fields).every(([k, g]) => g(v[k]));
 
 const span = record({ text: str, role: str });
@@ -31,7 +40,8 @@ export const isDiagnostics = listOf(diagnostic);
 
 export const replyGuards = {
   core_info: record({ version: str, language: str, eol: str, encoding: str, plan: isPlan }),
-  read_file: record({ path: str, text: str, language: str, eol: str, encoding: str, plan: isPlan }),
+  // invalid_utf8 is present (true) when bytes of the file were not UTF-8 and were replaced by U+FFFD.
+  read_file: record({ path: str, text: str, language: str, eol: str, encoding: str, plan: isPlan, invalid_utf8: optional(bool) }),
   rehighlight: isPlan,
   analyze: record({ plan: isPlan, diagnostics: isDiagnostics }),
   ext_diagnostics: nullOr(isDiagnostics),

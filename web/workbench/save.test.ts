@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { plainPlan, type EditorTab, type FixResult, type FormatResult, type HighlightResult } from "../editor/types";
-import { saveTo, type SaveDeps } from "./save";
+import { saveTo, utf8SaveQuestion, type SaveDeps } from "./save";
 import { untitledTab } from "./tabs";
 
 interface Call {
@@ -41,12 +41,49 @@ function world(opts: { fix?: boolean; format?: boolean } = {}) {
     releasePath: async (path, keep) => {
       released.push([path, keep]);
     },
+    confirmUtf8Save: (question) => reply<boolean>("ask", [question], true),
   };
   const tabNow = () => state.tabs.find((t) => t.id === tab.id);
   return { tab, other, state, calls, toasts, released, replies, deps, tabNow, steps: () => calls.map((c) => c.step) };
 }
 
 const fixed = (text: string, applied: number): FixResult => ({ text, applied, syntaxErrorLine: null });
+
+describe("saving a text read with replacements", () => {
+  const lossy = () => {
+    const w = world({ fix: true });
+    w.state.tabs = w.state.tabs.map((t) => (t.id === w.tab.id ? { ...t, invalidUtf8: true } : t));
+    return w;
+  };
+
+  it("asks first; Cancel writes nothing and keeps the tab dirty and marked", async () => {
+    const w = lossy();
+    w.replies.ask = async () => false;
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    expect(w.calls).toEqual([{ step: "ask", args: [utf8SaveQuestion("draft.py")] }]);
+    expect(w.tabNow()).toMatchObject({ dirty: true, invalidUtf8: true });
+  });
+
+  it("goes on once the user agrees, and the next save does not ask again", async () => {
+    const w = lossy();
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    expect(w.steps()).toEqual(["ask", "fix", "write", "rehighlight"]);
+    expect(w.tabNow()).toMatchObject({ dirty: false, invalidUtf8: false });
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    expect(w.steps().filter((s) => s === "ask")).toHaveLength(1);
+  });
+
+  it("asks again after a failed write, and saves nothing when the question cannot be shown", async () => {
+    const w = lossy();
+    w.replies.write = async () => Promise.reject("disk full");
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    expect(w.tabNow()).toMatchObject({ invalidUtf8: true });
+    w.replies.ask = async () => Promise.reject("no message box");
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    expect(w.steps()).toEqual(["ask", "fix", "write", "ask"]);
+    expect(w.toasts).toEqual(["Save failed — disk full", "Save failed — no message box"]);
+  });
+});
 
 describe("the save pipeline", () => {
   it("writes with the tab's line ending, re-colours, and leaves the tab clean under its new path", async () => {

@@ -21,7 +21,13 @@ export interface SaveDeps {
   showToast: (text: string) => void;
   /** Makes every tab but `keep` that holds `path` let go of it. */
   releasePath: (path: string, keep: number) => Promise<void>;
+  /** Asks whether a text read with replacements may be written as UTF-8; true to go on. */
+  confirmUtf8Save: (question: string) => Promise<boolean>;
 }
+
+export const utf8SaveQuestion = (name: string) =>
+  `"${name}" is not valid UTF-8: its undecodable bytes are shown as replacement characters (\uFFFD). ` +
+  "Saving writes the file as UTF-8 with those characters in their place. Save it anyway?";
 
 export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : "s"} on save`;
 
@@ -33,6 +39,17 @@ export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : 
  * only tab that holds the path.
  */
 export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<void> {
+  const asked = deps.tab(id);
+  if (!asked) return;
+  // Writing a text read with replacements would put them over the bytes that were not UTF-8.
+  if (asked.invalidUtf8) {
+    try {
+      if (!(await deps.confirmUtf8Save(utf8SaveQuestion(asked.name)))) return;
+    } catch (err) {
+      deps.showToast(`Save failed — ${errorText(err)}`);
+      return;
+    }
+  }
   const t = deps.tab(id);
   if (!t) return;
   const snapshot = { text: t.text, caret: deps.caret() };
@@ -82,6 +99,8 @@ export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<
   const now = deps.tab(id);
   if (!now) return;
   const patch: Partial<EditorTab> = { path, name: baseName(path) };
+  // The file now holds the text as UTF-8: later saves lose nothing more.
+  if (now.invalidUtf8) patch.invalidUtf8 = false;
   if (now.text === text) Object.assign(patch, { dirty: false, plan });
   deps.updateTab(id, patch);
   await deps.releasePath(path, id);

@@ -2,7 +2,7 @@
 import { useRef, type MutableRefObject } from "react";
 import type { EditorTab, FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "./api";
-import { pickSavePath } from "./dialogs";
+import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
 import { inDesktopShell } from "./shell";
 
@@ -34,6 +34,7 @@ export function useSave(host: SaveHost) {
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
     showToast: (text) => latest.current.showToast(text),
     releasePath: (path, keep) => latest.current.releasePath(path, keep),
+    confirmUtf8Save,
   };
   const active = () => deps.tab(host.latestActiveId.current);
 

@@ -21,6 +21,7 @@ std::string AssistError::display() const {
     }
     case Kind::Read: return "cannot read the model response: " + text;
     case Kind::Provider: return "model backend reported an error: " + utf8::clip(text);
+    case Kind::Empty: return "the model backend sent no answer text";
     case Kind::Cancelled: break;
   }
   return "cancelled";

@@ -8,6 +8,7 @@
 
 #include "line_reader.h"
 #include "zel/assist/client.h"
+#include "zel/unicode.h"
 #include "zel/utf8.h"
 
 namespace zel {
@@ -33,6 +34,7 @@ AssistError connect_error(std::string text) { return AssistError{AssistError::Ki
 AssistError read_error(std::string text) { return AssistError{AssistError::Kind::Read, std::move(text), 0, {}}; }
 AssistError cancelled() { return AssistError{AssistError::Kind::Cancelled, {}, 0, {}}; }
 AssistError provider_error(std::string text) { return AssistError{AssistError::Kind::Provider, std::move(text), 0, {}}; }
+AssistError no_answer_text() { return AssistError{AssistError::Kind::Empty, {}, 0, {}}; }
 
 bool has_control_char(std::string_view s) {
   for (const char ch : s) {
@@ -86,6 +88,7 @@ struct Transfer {
   bool head_done = false;
   detail::LineReader lines;
   std::string answer;
+  std::string pending;  // the pieces of the bytes being taken, handed over together
   std::string error_body;
   bool error_body_too_large = false;
   std::optional<AssistError> stop;  // why a callback aborted the transfer
@@ -110,10 +113,18 @@ struct Transfer {
       return false;
     }
     if (auto piece = sse_delta(line)) {
-      if (*on_delta) (*on_delta)(*piece);
+      pending += *piece;
       answer += *piece;
     }
     return true;
+  }
+
+  // A fast backend sends many pieces in one read: they reach the callback as one, so the page gets
+  // one message per read instead of one per piece, and a slow one still has each piece at once.
+  void hand_over() {
+    if (pending.empty()) return;
+    if (*on_delta) (*on_delta)(pending);
+    pending.clear();
   }
 
   bool take_body(std::string_view bytes) {
@@ -127,7 +138,10 @@ struct Transfer {
       error_body.append(bytes);
       return true;
     }
-    return lines.feed(bytes, [this](std::string_view line) { return take_line(line); });
+    const bool more = lines.feed(bytes, [this](std::string_view line) { return take_line(line); });
+    // What came before a failing line was received, as it would have been in a read of its own.
+    hand_over();
+    return more;
   }
 
   // Between lines: a Stop or a silent backend ends the request; libcurl calls this about once a
@@ -254,7 +268,15 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
     if (cancel && cancel->load()) return cancelled();
     return read_error(curl_text(rc, errbuf));
   }
-  if (t.lines.has_rest() && !t.take_line(t.lines.rest())) return *t.stop;  // may throw: no C frames here
+  // May throw: no C frames here.
+  if (t.lines.has_rest()) {
+    const bool taken = t.take_line(t.lines.rest());
+    t.hand_over();
+    if (!taken) return *t.stop;
+  }
+  // A provider that ignores `stream` answers with a whole JSON body and no answer line: an empty
+  // answer would read as a proposal to delete the code.
+  if (unicode::trim(t.answer).empty()) return no_answer_text();
   return std::move(t.answer);
 }
 

@@ -46,7 +46,7 @@ AssistConfig config_for(const FakeChatServer& s, std::string suffix = "") {
 }
 
 TEST(ChatClient, SendsTheExactRequest) {
-  FakeChatServer server(sse_head());
+  FakeChatServer server(sse_head() + data_event("x"));
   AssistConfig cfg = config_for(server, "/api///");
   cfg.model = "gpt-x";
   cfg.temperature = 0.5f;
@@ -102,18 +102,49 @@ TEST(ChatClient, ReadsOnlyWellFormedDataLines) {
   FakeChatServer server(sse_head() + body);
   const Streamed r = run(config_for(server));
   ASSERT_TRUE(r.answer());
-  EXPECT_THAT(r.pieces, ElementsAre("a", "", "b\n", "after done"));
   EXPECT_EQ(*r.answer(), "ab\nafter done");
+  // However the reads fell, the pieces add up to the answer and none is empty.
+  std::string joined;
+  for (const auto& p : r.pieces) {
+    EXPECT_FALSE(p.empty());
+    joined += p;
+  }
+  EXPECT_EQ(joined, *r.answer());
 }
 
-TEST(ChatClient, ABodyWithoutDataLinesIsAnEmptyAnswer) {
-  FakeChatServer server(
-      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 52\r\n\r\n"
-      R"({"choices":[{"message":{"content":"whole answer"}}]})");
+TEST(ChatClient, PiecesOfOneReadReachTheCallbackTogether) {
+  std::string body;
+  std::string whole;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string piece = "p" + std::to_string(i) + " ";
+    body += data_event(piece);
+    whole += piece;
+  }
+  FakeChatServer server(sse_head() + body);
   const Streamed r = run(config_for(server));
   ASSERT_TRUE(r.answer());
-  EXPECT_EQ(*r.answer(), "");
-  EXPECT_THAT(r.pieces, IsEmpty());
+  EXPECT_EQ(*r.answer(), whole);
+  // About 70 KB: a handful of reads, one callback each.
+  EXPECT_LE(r.pieces.size(), 100u);
+}
+
+// Regression: a provider that ignores `stream` (a whole JSON body), or a stream of empty pieces,
+// ended as a successful empty answer, which the page offered to apply over the code.
+TEST(ChatClient, AnAnswerWithoutTextIsAnError) {
+  const std::string cases[] = {
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 52\r\n\r\n"
+      R"({"choices":[{"message":{"content":"whole answer"}}]})",
+      sse_head(),
+      sse_head() + "data: [DONE]\n\n",
+      sse_head() + data_event("") + data_event(" \n") + data_event("\t") + "data: [DONE]\n\n",
+  };
+  for (const auto& response : cases) {
+    FakeChatServer server(response);
+    const Streamed r = run(config_for(server));
+    ASSERT_TRUE(r.error()) << response;
+    EXPECT_EQ(r.error()->kind, AssistError::Kind::Empty);
+    EXPECT_EQ(r.error()->display(), "the model backend sent no answer text");
+  }
 }
 
 TEST(ChatClient, ErrorStatusesCarryTheTrimmedBody) {
@@ -237,7 +268,8 @@ TEST(ChatClient, CancelAfterTheLastLineStillReturnsTheWholeAnswer) {
   std::atomic<bool> cancel{false};
   // No blank line after the last event: nothing arrives after the cancel.
   FakeChatServer server(sse_head() + data_event("Hel") + "data: {\"choices\":[{\"delta\":{\"content\":\"lo\"}}]}\n");
-  const Streamed r = run(config_for(server), &cancel, [&](const std::string& p) { cancel = p == "lo"; });
+  // Both lines may come in one read, and so in one piece.
+  const Streamed r = run(config_for(server), &cancel, [&](const std::string& p) { cancel = p.ends_with("lo"); });
   ASSERT_TRUE(r.answer());
   EXPECT_EQ(*r.answer(), "Hello");
 }

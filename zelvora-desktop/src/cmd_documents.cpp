@@ -25,9 +25,13 @@ constexpr std::string_view kSampleText(kSampleBytes, sizeof kSampleBytes);
 CommandResult cmd_read_file(const std::string& path) {
   auto bytes = zel::fs::read_regular_file(path);
   if (!bytes) return zel::fail(path + ": " + bytes.error());
-  zel::Document doc = zel::syntax::new_document(path, zel::utf8::decode_lossy(*bytes));
+  // Bytes that are not UTF-8 are replaced; the reply says so, since saving would write the
+  // replacements over them.
+  const bool replaced = !zel::utf8::is_valid(*bytes);
+  zel::Document doc = zel::syntax::new_document(path, replaced ? zel::utf8::decode_lossy(*bytes) : std::move(*bytes));
   std::optional<zel::syntax::LineSpans> spans = zel::syntax::highlight_document(doc);
-  return wire::file_content_json(path, doc, zel::syntax::language_name(doc.language), spans ? &*spans : nullptr);
+  return wire::file_content_json(path, doc, zel::syntax::language_name(doc.language), spans ? &*spans : nullptr,
+                                 replaced);
 }
 
 CommandResult cmd_core_info() {

@@ -278,13 +278,17 @@ void write_document_tail(std::string& out, const zel::Document& document, const 
 }  // namespace
 
 std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,
-                              const zel::syntax::LineSpans* spans) {
+                              const zel::syntax::LineSpans* spans, bool invalid_utf8) {
   std::string out = "{\"path\":";
   out.reserve(plan_reserve(document) + document.text.size() + path.size() + 128);
   write_string(out, path);
   out += ",\"text\":";
   write_string(out, document.text);
   write_document_tail(out, document, language, spans);
+  if (invalid_utf8) {
+    out.pop_back();
+    out += ",\"invalid_utf8\":true}";
+  }
   return out;
 }
 

@@ -87,8 +87,10 @@ json::Object id_args(std::uint64_t id) {
 }
 
 TEST(AssistCommand, StreamsDeltasThenDone) {
-  FakeChatServer server(sse_head() + data_event("Hel") + data_event("lo"));
+  Gate more;
+  FakeChatServer server({{sse_head() + data_event("Hel")}, {data_event("lo"), &more, 1}});
   auto channel = std::make_shared<RecordingChannel>();
+  channel->on_send = [&](const std::string&) { more.open(); };
   const auto r = call("assist", assist_args(1, "rewrite", server.base_url()), channel);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r.value(), "null");
@@ -107,7 +109,9 @@ TEST(AssistCommand, ProviderFailuresBecomeOneErrorEvent) {
       {sse_head() + data_event("a") + "data: \"\xff\"\n",
        {R"({"type":"delta","text":"a"})",
         R"({"type":"error","message":"cannot read the model response: stream did not contain valid UTF-8"})"}},
-      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", {R"({"type":"done","text":""})"}},
+      // Regression: an answer without text ended as done with "", a proposal to delete the code.
+      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}",
+       {R"({"type":"error","message":"the model backend sent no answer text"})"}},
   };
   for (const auto& c : cases) {
     FakeChatServer server(c.response);
@@ -205,7 +209,7 @@ TEST(AssistCommand, CancelRejectsABadId) {
 
 // The headless driver shows the channel's messages as EVT lines ahead of the reply.
 TEST(AssistCommand, HeadlessDriverPrintsEventsThenTheReply) {
-  FakeChatServer server(sse_head() + data_event("Hel") + data_event("lo") + "data: [DONE]\n\n");
+  FakeChatServer server(sse_head() + data_event("Hello") + "data: [DONE]\n\n");
   json::Object args = assist_args(7, "explain", server.base_url());
   args.set("onEvent", "__channel__");
   const std::string dir = ::testing::TempDir();
@@ -216,8 +220,7 @@ TEST(AssistCommand, HeadlessDriverPrintsEventsThenTheReply) {
   std::stringstream got;
   got << std::ifstream(out).rdbuf();
   EXPECT_EQ(got.str(),
-            "EVT {\"type\":\"delta\",\"text\":\"Hel\"}\n"
-            "EVT {\"type\":\"delta\",\"text\":\"lo\"}\n"
+            "EVT {\"type\":\"delta\",\"text\":\"Hello\"}\n"
             "EVT {\"type\":\"done\",\"text\":\"Hello\"}\n"
             "OK null\n");
 }

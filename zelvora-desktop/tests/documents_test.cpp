@@ -57,24 +57,34 @@ TEST_F(ReadFile, DecodesFoldsAndDetects) {
     std::string bytes;
     std::string text;
     const char* eol;
+    bool replaced;
   };
   const Case cases[] = {
-      {"crlf.txt", "a\r\nb\r\n", "a\nb\n", "CRLF"},
-      {"tie.txt", "a\nb\r\n", "a\nb\n", "LF"},
-      {"empty.txt", "", "", "LF"},
-      {"crcrlf.txt", "a\r\r\nb\r\n", "a\r\nb\n", "CRLF"},
+      {"crlf.txt", "a\r\nb\r\n", "a\nb\n", "CRLF", false},
+      {"tie.txt", "a\nb\r\n", "a\nb\n", "LF", false},
+      {"empty.txt", "", "", "LF", false},
+      {"crcrlf.txt", "a\r\r\nb\r\n", "a\r\nb\n", "CRLF", false},
       // A truncated three-byte sequence is one replacement; a surrogate's encoding is three.
-      {"bad.txt", "x\xE2\x82y\xED\xA0\x80z", "x\xEF\xBF\xBDy\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz", "LF"},
-      {"bom.txt", "\xEF\xBB\xBFhi", "\xEF\xBB\xBFhi", "LF"},
+      {"bad.txt", "x\xE2\x82y\xED\xA0\x80z", "x\xEF\xBF\xBDy\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz", "LF", true},
+      {"latin1.txt", "caf\xE9\r\n", "caf\xEF\xBF\xBD\n", "CRLF", true},
+      {"bom.txt", "\xEF\xBB\xBFhi", "\xEF\xBB\xBFhi", "LF", false},
+      // A replacement character the file holds itself is valid UTF-8.
+      {"fffd.txt", "\xEF\xBF\xBD", "\xEF\xBF\xBD", "LF", false},
   };
   for (const Case& c : cases) {
     std::string path = write(c.name, c.bytes);
-    zel::json::Value v = parse(cmd_read_file(path));
+    const CommandResult r = cmd_read_file(path);
+    ASSERT_TRUE(r.ok()) << c.name;
+    zel::json::Value v = parse(r);
     EXPECT_EQ(str(v, "path"), path);
     EXPECT_EQ(str(v, "text"), c.text) << c.name;
     EXPECT_EQ(str(v, "eol"), c.eol) << c.name;
     EXPECT_EQ(str(v, "encoding"), "UTF-8");
     EXPECT_EQ(str(v, "language"), "Plain Text");
+    // The mark comes last, and only for a file whose bytes were replaced.
+    const std::string tail = ",\"invalid_utf8\":true}";
+    EXPECT_EQ(r.value().ends_with(tail), c.replaced) << c.name;
+    EXPECT_EQ(r.value().find("invalid_utf8") == std::string::npos, !c.replaced) << c.name;
   }
 }
 

@@ -5,6 +5,17 @@ import { createServer } from "node:http";
 
 const event = (piece) => `data: ${JSON.stringify({ choices: [{ delta: { content: piece } }] })}\n\n`;
 
+/** Resolves when the response can take more, or is gone. */
+function drained(res) {
+  return new Promise((resolve) => {
+    const go = () => {
+      res.off("drain", go).off("close", go);
+      resolve();
+    };
+    res.on("drain", go).on("close", go);
+  });
+}
+
 function gate() {
   let open;
   const opened = new Promise((r) => (open = r));
@@ -19,22 +30,30 @@ export async function fakeProvider() {
     let body = "";
     req.on("data", (c) => (body += c));
     req.on("end", async () => {
-      // ended: the whole answer went out; dropped: the client hung up before that.
+      // ended: the whole answer went out (endedAt: when, by this clock); dropped: the client hung up
+      // before that.
       const seen = { path: req.url, headers: req.headers, body: JSON.parse(body || "null"), ended: false, dropped: false };
       requests.push(seen);
       res.on("close", () => (seen.dropped = !seen.ended));
+      const ended = () => Object.assign(seen, { ended: true, endedAt: Date.now() });
       const s = script;
       if (s.status) {
         res.writeHead(s.status, { "Content-Type": "text/plain" });
-        return res.end(s.body ?? "", () => (seen.ended = true));
+        return res.end(s.body ?? "", ended);
+      }
+      if (s.whole !== undefined) {
+        // A provider that ignores `stream`: one chat-completions body.
+        res.writeHead(200, { "Content-Type": "application/json" });
+        return res.end(JSON.stringify({ choices: [{ index: 0, message: { role: "assistant", content: s.whole } }] }), ended);
       }
       res.writeHead(200, { "Content-Type": "text/event-stream" });
       for (let i = 0; i < s.pieces.length; i++) {
         if (i === s.holdAt) await held.opened;
         if (res.destroyed) return;
-        res.write(event(s.pieces[i]));
+        // Past the socket's buffer the stream waits for the reader, as a real one does.
+        if (!res.write(event(s.pieces[i]))) await drained(res);
       }
-      res.end("data: [DONE]\n\n", () => (seen.ended = true));
+      res.end("data: [DONE]\n\n", ended);
     });
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
@@ -43,7 +62,10 @@ export async function fakeProvider() {
   return {
     url: `http://127.0.0.1:${server.address().port}/v1`,
     requests,
-    /** The answer to the following requests: pieces streamed in order (held before piece holdAt), or a status. */
+    /**
+     * The answer to the following requests: pieces streamed in order (held before piece holdAt), a
+     * status with its body, or `whole`, one unstreamed chat-completions body with that content.
+     */
     answer(next) {
       script = next;
       held = gate();

@@ -1,6 +1,7 @@
 /** The fix and edit dialog: the instruction, the streaming answer, and the proposal as a line diff. */
 import { useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
 import { editTitle, type EditSession } from "./edit-session";
+import { isBlank } from "./explain";
 import { lineDiff } from "./line-diff";
 import { cleanStream } from "./proposal";
 import { useEscape } from "./useEscape";
@@ -119,9 +120,11 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
             <button className="btn" onClick={p.onDiscard}>
               Discard
             </button>
-            <button className="btn pri" onClick={p.onApply}>
-              Apply
-            </button>
+            {!isBlank(s.proposed) && (
+              <button className="btn pri" onClick={p.onApply}>
+                Apply
+              </button>
+            )}
           </div>
         </>
       )}

@@ -10,8 +10,11 @@ import {
   editStopped,
   editTitle,
   fixContext,
+  NO_CODE,
   restartEdit,
+  type EditSession,
 } from "./edit-session";
+import { NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
 
 const none = { text: "", start: 0, end: 0 };
 const tab = { id: 3, text: "let a = 1;\nlet b = 2;\n" };
@@ -64,6 +67,17 @@ describe("session phases", () => {
     const stopped = editStopped(streamed);
     expect([stopped.phase, stopped.proposed]).toEqual(["diff", "```ts\nlet a = 2;"]);
     expect(editDone(stopped, "```ts\nlet a = 3;\n```").proposed).toBe("let a = 3;");
+  });
+
+  // Regression: an empty answer showed a diff deleting the whole target and offered Apply.
+  it.each([
+    ["an empty answer", (x: EditSession) => editDone(x, ""), NO_ANSWER_TEXT],
+    ["an answer of white space", (x: EditSession) => editDone(x, "\n  \n"), NO_ANSWER_TEXT],
+    ["an empty code block", (x: EditSession) => editDone(x, "Here:\n```ts\n```\n"), NO_CODE],
+    ["a code block of white space", (x: EditSession) => editDone(x, "```\n \n```"), NO_CODE],
+    ["a Stop before any text", (x: EditSession) => editStopped(x), STOPPED_BEFORE_TEXT],
+  ])("%s fails without a proposal", (_n, step, message) => {
+    expect(step(s)).toEqual({ ...s, phase: "error", error: message });
   });
 
   it("a retry empties the stream, proposal and error", () => {

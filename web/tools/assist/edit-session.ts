@@ -1,5 +1,6 @@
 /** The fix and edit dialog's session: what it works on, where Apply writes, and its phases. */
 import type { Diagnostic, SelectionInfo } from "../../editor/types";
+import { isBlank, NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
 import { extractProposal } from "./proposal";
 
 export type EditKind = "fix" | "edit";
@@ -28,6 +29,7 @@ export interface EditTarget {
 export const editKindLabels: Record<EditKind, string> = { fix: "Fix", edit: "Edit" };
 
 export const NOTHING_TO_EDIT = "Nothing to edit";
+export const NO_CODE = "the answer holds no code to apply";
 
 export function editTitle(s: Pick<EditSession, "kind" | "scopeLabel">): string {
   return `${editKindLabels[s.kind]} · ${s.scopeLabel}`;
@@ -65,9 +67,21 @@ export function fixContext(shown: readonly Diagnostic[]): string {
 
 export const restartEdit = (s: EditSession): EditSession => ({ ...s, phase: "streaming", stream: "", proposed: "", error: "" });
 export const editDelta = (s: EditSession, piece: string): EditSession => ({ ...s, stream: s.stream + piece });
-export const editDone = (s: EditSession, answer: string): EditSession => ({ ...s, phase: "diff", proposed: extractProposal(answer) });
 export const editError = (s: EditSession, message: string): EditSession => ({ ...s, phase: "error", error: message });
-export const editStopped = (s: EditSession): EditSession => ({ ...s, phase: "diff", proposed: extractProposal(s.stream) });
+
+/**
+ * The diff of what an answer proposes. A proposal made of nothing is never offered for Apply (it
+ * would delete the whole target): the session fails with what was missing.
+ */
+function proposing(s: EditSession, answer: string, noText: string): EditSession {
+  if (isBlank(answer)) return editError(s, noText);
+  const proposed = extractProposal(answer);
+  if (isBlank(proposed)) return editError(s, NO_CODE);
+  return { ...s, phase: "diff", proposed };
+}
+
+export const editDone = (s: EditSession, answer: string): EditSession => proposing(s, answer, NO_ANSWER_TEXT);
+export const editStopped = (s: EditSession): EditSession => proposing(s, s.stream, STOPPED_BEFORE_TEXT);
 
 export const APPLIED = "Applied";
 export const APPLY_TAB_CLOSED = "Apply failed — the document was closed";

@@ -1,5 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { beginExplain, closedExplainPopup, explainClosed, explainDelta, explainDone, explainError, explainStopped } from "./explain";
+import {
+  beginExplain,
+  closedExplainPopup,
+  explainClosed,
+  explainDelta,
+  explainDone,
+  explainError,
+  explainStopped,
+  NO_ANSWER_TEXT,
+  STOPPED_BEFORE_TEXT,
+  type ExplainPopupState,
+} from "./explain";
 
 describe("beginExplain", () => {
   it.each([
@@ -25,6 +36,15 @@ describe("popup events", () => {
     expect([s.status, s.text]).toEqual(["done", "Part one"]);
     expect(explainDelta(s, " more").text).toBe("Part one more");
     expect(explainDone(s, "Whole answer").text).toBe("Whole answer");
+  });
+
+  // Regression: an empty answer left "Thinking…" under the done dot.
+  it.each([
+    ["an empty answer", (p: ExplainPopupState) => explainDone(p, ""), NO_ANSWER_TEXT],
+    ["an answer of white space", (p: ExplainPopupState) => explainDone(explainDelta(p, " "), " \n\t"), NO_ANSWER_TEXT],
+    ["a Stop before any text", (p: ExplainPopupState) => explainStopped(explainDelta(p, "\n")), STOPPED_BEFORE_TEXT],
+  ])("%s ends as an error, with Retry", (_n, step, message) => {
+    expect(step(open)).toEqual({ ...open, status: "error", text: message });
   });
 
   it("an error replaces the text with the message", () => {

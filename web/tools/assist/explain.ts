@@ -13,6 +13,11 @@ export interface ExplainPopupState {
 export const closedExplainPopup: ExplainPopupState = { open: false, title: "", status: "streaming", text: "" };
 
 export const NOTHING_TO_EXPLAIN = "Nothing to explain";
+export const NO_ANSWER_TEXT = "the model backend sent no answer text";
+export const STOPPED_BEFORE_TEXT = "stopped before any answer text arrived";
+
+/** Empty or white space only: an answer that brings nothing. */
+export const isBlank = (text: string) => text.trim() === "";
 export const NEEDS_DESKTOP = "AI Assist needs the desktop app";
 
 /** The code to explain and the popup it opens; null when there is nothing but white space. */
@@ -30,9 +35,14 @@ const whileOpen =
     s.open ? f(s, ...a) : s;
 
 export const explainDelta = whileOpen((s, piece: string) => ({ ...s, text: s.text + piece }));
-export const explainDone = whileOpen((s, answer: string) => ({ ...s, status: "done", text: answer }));
+// An answer without text is a failure, never "done" over an empty popup.
+export const explainDone = whileOpen((s, answer: string) =>
+  isBlank(answer) ? { ...s, status: "error", text: NO_ANSWER_TEXT } : { ...s, status: "done", text: answer },
+);
 export const explainError = whileOpen((s, message: string) => ({ ...s, status: "error", text: message }));
-export const explainStopped = whileOpen((s) => ({ ...s, status: "done" }));
+export const explainStopped = whileOpen((s) =>
+  isBlank(s.text) ? { ...s, status: "error", text: STOPPED_BEFORE_TEXT } : { ...s, status: "done" },
+);
 export const explainClosed = (s: ExplainPopupState): ExplainPopupState => ({ ...s, open: false });
 
 /** Following the stream: the reader is within 40 px of the end. */

@@ -180,6 +180,11 @@ describe("AssistEditDialog", () => {
     expect($(".assist-edit")!.getAttribute("aria-label")).toBe("Edit · selection · 3 chars");
   });
 
+  it("offers no Apply for a proposal of nothing", () => {
+    draw(<AssistEditDialog {...props(session({ phase: "diff", proposed: " \n" }))} />);
+    expect(buttons()).toEqual(["Retry", "✕", "Discard"]);
+  });
+
   it("gives a large change only its line counts, with no count in the head", () => {
     const big = Array.from({ length: 1501 }, (_, i) => `l${i}`).join("\n");
     draw(<AssistEditDialog {...props(session({ phase: "diff", proposed: big }))} />);

@@ -10,6 +10,7 @@ function host(over: Partial<LintSettingsHost> = {}) {
     showToast: (t) => log.push(`toast ${t}`),
     scheduleAnalysis: (t, id) => log.push(`analyse ${id} ${t}`),
     activeTab: { id: 1, text: "x = 1" },
+    clearStyleDiags: (langs) => log.push(`clear ${langs.join(", ")}`),
     ...over,
   };
   return { h, log };
@@ -41,6 +42,13 @@ describe("saving the lint settings", () => {
     h.activeTab = { id: 2, text: "x = 2" };
     expect(await saved).toBe(true);
     expect(log).toEqual([`store ${JSON.stringify(cfg)}`, `toast ${LINT_SAVED}`, "analyse 2 x = 2"]);
+  });
+
+  // Regression: the findings of a language switched off stayed after the save.
+  it("clears the style findings of the languages switched off before the analysis", async () => {
+    const { h, log } = host();
+    expect(await storeLintSettings(() => h, { ...cfg, styleOffLangs: ["Go", "TypeScript"] })).toBe(true);
+    expect(log.slice(1)).toEqual([`toast ${LINT_SAVED}`, "clear Go, TypeScript", "analyse 1 x = 1"]);
   });
 
   it("shows the backend's text alone on failure and analyses nothing", async () => {

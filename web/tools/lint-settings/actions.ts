@@ -9,6 +9,8 @@ export interface LintSettingsHost {
   showToast: (text: string) => void;
   scheduleAnalysis: (text: string, tabId: number) => void;
   activeTab: { id: number; text: string };
+  /** Drops the style findings of every tab in one of these languages. */
+  clearStyleDiags: (languages: readonly string[]) => void;
 }
 
 export const LINT_NEEDS_APP = "Lint settings need the desktop app";
@@ -38,6 +40,8 @@ export async function storeLintSettings(get: () => LintSettingsHost, cfg: LintCo
   }
   const h = get();
   h.showToast(LINT_SAVED);
+  // The backend no longer checks the style of these: their findings would stay as they were.
+  if (cfg.styleOffLangs.length > 0) h.clearStyleDiags(cfg.styleOffLangs);
   h.scheduleAnalysis(h.activeTab.text, h.activeTab.id);
   return true;
 }

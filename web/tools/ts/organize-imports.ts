@@ -22,6 +22,11 @@ export function tsOrganizeImports(id: unknown, text: string): FixResult | null {
     }
     return { text, applied: 0, syntaxErrorLine: first };
   }
+  // The service keeps the JSX factory's import only for the classic JSX emit, and the page checks
+  // JSX as preserved: a use of each such import after the text keeps it, as the classic runtime
+  // needs it. Past the end of the text, the use moves no offset of the changes.
+  const kept = jsxFactoryImports(virtualSourceFile());
+  if (kept.length > 0) setVirtualFile(id, text + kept.map((n) => `\n;${n};`).join(""));
   const groups = tsService.organizeImports(
     { type: "file", fileName: name, mode: ts.OrganizeImportsMode.RemoveUnused },
     FORMAT,
@@ -42,6 +47,35 @@ export function tsOrganizeImports(id: unknown, text: string): FixResult | null {
   // with the same tokens removed nothing, and the file keeps its bytes.
   if (out === text || sameTokens(out, text)) return { text, applied: 0, syntaxErrorLine: null };
   return { text: out, applied, syntaxErrorLine: null };
+}
+
+/** The JSX factory's name, and those the pragmas of the text name (`@jsx h`, `@jsxFrag Fragment`). */
+function jsxFactoryNames(sf: ts.SourceFile): Set<string> {
+  const names = new Set(["React"]);
+  for (const m of sf.text.matchAll(/@jsx(?:Frag)?\s+([A-Za-z_$][\w$]*)/g)) names.add(m[1]);
+  return names;
+}
+
+function hasJsx(node: ts.Node): boolean {
+  if (ts.isJsxElement(node) || ts.isJsxSelfClosingElement(node) || ts.isJsxFragment(node)) return true;
+  return ts.forEachChild(node, hasJsx) ?? false;
+}
+
+/** The factory names that the imports of a text with JSX bind. */
+function jsxFactoryImports(sf: ts.SourceFile | undefined): string[] {
+  if (!sf) return [];
+  const factories = jsxFactoryNames(sf);
+  const bound: string[] = [];
+  for (const st of sf.statements) {
+    const clause = ts.isImportDeclaration(st) ? st.importClause : undefined;
+    if (!clause || clause.isTypeOnly) continue;
+    const names = [clause.name];
+    const b = clause.namedBindings;
+    if (b && ts.isNamespaceImport(b)) names.push(b.name);
+    else if (b) for (const e of b.elements) if (!e.isTypeOnly) names.push(e.name);
+    for (const n of names) if (n && factories.has(n.text) && !bound.includes(n.text)) bound.push(n.text);
+  }
+  return bound.length > 0 && hasJsx(sf) ? bound : [];
 }
 
 function sameTokens(a: string, b: string): boolean {

@@ -126,6 +126,25 @@ describe("tsOrganizeImports", () => {
     expect(tsOrganizeImports("typescript", text)).toEqual({ text, applied: 0, syntaxErrorLine: null });
   });
 
+  // Regression: the classic JSX runtime needs the factory in scope, and fix on save removed it.
+  it.each([
+    ["React's default import", 'import React from "react";\nimport { useState } from "react";\nexport const A = () => <i />;\n',
+      'import React from "react";\nexport const A = () => <i />;\n'],
+    ["React beside an unused name", 'import React, { useState } from "react";\nexport const A = () => <></>;\n',
+      'import React from "react";\nexport const A = () => <></>;\n'],
+    ["a namespace import", 'import * as React from "react";\nexport const A = () => <i />;\n', null],
+    ["a pragma's factory", '/** @jsx h */\nimport { h, Component } from "preact";\nexport const A = () => <i />;\n',
+      '/** @jsx h */\nimport { h } from "preact";\nexport const A = () => <i />;\n'],
+  ])("keeps the JSX factory's import: %s", (_n, text, want) => {
+    for (const id of ["typescriptreact", "javascriptreact"] as const) {
+      expect(tsOrganizeImports(id, text)?.text).toBe(want ?? text);
+    }
+  });
+
+  it("removes an unused React import from a file without JSX", () => {
+    expect(tsOrganizeImports("typescriptreact", 'import React from "react";\nexport const a = 1;\n')?.text).toBe("export const a = 1;\n");
+  });
+
   it("leaves a text with syntax errors alone and names the first erroneous line", () => {
     const text = 'import { a } from "x";\nconst = 1;\n\n\nlet (;\n';
     expect(tsOrganizeImports("typescript", text)).toEqual({ text, applied: 0, syntaxErrorLine: 1 });

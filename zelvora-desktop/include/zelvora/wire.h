@@ -25,9 +25,10 @@ std::string plan_json(const zel::Document& document, const zel::syntax::LineSpan
 // {"plan":...,"diagnostics":[...]}
 std::string analyze_result_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
                                 const std::vector<zel::Diagnostic>& diagnostics);
-// {"path","text","language","eol","encoding","plan"}
+// {"path","text","language","eol","encoding","plan"}, and "invalid_utf8":true last when bytes of the
+// file were not UTF-8 and were replaced by U+FFFD in the text.
 std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,
-                              const zel::syntax::LineSpans* spans);
+                              const zel::syntax::LineSpans* spans, bool invalid_utf8 = false);
 // {"version","language","eol","encoding","plan"}
 std::string core_info_json(const std::string& version, const zel::Document& document, const std::string& language,
                            const zel::syntax::LineSpans* spans);

@@ -5,7 +5,7 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fakeProvider } from "../fake-provider.mjs";
 import { assertEq, until } from "../driver.mjs";
-import { clickOn, clipboard, hook, hooksReady as hooks, setClipboard } from "../page.mjs";
+import { clickOn, clipboard, hook, hooksReady as hooks, setClipboard, texts } from "../page.mjs";
 
 const provider = await fakeProvider();
 const KEY = "sk-desk-7Q";
@@ -200,6 +200,26 @@ export const checks = [
     assertEq(userMessage(), `Change to make:\nuse const\n\nCode:\n${F}\nlet b = 2;\n${F}`, "the request");
     await clickOn(drv, ".assist-edit-actions button", "Apply");
     await until("the edited text", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", "let a = 1;\nconst b = 2;\n"));
+  } },
+
+  { name: "an answer that is not streamed shows no answer text with Retry in the popup and the fix dialog, and no Apply", run: async (drv) => {
+    const original = "let a = 1;\nlet b = 2;\n";
+    await openDocument(drv, "unstreamed.ts", original);
+    // A provider that ignores `stream` and sends one whole body.
+    provider.answer({ whole: `${F}ts\nlet a = 1;\n${F}` });
+    const failure = "the model backend sent no answer text";
+    await selectChars(drv, 0, 5);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    assertEq(await until("the popup's error", () => text(drv, ".assist-pop .assist-err")), failure, "popup error");
+    assertEq(await texts(drv, ".assist-pop button"), ["Retry", "Copy", "✕"], "popup buttons");
+    await clickOn(drv, ".assist-pop .assist-x");
+    await clickOn(drv, ".ed-ta");
+    await drv.press("E", ["Control", "Shift"]);
+    assertEq(await until("the dialog's error", () => text(drv, ".assist-edit .assist-err")), failure, "dialog error");
+    assertEq(await texts(drv, ".assist-edit button"), ["Retry", "✕"], "dialog buttons");
+    await drv.press("Escape");
+    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
+    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
   } },
 
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {

@@ -167,4 +167,20 @@ export const checks = [
     assertEq((await squiggles(drv)).includes("="), false, "the E225 squiggle");
     assertEq(await editorText(drv), "x=1\nprint(x,x)\ny", "the document");
   } },
+  { name: "lint settings: the style findings of a language switched off go with the Save", run: async (drv) => {
+    await ready(drv);
+    rmSync(settingsFile(drv), { force: true });
+    await openFile(drv, "drift.json", '{"a":1}');
+    await clickOn(drv, ".ed-ta");
+    await drv.press("End", ["Control"]);
+    await drv.press(" ");
+    await until("the style finding", async () => (await findingCodes(drv)).includes("style"));
+    await openLintSettings(drv);
+    await clickOn(drv, ".lint-settings .ls-langs .ls-check", "JSON");
+    await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
+    await waitText(drv, ".toast", "Lint settings saved");
+    assertEq(JSON.parse(readFileSync(settingsFile(drv), "utf8")).lint.styleOffLangs, ["JSON"], "stored");
+    await until("no style finding", async () => !(await findingCodes(drv)).includes("style"));
+    rmSync(settingsFile(drv), { force: true });
+  } },
 ];

@@ -157,4 +157,28 @@ export const checks = [
     await quit("Return");
     await until("the program to end", () => !drv.running(), 10000);
   } },
+  { name: "saving an edited Latin-1 file asks first, and Cancel leaves its bytes untouched", run: async (drv) => {
+    const bytes = Buffer.from("caf\xe9\n", "latin1");
+    const p = file(drv, "latin1.txt", bytes);
+    await openAndType(drv, p, "x");
+    assertEq((await activeTab(drv)).text, "xcaf\uFFFD\n", "text in the tab");
+    // The save waits for the question: it is not awaited here.
+    await drv.evaluate(`window.__saved = false; window.__zelvoraTest.run("save").then(() => (window.__saved = true)); return true;`);
+    await drv.answerDialog("Not valid UTF-8", "Escape");
+    await until("the save to end", () => drv.evaluate("return window.__saved"));
+    assertEq(readFileSync(p).equals(bytes), true, "bytes on disk");
+    assertEq((await activeTab(drv)).dirty, true, "still dirty");
+    const notes = await drv.evaluate(`return window.__zelvoraTest.notes()`);
+    assertEq(notes.filter((n) => n.includes("not valid UTF-8")), [
+      'message: "latin1.txt" is not valid UTF-8: its undecodable bytes are shown as replacement characters (\uFFFD). ' +
+        "Saving writes the file as UTF-8 with those characters in their place. Save it anyway?",
+    ], "the question");
+  } },
+  { name: "fix on save keeps the React import a .tsx file's JSX needs and removes the unused one", run: async (drv) => {
+    const p = file(drv, "view.tsx", 'import React from "react";\nimport { useState } from "react";\n\nexport const View = () => <div />;\n');
+    await openAndType(drv, p, " ");
+    await hook(drv, "save");
+    await until("the clean tab", async () => !(await activeTab(drv)).dirty);
+    assertEq(readFileSync(p, "utf8"), ' import React from "react";\n\nexport const View = () => <div />;\n', "bytes on disk");
+  } },
 ];

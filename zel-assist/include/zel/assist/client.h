@@ -1,6 +1,7 @@
 #pragma once
 // The blocking chat-completions client: one streamed POST, its server-sent-event lines read as they
-// arrive, each text piece handed to a callback, the cancel flag looked at once per line.
+// arrive, the text pieces of each read handed to a callback together, the cancel flag looked at once
+// per line.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -17,8 +18,9 @@
 namespace zel {
 
 struct AssistError {
-  // Provider: the answer stream carried the backend's own error event.
-  enum class Kind : std::uint8_t { Connect, Status, Read, Cancelled, Provider };
+  // Provider: the answer stream carried the backend's own error event. Empty: the stream ended
+  // without any answer text (nothing, or only white space).
+  enum class Kind : std::uint8_t { Connect, Status, Read, Cancelled, Provider, Empty };
   Kind kind = Kind::Connect;
   std::string text;          // Connect, Read and Provider: what went wrong
   std::uint16_t status = 0;  // Status: the HTTP code

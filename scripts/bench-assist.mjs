@@ -1,0 +1,144 @@
+// The streamed-answer benchmark's driver (run by bench-assist.sh under Xvfb): a provider of its own on
+// 127.0.0.1 streams a large answer in small pieces, and the time from its last piece to the page
+// showing the whole answer is printed, for the explain popup and for the fix dialog.
+// Usage: node bench-assist.mjs BUILD_DIR
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { launch, until } from "./suites/desktop/driver.mjs";
+import { fakeProvider } from "./suites/desktop/fake-provider.mjs";
+
+const [build] = process.argv.slice(2);
+const SIZES_MB = (process.env.ZEL_BENCH_SIZES ?? "1 5").split(/\s+/).map(Number);
+// Characters per streamed piece; a chat model's token is a few characters.
+const PIECE = Number(process.env.ZEL_BENCH_PIECE ?? 64);
+// How long one measurement may take before it is given up (reported as "> limit").
+const LIMIT_MS = Number(process.env.ZEL_BENCH_LIMIT_S ?? 300) * 1000;
+const SHELLS = [
+  ["qt", join(build, "zelvora-desktop/app")],
+  ["webkitgtk", join(build, "webkitgtk/zelvora-desktop/app")],
+];
+const F = "```";
+
+/** An answer of about `bytes` bytes in the light markdown an explanation uses: paragraphs, lists, code. */
+function markdownAnswer(bytes) {
+  const lines = [];
+  let size = 0;
+  for (let i = 0; size < bytes; i++) {
+    const line =
+      i % 10 === 0 ? `### Part ${i / 10}` :
+      i % 10 < 4 ? `- item ${i} uses \`value${i}\` and **bold ${i}** here` :
+      i % 10 === 9 ? "" :
+      `Line ${i} of the explanation says what the code does with \`x${i}\`.`;
+    lines.push(line);
+    size += line.length + 1;
+  }
+  return lines.join("\n");
+}
+
+/** A fenced proposal of about `bytes` bytes of code. */
+function codeAnswer(bytes) {
+  const lines = [];
+  let size = 0;
+  for (let i = 0; size < bytes; i++) {
+    const line = `  const value${i} = compute(${i}, "item ${i}"); // line ${i}`;
+    lines.push(line);
+    size += line.length + 1;
+  }
+  return `${F}ts\n${lines.join("\n")}\n${F}\n`;
+}
+
+const piecesOf = (text) => Array.from({ length: Math.ceil(text.length / PIECE) }, (_, i) => text.slice(i * PIECE, (i + 1) * PIECE));
+
+/** Notes the page's wall-clock time of the first frame in which `selector` exists. */
+const watchFor = (drv, selector) =>
+  drv.evaluate(`window.__shownAt = null;
+    const look = () => {
+      if (document.querySelector(args[0])) window.__shownAt = performance.timeOrigin + performance.now();
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+    return true;`, selector);
+
+async function measure(drv, provider, { answer, start, shown, check }) {
+  const before = provider.requests.length;
+  provider.answer({ pieces: piecesOf(answer) });
+  await watchFor(drv, shown);
+  const t0 = Date.now();
+  await start();
+  try {
+    const at = await until("the whole answer", () => drv.evaluate("return window.__shownAt"), LIMIT_MS / 3);
+    const seen = provider.requests[before];
+    const got = await drv.evaluate(check);
+    if (got !== true) throw new Error(`the page shows another answer: ${got}`);
+    return { sent: seen.endedAt - t0, shown: at - seen.endedAt };
+  } catch (e) {
+    return { sent: NaN, shown: Infinity, error: e.message.split("\n")[0] };
+  }
+}
+
+async function run(shell, dir, provider) {
+  const drv = await launch({ shell, app: join(dir, "zelvora"), tools: dir, dist: join(dir, "web-dist"), home: process.env.HOME });
+  const out = {};
+  try {
+    await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), 20000);
+    await drv.evaluate(`localStorage.setItem("zelvora-assist", JSON.stringify({ base_url: args[0], model: "bench" }));
+      window.__old = true; location.reload(); return true;`, provider.url).catch(() => {});
+    await until("the reloaded page", () => drv.evaluate("return !window.__old && !!window.__zelvoraTest"), 20000);
+    const path = join(drv.home, "bench.ts");
+    const code = "export function area(r: number) {\n  return 3.14 * r * r;\n}\n";
+    writeFileSync(path, code);
+    await drv.evaluate("await window.__zelvoraTest.run('openPath', args[0]); return true;", path);
+    await until("the document", () => drv.evaluate("return document.querySelector('.ed-ta')?.value === args[0]", code));
+    await drv.evaluate("document.querySelector('.ed-ta').focus(); return true");
+    for (const mb of SIZES_MB) {
+      const bytes = Math.round(mb * 1024 * 1024);
+      const md = markdownAnswer(bytes);
+      out[`explain ${mb}`] = await measure(drv, provider, {
+        answer: md,
+        start: () => drv.press("e", ["Control"]),
+        shown: ".assist-pop .assist-dot.done",
+        // Every line that is not blank is one block of the view.
+        check: `const n = document.querySelectorAll(".assist-pop .md-lite > p, .assist-pop .md-lite > h4, .assist-pop .md-lite li").length;
+          return n === ${md.split("\n").filter((l) => l.trim() !== "").length} || n;`,
+      });
+      await drv.press("Escape");
+      await until("the popup to close", () => drv.evaluate("return !document.querySelector('.assist-pop')"));
+      console.error(`${shell} explain ${mb} MB: ${JSON.stringify(out[`explain ${mb}`])}`);
+
+      const fix = codeAnswer(bytes);
+      out[`fix ${mb}`] = await measure(drv, provider, {
+        answer: fix,
+        start: () => drv.press("E", ["Control", "Shift"]),
+        shown: ".assist-edit .assist-edit-actions",
+        check: `return !!document.querySelector(".assist-edit .assist-diff") || "no diff";`,
+      });
+      await drv.press("Escape");
+      await until("the dialog to close", () => drv.evaluate("return !document.querySelector('.assist-edit')"));
+      console.error(`${shell} fix ${mb} MB: ${JSON.stringify(out[`fix ${mb}`])}`);
+    }
+  } finally {
+    await drv.stop();
+  }
+  return out;
+}
+
+const provider = await fakeProvider();
+const results = {};
+for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY || s === process.env.ZEL_BENCH_ONLY)) {
+  results[shell] = await run(shell, dir, provider);
+}
+await provider.close();
+
+const f = (r) => (r === undefined ? "-" : r.error ? `> ${(LIMIT_MS / 3000).toFixed(0)} s` : `${(r.shown / 1000).toFixed(2)} s`).padStart(14);
+const g = (r) => (r === undefined || r.error ? "-" : `${(r.sent / 1000).toFixed(2)} s`).padStart(10);
+console.log(`Streamed answer shown whole, seconds after the provider's last piece (pieces of ${PIECE} characters; Xvfb)`);
+console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(24)}${"WebKitGTK".padStart(24)}`);
+console.log(`${"".padEnd(22)}${"sent in".padStart(10)}${"shown after".padStart(14)}${"sent in".padStart(10)}${"shown after".padStart(14)}`);
+for (const kind of ["explain", "fix"]) {
+  for (const mb of SIZES_MB) {
+    const q = results.qt?.[`${kind} ${mb}`], w = results.webkitgtk?.[`${kind} ${mb}`];
+    const label = `${kind === "explain" ? "explain popup" : "fix dialog"} ${mb} MB`;
+    console.log(`${label.padEnd(22)}${g(q)}${f(q)}${g(w)}${f(w)}`);
+  }
+}
+for (const [shell, r] of Object.entries(results)) for (const [k, v] of Object.entries(r)) if (v.error) console.log(`${shell} ${k}: ${v.error}`);
