@@ -24,7 +24,7 @@ import { TabStrip } from "./frame/TabStrip";
 import { missingPack } from "./packs-panel/install";
 import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
-import { inDesktopShell } from "./shell";
+import { errorText, inDesktopShell } from "./shell";
 import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
 import { useAnalysis } from "./useAnalysis";
@@ -212,7 +212,7 @@ export function App() {
               outline={outline}
               rootFolder={dock.rootFolder}
               canFiles={inDesktopShell()}
-              onOpenFile={(path) => void docs.openPath(path)}
+              onOpenFile={(path) => docs.openPath(path).catch((err) => showToast(`Open failed — ${errorText(err)}`))}
               onOpenFolder={() => void docs.openFolder()}
               onSelectTab={docs.setActiveId}
               onJump={ed.revealLine}
