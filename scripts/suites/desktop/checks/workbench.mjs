@@ -107,7 +107,7 @@ export const checks = [
       // The dock dragged to its widest, then the convert panel opened.
       const grip = await rectOf(drv, ".dock-resizer");
       const y = grip.top + 200;
-      await drv.drag([grip.left + 3, y], [grip.left + 3 + 600, y]);
+      await drv.drag([grip.left + 3, y], [(await viewport(drv))[0] - 20, y]);
       await until("the wide dock", async () => (await rectOf(drv, ".dock")).width >= 300);
       await clickOn(drv, 'button[title="Convert"]');
       await until("the convert panel", () => rectOf(drv, ".rpanel"));
