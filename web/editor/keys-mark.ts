@@ -1,4 +1,8 @@
-/** Key events that the editor's own handler acted on, so window-level shortcuts can skip them. */
+/**
+ * Key events whose action the editor's own handler took in place of a window-level shortcut, so
+ * that shortcut skips them (Mod+Shift+K deletes a line only). A key the editor only typed at its
+ * cursors is not marked.
+ */
 const handled = new WeakSet<Event>();
 
 export function markEditorHandled(e: Event): void {

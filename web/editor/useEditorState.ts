@@ -275,7 +275,12 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
         setCursors([]);
         return;
       }
-      if (multiKey(e, mod)) take();
+      // A character typed at every cursor is left unmarked: its window binding (Alt+Z, Alt+Shift+F)
+      // runs after the typing.
+      if (multiKey(e, mod)) {
+        if (e.key.length === 1) e.preventDefault();
+        else take();
+      }
     }
   };
 

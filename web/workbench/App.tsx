@@ -25,7 +25,7 @@ import { useLatestActions } from "./latest";
 import { missingPack } from "./packs-panel/install";
 import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
-import { inDesktopShell } from "./shell";
+import { errorText, inDesktopShell } from "./shell";
 import { useTabHeads } from "./tab-heads";
 import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
@@ -126,7 +126,7 @@ export function App() {
     toggleConvert: convert.toggleConvert,
     addPack: (id: string) => langPacks.setPackInstalled(id, true),
     toggleDock: dock.toggleDock,
-    openPath: (path: string) => void docs.openPath(path),
+    openPath: (path: string) => void docs.openPath(path).catch((err) => showToast(`Open failed — ${errorText(err)}`)),
     openFolder: () => void docs.openFolder(),
     revealLine: ed.revealLine,
   });

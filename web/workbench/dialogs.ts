@@ -14,7 +14,7 @@ export async function pickFolder(): Promise<string | null> {
   return single(await open({ multiple: false, directory: true }));
 }
 
-/** The save dialog proposes `name` (no folder); an empty name proposes nothing. */
+/** The save dialog proposes `name`, in its folder when it is a path; an empty name proposes nothing. */
 export async function pickSavePath(name: string): Promise<string | null> {
   return single(await save(name ? { defaultPath: name } : {}));
 }

@@ -48,7 +48,8 @@ export function useSave(host: SaveHost) {
   const saveAs = async () => {
     const t = active();
     if (!inDesktopShell() || !t) return;
-    const path = await pickSavePath(t.name);
+    // A saved file's own path, so the dialog opens in its folder.
+    const path = await pickSavePath(t.path ?? t.name);
     if (path !== null) await saveTo(deps, t.id, path);
   };
 

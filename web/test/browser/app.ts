@@ -9,7 +9,9 @@ export type { Session };
 afterAll(closeSharedBrowser);
 
 /** Opens the page; `storage` is written before the page's first start. */
-export async function openApp(opts: { storage?: Record<string, string>; fakeClock?: boolean } = {}): Promise<Session> {
+export async function openApp(
+  opts: { storage?: Record<string, string>; fakeClock?: boolean; width?: number; height?: number } = {},
+): Promise<Session> {
   const s = await freshContext(opts);
   const url = inject("appUrl");
   if (opts.storage) {

@@ -91,6 +91,17 @@ describe("global shortcuts", () => {
     expect(await sizes()).toEqual(["9px", "15px", 15, "0.7"]);
   });
 
+  it.each([
+    ["Alt+z", { text: "z two z", wrap: true }],
+    ["Alt+Shift+F", { text: "F two F\n" }], // the preview's tidying adds the final line feed
+  ])("with extra cursors %s is typed at every cursor, then runs its command", async (key, expected) => {
+    await focusEditor(s.page);
+    await s.page.keyboard.press("Control+a");
+    await s.page.keyboard.type("one two one");
+    await keys(s.page, `Control+Home Control+d Control+d ${key}`);
+    await expect.poll(() => view(s.page)).toMatchObject(expected);
+  });
+
   it("the wrap key wraps the editor and stores the switch", async () => {
     await focusEditor(s.page);
     await keys(s.page, "Alt+z");
@@ -159,6 +170,21 @@ describe("menu bar", () => {
     expect([(await openMenu(s.page))?.name, (await tabStrip(s.page)).length]).toEqual(["View", 3]);
   });
 
+  it.each([
+    ["File", "New File"],
+    ["View", "Toggle Word Wrap"],
+    ["View", "Zoom In"],
+    ["Format", "Format Document"],
+  ])("after %s › %s the typed keys reach the editor", async (name, item) => {
+    await focusEditor(s.page);
+    await keys(s.page, "Control+End");
+    await menu(s.page, name);
+    await s.page.locator(".menu-item", { hasText: item }).click();
+    await s.page.keyboard.type("q");
+    expect((await view(s.page)).focus).toBe("editor");
+    await expect.poll(() => editorText(s.page)).toMatch(/q\n?$/);
+  });
+
   it("names the active document with its unsaved mark", async () => {
     const name = () => s.page.evaluate(() => [document.querySelector(".tab-name")!.textContent, !!document.querySelector(".tab-name .dirty-dot")]);
     expect(await name()).toEqual(["App.tsx", false]);
@@ -176,6 +202,19 @@ describe("menu bar", () => {
     expect(await s.page.evaluate(() => document.documentElement.dataset.theme)).toBe("dracula");
     expect((await stored(s.page))["zelvora-theme"]).toBe("dracula");
     expect(await s.page.textContent(".status .st.branded")).toBe("dracula");
+  });
+
+  it("shows no theme chosen for a stored id that names none, and choosing the first theme applies it", async () => {
+    await s.close();
+    s = await openApp({ storage: { "zelvora-theme": "no-such-theme" } });
+    const select = s.page.locator(".theme-sel");
+    const shown = () => select.evaluate((e: HTMLSelectElement) => [e.value, e.selectedOptions[0]?.textContent ?? null]);
+    expect(await shown()).toEqual(["", ""]);
+    await select.focus();
+    await s.page.keyboard.press("ArrowDown"); // the first theme, as a user steps to it
+    expect(await shown()).toEqual(["abyss", "Abyss"]);
+    expect(await s.page.evaluate(() => document.documentElement.dataset.theme)).toBe("abyss");
+    expect((await stored(s.page))["zelvora-theme"]).toBe("abyss");
   });
 });
 
@@ -217,6 +256,61 @@ describe("command palette", () => {
       return [document.querySelector(".prowc.on .lbl")!.textContent, row.top >= list.top && row.bottom <= list.bottom];
     });
     expect(seen).toEqual(["Format on Save: Off", true]);
+  });
+
+  it("leaves the highlight to a pointer that moves, not to one resting where the list appears", async () => {
+    const on = () => s.page.$eval(".pal-list", (l) => [...l.children].findIndex((r) => r.classList.contains("on")));
+    // The pointer rests over the fourth row's place, then the palette opens under it.
+    await keys(s.page, "Control+k");
+    const r = (await s.page.locator(".prowc").nth(3).boundingBox())!;
+    await keys(s.page, "Escape");
+    await s.page.mouse.move(r.x + 40, r.y + r.height / 2);
+    await keys(s.page, "Control+k");
+    expect(await on()).toBe(0);
+    await s.page.keyboard.type("e");
+    expect(await s.page.$eval(".prowc.on .lbl", (e) => e.textContent)).toBe("Explain Selection");
+    await keys(s.page, "Backspace");
+    const seen = [];
+    for (let i = 0; i < 20; i++) {
+      await keys(s.page, "ArrowDown");
+      seen.push(await on());
+    }
+    expect(seen).toEqual(Array.from({ length: 20 }, (_, i) => i + 1));
+    // A real move highlights the row under the pointer.
+    await s.page.mouse.move(r.x + 60, r.y + r.height / 2);
+    const under = await s.page.evaluate(([x, y]) => document.elementFromPoint(x, y)!.closest(".prowc")!.textContent, [r.x + 60, r.y + r.height / 2]);
+    expect(await s.page.$eval(".prowc.on", (e) => e.textContent)).toBe(under);
+  });
+
+  it("keeps the focus in its input after clicks in the box off the input and after Tab", async () => {
+    await keys(s.page, "Control+k");
+    await s.page.keyboard.type("save");
+    for (const target of [".pal-foot", ".pal-in kbd", ".prowc.disabled"]) {
+      await s.page.locator(target).first().click();
+      expect([target, (await view(s.page)).focus]).toEqual([target, "palette"]);
+    }
+    await keys(s.page, "Tab Shift+Tab");
+    expect((await view(s.page)).focus).toBe("palette");
+    await keys(s.page, "Escape");
+    expect((await view(s.page)).palette).toBe(false);
+  });
+
+  it.each([
+    ["View", "Language Packages…"],
+    ["Assist", "AI Assist Settings…"],
+  ])("Mod+K over the panel of %s › %s shows the palette above it, where the keys go", async (name, item) => {
+    await menu(s.page, name);
+    await s.page.locator(".menu-item", { hasText: item }).click();
+    await keys(s.page, "Control+k");
+    const seen = await s.page.evaluate(() => {
+      const input = document.querySelector(".pal-in input")!;
+      const r = input.getBoundingClientRect();
+      return document.elementFromPoint(r.left + 10, r.top + r.height / 2) === input && document.activeElement === input;
+    });
+    expect(seen).toBe(true);
+    await s.page.keyboard.type("new file");
+    await keys(s.page, "Enter");
+    expect(await tabStrip(s.page)).toEqual(["App.tsx", "untitled-1.txt*"]);
   });
 
   it("shows the no-match row, on which Enter does nothing", async () => {

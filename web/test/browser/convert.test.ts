@@ -38,6 +38,32 @@ const caret = (page: Page) => page.$eval<number[], HTMLTextAreaElement>(".ed-ta"
 const preview = (page: Page) => page.locator(".conv-preview").textContent();
 
 describe("convert panel", () => {
+  it("opens a drop-down again on a click after a pick, though the field kept the focus", async () => {
+    await newTabWith(s.page, "some text");
+    await openConvert(s.page);
+    const field = s.page.getByPlaceholder("Case", { exact: true });
+    const open = () => s.page.locator(".conv-drop").count();
+    await field.click();
+    expect(await open()).toBe(1);
+    await s.page.locator(".conv-opt").first().click();
+    expect([await open(), await s.page.evaluate(() => document.activeElement?.getAttribute("placeholder"))]).toEqual([0, "Case"]);
+    await field.click();
+    expect(await open()).toBe(1);
+  });
+
+  it.each([
+    [800, 600, 560],
+    [640, 600, 300],
+  ])("in a %dx%d window with a %d px dock the editor keeps its width and the panel stays inside", async (width, height, dock) => {
+    await s.close();
+    s = await openApp({ width, height, storage: { "zelvora-dock-w": String(dock) } });
+    await openConvert(s.page);
+    const box = (sel: string) => s.page.$eval(sel, (e) => e.getBoundingClientRect().toJSON() as DOMRect);
+    const [editor, panel] = [await box(".edwrap"), await box(".rpanel")];
+    expect(editor.width).toBeGreaterThanOrEqual(240);
+    expect(panel.right).toBeLessThanOrEqual(width);
+  });
+
   it("converts the selection, Replace changes only that range and one undo restores it", async () => {
     await newTabWith(s.page, "a parseXMLNode b", 12, 2);
     await openConvert(s.page);

@@ -52,6 +52,8 @@ export function ConvertPicker({ label, options, onPick }: ConvertPickerProps) {
         spellCheck={false}
         value={st.filter}
         onFocus={() => dispatch({ type: "focus" })}
+        // After a pick the field keeps the focus, so only a click opens the list again.
+        onClick={() => !st.open && dispatch({ type: "focus" })}
         onChange={(e) => dispatch({ type: "input", text: e.target.value })}
         onKeyDown={onKeyDown}
       />

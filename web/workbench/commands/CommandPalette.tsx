@@ -5,6 +5,22 @@ import { filterCommands } from "./palette-score";
 import type { UiCommand } from "./table";
 import "./menus.css";
 
+// Where the pointer was at its last "mousemove", seen before the page's own handlers. The engines
+// also send "mousemove" (and "mouseenter") when the content under a resting pointer changes; only a
+// move to another point is the user's.
+let pointerAt: { x: number; y: number } | null = null;
+let pointerMovedNow = false;
+if (typeof window !== "undefined") {
+  window.addEventListener(
+    "mousemove",
+    (e) => {
+      pointerMovedNow = pointerAt === null || pointerAt.x !== e.clientX || pointerAt.y !== e.clientY;
+      pointerAt = { x: e.clientX, y: e.clientY };
+    },
+    true,
+  );
+}
+
 export interface CommandPaletteProps {
   commands: readonly UiCommand[];
   onClose: () => void;
@@ -48,14 +64,16 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
     else if (e.key === "ArrowUp") setPaletteIndex((i) => Math.max(i - 1, 0));
     else if (e.key === "Enter") runAt(paletteIndex);
     else if (e.key === "Escape") onClose();
-    else return;
+    // Tab would move the focus out of the palette while it stays open.
+    else if (e.key !== "Tab") return;
     e.preventDefault();
   };
 
   return (
     <>
       <div className="scrim" onClick={onClose} />
-      <div className="palette">
+      {/* A press in the box off its input would move the focus to the page's body. */}
+      <div className="palette" onMouseDown={(e) => e.target !== inputRef.current && e.preventDefault()}>
         <div className="pal-in">
           <input
             ref={inputRef}
@@ -75,7 +93,7 @@ export function CommandPalette({ commands, onClose }: CommandPaletteProps) {
             <div
               key={c.id}
               className={"prowc" + (i === paletteIndex ? " on" : "") + (c.enabled ? "" : " disabled")}
-              onMouseEnter={() => setPaletteIndex(i)}
+              onMouseMove={() => pointerMovedNow && setPaletteIndex(i)}
               onClick={() => runAt(i)}
             >
               <span className="cat">{c.category}</span>

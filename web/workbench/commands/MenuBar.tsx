@@ -17,6 +17,7 @@ export interface MenuBarProps {
 export const MenuBar = memo(function MenuBar(p: MenuBarProps) {
   const [openMenu, setOpenMenu] = useState<MenuName | null>(null);
   const bar = useRef<HTMLDivElement>(null);
+  const known = themes.some((t) => t.id === p.theme);
 
   // A press anywhere outside the bar closes the open menu.
   useEffect(() => {
@@ -38,7 +39,9 @@ export const MenuBar = memo(function MenuBar(p: MenuBarProps) {
       <span className="brandmark">{"{}"}</span>
       <span className="brand">Zelvora</span>
       {MENU_NAMES.map((name) => (
-        <div className="menu-wrap" key={name}>
+        // A press on a menu keeps the focus where it was (most often the editor), so keys typed
+        // after its command go there, as after the palette.
+        <div className="menu-wrap" key={name} onMouseDown={(e) => e.preventDefault()}>
           <span
             className={openMenu === name ? "menu on" : "menu"}
             onClick={() => setOpenMenu((m) => (m === name ? null : name))}
@@ -69,7 +72,9 @@ export const MenuBar = memo(function MenuBar(p: MenuBarProps) {
         Commands…
         <kbd>⌘K</kbd>
       </div>
-      <select className="theme-sel" title="Theme" value={p.theme} onChange={(e) => p.onTheme(e.target.value)}>
+      <select className="theme-sel" title="Theme" value={known ? p.theme : ""} onChange={(e) => p.onTheme(e.target.value)}>
+        {/* A stored id that names no theme shows no theme as chosen, so that any choice applies. */}
+        {!known && <option value="" disabled hidden />}
         {themeCategories.map((cat) => (
           <optgroup key={cat} label={cat}>
             {themes

@@ -107,7 +107,8 @@ export const checks = [
       probe.innerHTML = '<div class="ed-match"><span class="m">a</span><span class="m-active">b</span></div>' +
         '<span class="mc-sel">c</span><div class="conv-error">d</div><span class="menu on">e</span><div class="trow on">f</div>';
       document.body.append(probe);`);
-    const ids = await drv.evaluate(`return [...document.querySelectorAll(".theme-sel option")].map((o) => o.value)`);
+    // The previous check left an unknown id, for which the selector holds a blank choice besides the themes.
+    const ids = await drv.evaluate(`return [...document.querySelectorAll(".theme-sel optgroup option")].map((o) => o.value)`);
     assertEq(ids.length, 44, "themes in the selector");
     for (const id of ids) {
       await hook(drv, "theme", id);
