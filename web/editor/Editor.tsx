@@ -253,10 +253,11 @@ export function Editor(props: EditorProps) {
       el.textContent = "0".repeat(200);
       const width = el.getBoundingClientRect().width / 200;
       el.textContent = "";
-      if (width > 0 && width !== live.current.w) {
+      setCharW((cur) => {
+        if (width <= 0 || width === cur) return cur;
         cells.current.clear();
-        setCharW(width);
-      }
+        return width;
+      });
     };
     measure();
     const id = requestAnimationFrame(measure);
@@ -296,9 +297,9 @@ export function Editor(props: EditorProps) {
   // the rows are counted again with them.
   useLayoutEffect(() => {
     const el = cellsRef.current;
+    if (!el || !charW || unmeasured.current.size === 0) return;
     const todo = [...unmeasured.current];
     unmeasured.current.clear();
-    if (!el || !charW || todo.length === 0) return;
     const spans = todo.map((cl) => {
       const sp = document.createElement("span");
       sp.textContent = cl.repeat(4);

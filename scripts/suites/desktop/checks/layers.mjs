@@ -16,10 +16,12 @@ async function openFile(drv, name, text, ms = 10000) {
   return path;
 }
 
-/** Columns of a wrapped row: the room the layers wrap in over the width of a character. */
+/** Columns of a wrapped row: the text area's room over the width of a character. */
 const wrapColumns = (drv) =>
   drv.evaluate(`const w = document.querySelector(".ed-measure").getBoundingClientRect().width / 10;
-    return Math.floor(document.querySelector(".ed-probe").getBoundingClientRect().width / w + 1e-6);`);
+    const ta = document.querySelector(".ed-ta");
+    const cs = getComputedStyle(ta);
+    return Math.floor((ta.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight)) / w + 1e-6);`);
 
 // Scrolls the text area so that line `k` is in the middle of the view (by the gutter's drawing of
 // it, or by a guess while it is not drawn), then gives the page point of the colour layer's drawing
@@ -88,6 +90,16 @@ async function clicksLand(drv, lines, label) {
   return heights;
 }
 
+// Alt+Z until soft wrap is as wanted: a press while the page is still starting can go unseen.
+const setWrap = (drv, on) =>
+  until(`soft wrap ${on ? "on" : "off"}`, async () => {
+    if ((await drv.evaluate(`return !!document.querySelector(".ed-main.wrap")`)) === on) return true;
+    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await drv.press("z", ["Alt"]);
+    await sleep(1000);
+    return false;
+  });
+
 function goFile(C) {
   const lines = ["package main", ""];
   // Tab-indented lines 2 code units shorter than the row: the tab's 4 columns make them wrap.
@@ -106,9 +118,7 @@ export const checks = [
   { name: "with soft wrap a click on a drawn line puts the caret in that line at every zoom", run: async (drv) => {
     await hooksReady(drv);
     await until("the editor", () => drv.evaluate(`const t = document.querySelector(".ed-ta"); t?.focus(); return !!t;`));
-    await drv.press("z", ["Alt"]);
-    await until("soft wrap", () => drv.evaluate(`return !!document.querySelector(".ed-main.wrap")`));
-    await sleep(300);
+    await setWrap(drv, true);
     const C = await wrapColumns(drv);
     const text = goFile(C);
     await openFile(drv, "wrapped.go", text);
@@ -123,8 +133,7 @@ export const checks = [
       await clicksLand(drv, targets, label);
     }
     await drv.press("0", ["Control"]);
-    await drv.press("z", ["Alt"]);
-    await until("soft wrap off", () => drv.evaluate(`return !document.querySelector(".ed-main.wrap")`));
+    await setWrap(drv, false);
   } },
   ...[
     ["a 940 KB one-line JSON of 288,001 pieces", "records.json", () => {
