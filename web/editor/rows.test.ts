@@ -4,7 +4,9 @@ import {
   computeLineStarts,
   computeRenderWindow,
   followScroll,
+  guessCell,
   lineToFirstRow,
+  offsetAtColumn,
   offsetToRowCol,
   rowColAt,
   rowToLine,
@@ -165,5 +167,18 @@ describe("followScroll and viewportOf", () => {
     expect(viewportOf(100, 30, null, 1000)).toEqual({ first: 100, visible: 31 });
     const prefix = Array.from({ length: 101 }, (_, i) => i * 3);
     expect(viewportOf(30, 30, prefix, 100)).toEqual({ first: 10, visible: 11 });
+  });
+});
+
+describe("offsetAtColumn", () => {
+  it.each([
+    ["abc", 2, 2],
+    ["abc", 10, 3],
+    ["\tab", 1, 1], // inside the tab: the offset after it
+    ["\tab", 4, 1],
+    ["中文ab", 3, 2],
+    ["😀x", 2, 2],
+  ])("%j at column %i is offset %i", (line, col, offset) => {
+    expect(offsetAtColumn(line, col, { tab: 4, cell: guessCell })).toBe(offset);
   });
 });
