@@ -3,7 +3,8 @@
 # 100,000 lines is opened in the workbench, typed into and paged through. Prints a table of median
 # and p95 key-press-to-frame times with the WebKitGTK/Qt ratio.
 # Needs both programs built (scripts/build.sh). ZEL_BENCH_SIZES="1000 3000" narrows the sizes,
-# ZEL_BENCH_ONLY=qt (or webkitgtk) measures one shell.
+# ZEL_BENCH_ONLY=qt (or webkitgtk) measures one shell, ZEL_BENCH_EMOJI=0 leaves out the 3,000-line file
+# with an emoji on every line.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"

@@ -11,7 +11,7 @@ APT_PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-gtk-platformtheme
   libgtest-dev libgmock-dev libbenchmark-dev
   shellcheck clang libclang-rt-14-dev rustc rustfmt golang-go python3 python3-pycodestyle
-  chromium xvfb xauth webkit2gtk-driver dbus-x11 imagemagick xclip
+  chromium xvfb xauth webkit2gtk-driver dbus-x11 imagemagick xclip fonts-noto-color-emoji
   dbus-daemon dbus-bin gnome-keyring
 )
 

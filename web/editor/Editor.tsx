@@ -18,14 +18,21 @@ import {
   computeRenderWindow,
   followScroll,
   INITIAL_ROW_WINDOW,
+  guessCell,
   lineText,
   lineToFirstRow,
+  LONG_LINE,
+  LONG_LINE_MARGIN,
   MIN_WRAP,
+  offsetAtColumn,
+  OVERSCAN,
   rowColAt,
   viewportOf,
+  wrapRowStarts,
+  type RowMetrics,
   type RowWindow,
 } from "./rows";
-import { cursorPieces, diagnosticsByLine, matchPieces, type Piece } from "./segments";
+import { clipPieces, cursorPieces, diagnosticsByLine, matchPieces, type Piece } from "./segments";
 import type { AssistActions, CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
 import "./editor.css";
 
@@ -106,12 +113,22 @@ export function Editor(props: EditorProps) {
 
   const taRef = useRef<HTMLTextAreaElement>(null);
   const measureRef = useRef<HTMLSpanElement>(null);
+  const cellsRef = useRef<HTMLDivElement>(null);
+  const probeRef = useRef<HTMLDivElement>(null);
   const gutterInnerRef = useRef<HTMLDivElement>(null);
   const layerRefs = useRef<(HTMLSpanElement | null)[]>([]);
 
   const [charW, setCharW] = useState(0);
-  const [wrapCols, setWrapCols] = useState(0);
+  // The room of a row in columns (a fraction: the browser wraps at the exact width) and the tab size.
+  const [wrapRoom, setWrapRoom] = useState({ width: 0, tab: 4 });
+  // Drawn widths of the clusters outside ASCII met so far, in columns, for the current font.
+  const cells = useRef(new Map<string, number>());
+  const unmeasured = useRef(new Set<string>());
+  const [cellsSeen, setCellsSeen] = useState(0);
   const [rowWindow, setRowWindow] = useState<RowWindow>(INITIAL_ROW_WINDOW);
+  // Where the drawn columns of an over-long unwrapped line are centred: the text area's scrollLeft
+  // and width when they were last taken.
+  const [colView, setColView] = useState({ left: 0, width: 0 });
   const [bubble, setBubble] = useState<Point | null>(null);
   const [dropCaret, setDropCaret] = useState<Point | null>(null);
   const dragRef = useRef<DragRecord | null>(null);
@@ -120,10 +137,24 @@ export function Editor(props: EditorProps) {
   const lastViewport = useRef<ViewportReport | null>(null);
 
   const w = charW || UNMEASURED_CHAR_W;
-  const C = wrap ? wrapCols : 0;
+  const C = useMemo((): RowMetrics | 0 => {
+    if (!wrap || wrapRoom.width <= 0) return 0;
+    const known = cells.current;
+    return {
+      width: Math.max(MIN_WRAP, wrapRoom.width),
+      tab: wrapRoom.tab,
+      cell: (cl) => {
+        const v = known.get(cl);
+        if (v !== undefined) return v;
+        unmeasured.current.add(cl);
+        return guessCell(cl);
+      },
+    };
+    // cellsSeen: new measured widths give a new model.
+  }, [wrap, wrapRoom, cellsSeen]); // eslint-disable-line react-hooks/exhaustive-deps
   const starts = useMemo(() => computeLineStarts(text), [text]);
   const n = starts.length - 1;
-  const prefix = useMemo(() => (C > 0 ? buildRowPrefix(text, starts, C) : null), [text, starts, C]);
+  const prefix = useMemo(() => (C ? buildRowPrefix(text, starts, C) : null), [text, starts, C]);
   const diagLines = useMemo(() => diagnosticsByLine(props.diagnostics), [props.diagnostics]);
   const win = useMemo(() => computeRenderWindow(n, prefix, rowWindow, h), [n, prefix, rowWindow, h]);
 
@@ -194,6 +225,9 @@ export function Editor(props: EditorProps) {
     const row = Math.floor(ta.scrollTop / hh);
     const rows = Math.ceil(ta.clientHeight / hh);
     setRowWindow((cur) => followScroll(cur, row, rows));
+    const left = ta.scrollLeft;
+    const width = ta.clientWidth;
+    setColView((cur) => (Math.abs(cur.left - left) * 2 > width || cur.width !== width ? { left, width } : cur));
     reportViewport(row, rows);
     if (live.current.bubble) updateBubble();
   }, [applyOffsets, reportViewport, updateBubble]);
@@ -214,10 +248,16 @@ export function Editor(props: EditorProps) {
   // the font size that comes with it is in force (the owner sets both in its own effects).
   useEffect(() => {
     const measure = () => {
-      const el = measureRef.current;
+      const el = cellsRef.current;
       if (!el) return;
-      const width = el.getBoundingClientRect().width / 10;
-      if (width > 0) setCharW(width);
+      el.textContent = "0".repeat(200);
+      const width = el.getBoundingClientRect().width / 200;
+      el.textContent = "";
+      setCharW((cur) => {
+        if (width <= 0 || width === cur) return cur;
+        cells.current.clear();
+        return width;
+      });
     };
     measure();
     const id = requestAnimationFrame(measure);
@@ -230,10 +270,12 @@ export function Editor(props: EditorProps) {
     if (!ta) return;
     const update = () => {
       if (wrap) {
-        const cs = getComputedStyle(ta);
-        const inner = ta.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
-        setWrapCols(Math.max(MIN_WRAP, Math.floor(inner / (charW || UNMEASURED_CHAR_W))));
-      } else setWrapCols(0);
+        // The probe is a block in a layer, as wide as the text the layers and the text area wrap.
+        const inner = probeRef.current?.getBoundingClientRect().width ?? 0;
+        const tab = parseInt(getComputedStyle(ta).tabSize, 10) || 4;
+        const width = inner / (charW || UNMEASURED_CHAR_W);
+        setWrapRoom((cur) => (cur.width === width && cur.tab === tab ? cur : { width, tab }));
+      } else setWrapRoom((cur) => (cur.width === 0 ? cur : { width: 0, tab: 4 }));
       const hh = live.current.h;
       setRowWindow((cur) => followScroll(cur, Math.floor(ta.scrollTop / hh), Math.ceil(ta.clientHeight / hh)));
     };
@@ -260,6 +302,29 @@ export function Editor(props: EditorProps) {
     }
     reportSelection();
   }, [text, docId, reportSelection]);
+
+  // Clusters the model met without a measured width are measured once, all in one layout, and
+  // the rows are counted again with them.
+  useLayoutEffect(() => {
+    const el = cellsRef.current;
+    if (!el || !charW || unmeasured.current.size === 0) return;
+    const todo = [...unmeasured.current];
+    unmeasured.current.clear();
+    const spans = todo.map((cl) => {
+      const sp = document.createElement("span");
+      sp.textContent = cl.repeat(4);
+      el.appendChild(sp);
+      return sp;
+    });
+    let changed = false;
+    todo.forEach((cl, i) => {
+      const v = spans[i].getBoundingClientRect().width / 4 / charW;
+      if (cells.current.get(cl) !== v) changed = true;
+      cells.current.set(cl, v);
+    });
+    el.textContent = "";
+    if (changed) setCellsSeen((k) => k + 1);
+  });
 
   // A redrawn window must never stand out of step with the text area.
   useLayoutEffect(applyOffsets, [win, applyOffsets, multi, matches]);
@@ -421,13 +486,60 @@ export function Editor(props: EditorProps) {
   const rows = plan && Array.isArray(plan.rows) ? plan.rows : [];
   const hasDiags = !!props.diagnostics && props.diagnostics.length > 0;
 
+  // An over-long line is drawn in pieces only around what can be seen of it: the rows of the row
+  // window when wrapping, a few widths of the view either side when not. The rest of its text is
+  // drawn plain, so that it still takes its place.
+  const longStarts = useRef<{ text: string; C: RowMetrics | 0; starts: number[] } | null>(null);
+  const clipOf = (i: number): readonly [number, number] | null => {
+    const len = starts[i + 1] - 1 - starts[i];
+    if (len <= LONG_LINE) return null;
+    const line = lineText(text, starts, i);
+    let from: number;
+    let to: number;
+    if (C && prefix) {
+      let rs = longStarts.current;
+      if (!rs || rs.text !== line || rs.C !== C) rs = longStarts.current = { text: line, C, starts: wrapRowStarts(line, C) };
+      const lo = Math.max(0, rowWindow.first - OVERSCAN - prefix[i]);
+      const hi = Math.max(0, rowWindow.first + rowWindow.count + OVERSCAN - prefix[i]);
+      from = rs.starts[Math.min(lo, rs.starts.length - 1)];
+      to = hi + 1 < rs.starts.length ? rs.starts[hi + 1] : len;
+    } else {
+      const m = { tab: 4, cell: guessCell };
+      const view = colView.width || 1200;
+      from = offsetAtColumn(line, Math.max(0, (colView.left - 2 * view) / w), m);
+      to = offsetAtColumn(line, (colView.left + 3 * view) / w, m);
+    }
+    return [Math.max(0, from - LONG_LINE_MARGIN), Math.min(len, to + LONG_LINE_MARGIN)];
+  };
+  const clips = new Map<number, readonly [number, number]>();
+  for (const i of drawn) {
+    const c = clipOf(i);
+    if (c) clips.set(i, c);
+  }
+  // The same windows over the whole text, for the layers that draw all of it.
+  const clipKey = [...clips].map(([i, [a, b]]) => `${i}:${a}-${b}`).join(",");
+  const textRanges = useMemo((): [number, number][] | null => {
+    if (clips.size === 0) return null;
+    const out: [number, number][] = [];
+    let from = starts[win.firstLine];
+    for (const i of drawn) {
+      const c = clips.get(i);
+      if (!c) continue;
+      out.push([from, starts[i] + c[0]]);
+      from = starts[i] + c[1];
+    }
+    out.push([from, starts[win.lastLine + 1] - 1]);
+    return out;
+  }, [clipKey, starts, win]); // eslint-disable-line react-hooks/exhaustive-deps
+  const clipText = (pieces: Piece[]) => (textRanges ? clipPieces(pieces, textRanges) : pieces);
+
   const matchLayer = useMemo(
-    () => (matches && matches.length > 0 ? renderPieces(matchPieces(text, matches, activeMatch), () => true) : null),
-    [matches, activeMatch, text],
+    () => (matches && matches.length > 0 ? renderPieces(clipText(matchPieces(text, matches, activeMatch)), () => true) : null),
+    [matches, activeMatch, text, textRanges], // eslint-disable-line react-hooks/exhaustive-deps
   );
   const cursorLayer = useMemo(
-    () => (cursors && cursors.length > 0 ? renderPieces(cursorPieces(text, cursors), (c) => c === "mc-sel") : null),
-    [cursors, text],
+    () => (cursors && cursors.length > 0 ? renderPieces(clipText(cursorPieces(text, cursors)), (c) => c === "mc-sel") : null),
+    [cursors, text, textRanges], // eslint-disable-line react-hooks/exhaustive-deps
   );
 
   return (
@@ -464,16 +576,17 @@ export function Editor(props: EditorProps) {
             {hasDiags && <Spacer height={win.topPx} />}
             {hasDiags &&
               drawn.map((i) => (
-                <SquiggleLine key={i} text={lineText(text, starts, i)} ranges={diagLines.get(i)} last={i === n - 1} />
+                <SquiggleLine key={i} text={lineText(text, starts, i)} ranges={diagLines.get(i)} last={i === n - 1} clip={clips.get(i)} />
               ))}
             {"\n"}
           </span>
         </pre>
         <pre className="ed-text ed-hl" aria-hidden="true">
+          <div className="ed-probe" ref={probeRef} />
           <span className="ed-lc" ref={setLayerRef(3)}>
             <Spacer height={win.topPx} />
             {drawn.map((i) => (
-              <HighlightLine key={i} text={lineText(text, starts, i)} row={rows[i]} last={i === n - 1} />
+              <HighlightLine key={i} text={lineText(text, starts, i)} row={rows[i]} last={i === n - 1} clip={clips.get(i)} />
             ))}
             {"\n"}
           </span>
@@ -498,6 +611,7 @@ export function Editor(props: EditorProps) {
         <span className="ed-text ed-measure" ref={measureRef} aria-hidden="true">
           0000000000
         </span>
+        <div className="ed-text ed-measure ed-cells" ref={cellsRef} aria-hidden="true" />
         {dropCaret && <div className="drop-caret" style={{ left: dropCaret.x, top: dropCaret.y, height: h }} />}
         {bubble && props.assistActions && !props.bubbleSuppressed && (
           <div className="sel-bubble" style={{ left: bubble.x, top: bubble.y }}>

@@ -1,6 +1,6 @@
 /** The memoised per-line pieces of the windowed layers and the gutter. */
 import { memo } from "react";
-import { highlightPieces, squigglePieces, type ColRange, type Piece } from "./segments";
+import { clipPieces, highlightPieces, squigglePieces, type ColRange, type Piece } from "./segments";
 import type { HighlightRow } from "./types";
 
 function renderPieces(pieces: Piece[]) {
@@ -15,23 +15,44 @@ function renderPieces(pieces: Piece[]) {
   );
 }
 
-export const HighlightLine = memo(function HighlightLine(props: { text: string; row: HighlightRow | undefined; last: boolean }) {
-  return (
-    <>
-      {renderPieces(highlightPieces(props.text, props.row))}
-      {props.last ? null : "\n"}
-    </>
-  );
-});
+/** A line's pieces outside `clip` (a range of its offsets), drawn as plain runs. */
+type Clip = readonly [number, number] | undefined;
 
-export const SquiggleLine = memo(function SquiggleLine(props: { text: string; ranges: ColRange[] | undefined; last: boolean }) {
-  return (
-    <>
-      {props.ranges ? renderPieces(squigglePieces(props.text, props.ranges)) : props.text}
-      {props.last ? null : "\n"}
-    </>
-  );
-});
+function clipped(pieces: Piece[], clip: Clip): Piece[] {
+  return clip ? clipPieces(pieces, [clip]) : pieces;
+}
+
+function sameClip(a: Clip, b: Clip): boolean {
+  return a === b || (!!a && !!b && a[0] === b[0] && a[1] === b[1]);
+}
+
+type HighlightProps = { text: string; row: HighlightRow | undefined; last: boolean; clip?: Clip };
+
+export const HighlightLine = memo(
+  function HighlightLine(props: HighlightProps) {
+    return (
+      <>
+        {renderPieces(clipped(highlightPieces(props.text, props.row), props.clip))}
+        {props.last ? null : "\n"}
+      </>
+    );
+  },
+  (a, b) => a.text === b.text && a.row === b.row && a.last === b.last && sameClip(a.clip, b.clip),
+);
+
+type SquiggleProps = { text: string; ranges: ColRange[] | undefined; last: boolean; clip?: Clip };
+
+export const SquiggleLine = memo(
+  function SquiggleLine(props: SquiggleProps) {
+    return (
+      <>
+        {props.ranges ? renderPieces(clipped(squigglePieces(props.text, props.ranges), props.clip)) : props.text}
+        {props.last ? null : "\n"}
+      </>
+    );
+  },
+  (a, b) => a.text === b.text && a.ranges === b.ranges && a.last === b.last && sameClip(a.clip, b.clip),
+);
 
 export const LineNumber = memo(function LineNumber(props: { num: number; err: boolean; height?: number }) {
   return (

@@ -4,13 +4,17 @@ import {
   computeLineStarts,
   computeRenderWindow,
   followScroll,
+  guessCell,
   lineToFirstRow,
+  offsetAtColumn,
   offsetToRowCol,
   rowColAt,
   rowToLine,
   viewportOf,
   wrapRowCol,
   wrapRowCount,
+  wrapRowStarts,
+  type RowMetrics,
 } from "./rows";
 
 describe("wrapRowCount", () => {
@@ -22,9 +26,57 @@ describe("wrapRowCount", () => {
     ["abcdefghij", 1, 3], // never narrower than 4 columns
     ["a b c d e f g h i", 4, 5],
     ["aaaaaaaaaaaaaaaaaaaa", 8, 3],
-    ["ab\tcd\tef\tgh", 4, 3], // a tab is one column and no break point
+    ["ab\tcd\tef\tgh", 4, 4], // each tab runs to the row's end and hangs there
   ])("%j at %i columns is %i rows", (line, C, rows) => {
     expect(wrapRowCount(line, C)).toBe(rows);
+  });
+});
+
+// Where the browser ends the rows of a pre-wrap text that may break anywhere, at whole columns.
+describe("wrapRowStarts follows the browser's wrapping", () => {
+  const x = (k: number) => "x".repeat(k);
+  it.each([
+    // Tabs advance to the next stop of 4 columns, from the row's start.
+    ["a tab-indented line 2 shorter than the row", "\t" + "abcd ".repeat(15) + "ab", 80, [0, 76]],
+    ["a word after a tab that does not fit moves to the next row", "\t" + x(78), 80, [0, 1]],
+    ["a tab-indented line that fits", "\t" + x(76), 80, [0]],
+    ["a tab after text goes to its stop", "ab\t" + x(77), 80, [0, 3]],
+    ["two tabs", "\t\t" + x(72), 80, [0]],
+    ["a tab on a row of its own", "abc\tdefg", 4, [0, 4]],
+    // Wide characters count two columns, and a row may end between them.
+    ["CJK", "中".repeat(41), 80, [0, 40]],
+    ["CJK that fits", "中".repeat(40), 80, [0]],
+    ["CJK after a word", x(78) + "中文", 80, [0, 79]],
+    ["no break before CJK closing punctuation", x(77) + "中。", 80, [0, 77]],
+    ["emoji", "😀".repeat(41), 80, [0, 80]],
+    ["an emoji with a skin tone is one cluster", x(79) + "👍🏽", 80, [0, 79]],
+    ["a combining mark adds nothing", "e\u0301".repeat(80), 80, [0]],
+    // Blanks hang past the row's end.
+    ["a blank at the row's end", "aaaa bbbb", 4, [0, 5]],
+    ["blanks at the row's end", "aaaa   bbbb", 4, [0, 7]],
+    // The engines' table for pairs of ASCII characters.
+    ["after a hyphen", "aaaa-bbbb", 6, [0, 5]],
+    ["after a hyphen before a digit, after a letter", "aaaa-1234", 6, [0, 5]],
+    ["not after a minus sign", "((((-1234", 6, [0, 6]],
+    ["not after a hyphen before a closing bracket", "aaaa-)bbb", 6, [0, 6]],
+    ["before an opening bracket after a comma", "aaaa,(bbb", 6, [0, 5]],
+    ["not before an opening bracket after a letter", "aaaa(bbbb", 6, [0, 6]],
+    ["not after a full stop or a slash", "aa.bb/cc.dd", 6, [0, 6]],
+    ["after a question mark", "aaa?bbbbb", 6, [0, 4]],
+  ])("%s", (_what, line, C, starts) => {
+    expect(wrapRowStarts(line, C)).toEqual(starts);
+    expect(wrapRowCount(line, C)).toBe(starts.length);
+  });
+
+  it.each([
+    // An emoji drawn 2.07 columns wide: 38 of them fit in 80 columns, 39 do not.
+    ["😀".repeat(38), 1],
+    ["😀".repeat(39), 2],
+    // A CJK character drawn one column wide (no CJK font) keeps to one column.
+    ["中".repeat(80), 1],
+  ])("measured widths: %j is %i rows", (line, rows) => {
+    const m: RowMetrics = { width: 80, tab: 4, cell: (c) => (c === "😀" ? 2.07 : 1) };
+    expect(wrapRowCount(line, m)).toBe(rows);
   });
 });
 
@@ -115,5 +167,18 @@ describe("followScroll and viewportOf", () => {
     expect(viewportOf(100, 30, null, 1000)).toEqual({ first: 100, visible: 31 });
     const prefix = Array.from({ length: 101 }, (_, i) => i * 3);
     expect(viewportOf(30, 30, prefix, 100)).toEqual({ first: 10, visible: 11 });
+  });
+});
+
+describe("offsetAtColumn", () => {
+  it.each([
+    ["abc", 2, 2],
+    ["abc", 10, 3],
+    ["\tab", 1, 1], // inside the tab: the offset after it
+    ["\tab", 4, 1],
+    ["中文ab", 3, 2],
+    ["😀x", 2, 2],
+  ])("%j at column %i is offset %i", (line, col, offset) => {
+    expect(offsetAtColumn(line, col, { tab: 4, cell: guessCell })).toBe(offset);
   });
 });

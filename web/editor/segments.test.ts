@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cursorPieces, diagnosticsByLine, highlightPieces, matchPieces, squigglePieces } from "./segments";
+import { clipPieces, cursorPieces, diagnosticsByLine, highlightPieces, matchPieces, squigglePieces } from "./segments";
 
 const row = (...spans: [string, string][]) => ({ line: 0, spans: spans.map(([text, role]) => ({ text, role })) });
 
@@ -71,5 +71,26 @@ describe("match and cursor pieces cover the whole text", () => {
   it("keeps overlapping ranges aligned with the text", () => {
     const pieces = cursorPieces("abcdef", [{ anchor: 1, head: 4 }, { anchor: 2, head: 5 }]);
     expect(pieces.map((p) => p.text).join("")).toBe("abcdef");
+  });
+});
+
+describe("clipPieces keeps the pieces that meet a range and merges the rest into plain runs", () => {
+  const pieces = [
+    { text: "ab", cls: "r-kw" },
+    { text: "cd" },
+    { text: "", cls: "mc-caret" },
+    { text: "ef", cls: "r-str" },
+    { text: "gh", cls: "r-num" },
+  ];
+  it.each([
+    ["one range in the middle", [[3, 5]], [{ text: "ab" }, { text: "cd" }, { text: "", cls: "mc-caret" }, { text: "ef", cls: "r-str" }, { text: "gh" }]],
+    ["nothing in range", [[20, 30]], [{ text: "abcdefgh" }]],
+    ["a range at the caret only", [[4, 4]], [{ text: "abcd" }, { text: "", cls: "mc-caret" }, { text: "efgh" }]],
+    ["two ranges", [[0, 1], [7, 8]], [{ text: "ab", cls: "r-kw" }, { text: "cdef" }, { text: "gh", cls: "r-num" }]],
+    ["no ranges", [], [{ text: "abcdefgh" }]],
+  ])("%s", (_what, ranges, expected) => {
+    const out = clipPieces(pieces, ranges as [number, number][]);
+    expect(out).toEqual(expected);
+    expect(out.map((p) => p.text).join("")).toBe("abcdefgh");
   });
 });

@@ -96,3 +96,30 @@ export function cursorPieces(text: string, cursors: CursorRange[]): Piece[] {
   out.push({ text: text.slice(pos) });
   return out;
 }
+
+/**
+ * The pieces with those that meet none of the ranges (sorted offsets into the pieces' text) merged
+ * into plain runs: the same text, so it is laid out the same, in a few elements however many
+ * pieces lie out of sight.
+ */
+export function clipPieces(pieces: Piece[], ranges: readonly (readonly [number, number])[]): Piece[] {
+  const out: Piece[] = [];
+  let run = "";
+  let pos = 0;
+  let k = 0;
+  for (const p of pieces) {
+    const end = pos + p.text.length;
+    while (k < ranges.length && ranges[k][1] < pos) k++;
+    // A caret is kept where its offset lies in a range, as a piece that meets a range is.
+    const r = ranges[k];
+    const keep = !!r && (p.text === "" ? r[0] <= pos && r[1] >= pos : r[0] < end && r[1] > pos);
+    if (keep) {
+      if (run) out.push({ text: run });
+      run = "";
+      out.push(p);
+    } else run += p.text;
+    pos = end;
+  }
+  if (run) out.push({ text: run });
+  return out;
+}

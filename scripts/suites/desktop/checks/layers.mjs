@@ -1,0 +1,172 @@
+// The editor's drawn layers against its text area in the real window: soft-wrapped rows of tabs,
+// CJK and emoji lines under every zoom, and one-line files of very many coloured pieces.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { assertEq, sleep, until } from "../driver.mjs";
+import { hook, hooksReady } from "../page.mjs";
+
+const activeText = (drv) => drv.evaluate(`return document.querySelector(".ed-ta")?.value ?? null`);
+
+async function openFile(drv, name, text, ms = 10000) {
+  const path = join(drv.home, name);
+  writeFileSync(path, text);
+  await hooksReady(drv);
+  await hook(drv, "openPath", path);
+  await until(`${name} in the editor`, async () => (await activeText(drv)) === text, ms);
+  return path;
+}
+
+/** Columns of a wrapped row: the text area's room over the width of a character. */
+const wrapColumns = (drv) =>
+  drv.evaluate(`const w = document.querySelector(".ed-measure").getBoundingClientRect().width / 10;
+    const ta = document.querySelector(".ed-ta");
+    const cs = getComputedStyle(ta);
+    return Math.floor((ta.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight)) / w + 1e-6);`);
+
+// Scrolls the text area so that line `k` is in the middle of the view (by the gutter's drawing of
+// it, or by a guess while it is not drawn), then gives the page point of the colour layer's drawing
+// of that line's code unit `at` (counted from the end when negative) once it is in view.
+const pointOnDrawnLine = (drv, k, at) =>
+  until(`line ${k} drawn`, () =>
+    drv.evaluate(`const [k, at] = args;
+      const ta = document.querySelector(".ed-ta");
+      const inner = document.querySelector(".ed-gutter-inner");
+      const lns = [...inner.querySelectorAll(".ed-ln")];
+      const num = lns.find((e) => e.textContent === String(k + 1));
+      const lines = ta.value.split("\\n");
+      const guess = num
+        ? num.getBoundingClientRect().top - inner.getBoundingClientRect().top - ta.clientHeight / 2
+        : (k / lines.length) * ta.scrollHeight - ta.clientHeight / 2;
+      const want = Math.max(0, Math.min(ta.scrollHeight - ta.clientHeight, guess));
+      if (Math.abs(ta.scrollTop - want) > ta.clientHeight / 4) {
+        ta.scrollTop = want;
+        return null;
+      }
+      if (!num) return null;
+      const first = Number(lns[0].textContent) - 1;
+      const layer = document.querySelector(".ed-hl .ed-lc");
+      const col = at < 0 ? lines[k].length + at : at;
+      const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
+      let line = first, seen = 0, node, hit = null;
+      while (!hit && (node = walker.nextNode())) {
+        const t = node.data;
+        for (let i = 0; i < t.length; i++) {
+          if (line === k && seen === col) { hit = [node, i]; break; }
+          if (t[i] === "\\n") { line++; seen = 0; } else if (line === k) seen++;
+        }
+      }
+      if (!hit) return null;
+      const r = document.createRange();
+      r.setStart(hit[0], hit[1]);
+      r.setEnd(hit[0], Math.min(hit[0].data.length, hit[1] + 1));
+      const box = r.getClientRects()[0];
+      const view = ta.getBoundingClientRect();
+      if (!box || box.top < view.top + 4 || box.bottom > view.bottom - 4) return null;
+      return [box.left + Math.min(box.width / 2, 3), box.top + box.height / 2];`, k, at),
+  );
+
+const caretLine = (drv) =>
+  drv.evaluate(`const ta = document.querySelector(".ed-ta"); return ta.value.slice(0, ta.selectionStart).split("\\n").length - 1;`);
+
+// Clicks the drawn text of each line and checks that the caret lands in it, and that the gutter is
+// as tall as the text area's rows.
+async function clicksLand(drv, lines, label) {
+  const heights = await until("the layers after the change", async () => {
+    const h = await drv.evaluate(`const ta = document.querySelector(".ed-ta");
+      return [ta.scrollHeight, document.querySelector(".ed-gutter-inner").getBoundingClientRect().height];`);
+    return Math.abs(h[0] - h[1]) < 1 && h;
+  }).catch(async () => {
+    const h = await drv.evaluate(`const ta = document.querySelector(".ed-ta");
+      return [ta.scrollHeight, document.querySelector(".ed-gutter-inner").getBoundingClientRect().height];`);
+    throw new Error(`${label}: text area ${h[0]} px tall, gutter ${h[1]} px`);
+  });
+  for (const [k, at] of lines) {
+    const [x, y] = await pointOnDrawnLine(drv, k, at);
+    await drv.click(x, y);
+    await until(`the caret after the click on line ${k}`, async () => (await caretLine(drv)) === k, 3000).catch(async () => {
+      throw new Error(`${label}: a click on the drawn line ${k} (code unit ${at}) put the caret in line ${await caretLine(drv)}`);
+    });
+  }
+  return heights;
+}
+
+// Alt+Z until soft wrap is as wanted: a press while the page is still starting can go unseen.
+const setWrap = (drv, on) =>
+  until(`soft wrap ${on ? "on" : "off"}`, async () => {
+    if ((await drv.evaluate(`return !!document.querySelector(".ed-main.wrap")`)) === on) return true;
+    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await drv.press("z", ["Alt"]);
+    await sleep(1000);
+    return false;
+  });
+
+function goFile(C) {
+  const lines = ["package main", ""];
+  // Tab-indented lines 2 code units shorter than the row: the tab's 4 columns make them wrap.
+  for (let k = 2; k < 42; k++) {
+    const head = `\tvar v${k} = ${k} // `;
+    lines.push(head + "w ".repeat(C).slice(0, C - 3 - head.length) + "z");
+  }
+  // CJK and emoji lines that fit by code units and wrap as drawn.
+  for (let k = 42; k < 46; k++) lines.push(`// ${k} ` + "漢字".repeat(Math.ceil(C / 4)).slice(0, C - 6));
+  for (let k = 46; k < 50; k++) lines.push(`// ${k} ` + "😀".repeat(Math.floor((C - 8) / 2)));
+  for (let k = 50; k < 100; k++) lines.push(`var v${k} = ${k}`);
+  return lines.join("\n") + "\n";
+}
+
+export const checks = [
+  { name: "with soft wrap a click on a drawn line puts the caret in that line at every zoom", run: async (drv) => {
+    await hooksReady(drv);
+    await until("the editor", () => drv.evaluate(`const t = document.querySelector(".ed-ta"); t?.focus(); return !!t;`));
+    await setWrap(drv, true);
+    const C = await wrapColumns(drv);
+    const text = goFile(C);
+    await openFile(drv, "wrapped.go", text);
+    await until("the Go colours", () => drv.evaluate(`return !!document.querySelector(".ed-hl .r-kw")`));
+    // The last code unit of a wrapped line is on its second row.
+    const targets = [[61, 0], [20, -1], [43, -1], [47, -2], [90, 0], [2, 1]];
+    await clicksLand(drv, targets, "zoom 1");
+    for (const [keys, label] of [[["=", "="], "zoomed in"], [["0", "-", "-"], "zoomed out"]]) {
+      await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+      for (const k of keys) await drv.press(k, ["Control"]);
+      await sleep(500);
+      await clicksLand(drv, targets, label);
+    }
+    await drv.press("0", ["Control"]);
+    await setWrap(drv, false);
+  } },
+  ...[
+    ["a 940 KB one-line JSON of 288,001 pieces", "records.json", () => {
+      const records = Array.from({ length: 18000 }, (_, i) => `{"id":${i},"name":"n${i}","on":${i % 2 ? "true" : "false"},"v":${i % 97}}`);
+      return "[" + records.join(",") + "]";
+    }],
+    ["a 1 MB one-line JavaScript array of a million pieces", "numbers.js", () => "const a = [" + "1,".repeat(524280) + "1];\n"],
+  ].map(([what, name, make]) => ({
+    name: `${what} shows, takes a key and lets a close request ask`,
+    run: async (drv) => {
+      const text = make();
+      await openFile(drv, name, text);
+      await until("the colour layer of the line", () => drv.evaluate(`return document.querySelector(".ed-hl .ed-lc")?.textContent.length > 1000`));
+      await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(0, 0); return true;`);
+      await drv.press("x");
+      await until("the typed key", async () => (await activeText(drv))?.startsWith("x"));
+      // The window stays usable: a close request reaches the quit guard, which asks.
+      const asked = (await drv.evaluate(`return window.__zelvoraTest.notes()`)).length;
+      drv.requestClose();
+      await drv.answerDialog("Unsaved changes", "Escape");
+      const notes = await until("the quit question", async () => {
+        const n = await drv.evaluate(`return window.__zelvoraTest.notes()`);
+        return n.length > asked && n;
+      });
+      if (!/unsaved changes\. Quit without saving\?$/.test(notes.at(-1))) throw new Error(`question ${notes.at(-1)}`);
+      await sleep(300);
+      assertEq(drv.running(), true, "running after Cancel");
+      // Scrolled to the far end the line is still drawn there, in colour where the plan has it.
+      await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.scrollLeft = ta.scrollWidth; return true;`);
+      await until("the drawn end of the line", () =>
+        drv.evaluate(`const ta = document.querySelector(".ed-ta");
+          const layer = document.querySelector(".ed-hl .ed-lc");
+          return layer.textContent.startsWith(ta.value.split("\\n")[0]) && layer.querySelectorAll("span").length < 20000;`));
+    },
+  })),
+];
