@@ -21,10 +21,12 @@ import { ActivityRail } from "./frame/ActivityRail";
 import { OptionsBar } from "./frame/OptionsBar";
 import { StatusBar } from "./frame/StatusBar";
 import { TabStrip } from "./frame/TabStrip";
+import { useLatestActions } from "./latest";
 import { missingPack } from "./packs-panel/install";
 import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
 import { inDesktopShell } from "./shell";
+import { useTabHeads } from "./tab-heads";
 import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
 import { useAnalysis } from "./useAnalysis";
@@ -110,6 +112,26 @@ export function App() {
     [dock.dockPanel, tab.text, tab.language],
   );
   const absentPack = missingPack(tab, packs.installedPacks);
+  // The frame's parts are memoised: these keep their identity across draws so that typing, which
+  // changes only the text, draws none of them again.
+  const heads = useTabHeads(docs.tabs);
+  const head = heads.find((h) => h.id === tab.id) ?? heads[0];
+  const frame = useLatestActions({
+    closeTab: (id: number) => void docs.closeTab(id),
+    newFile: docs.newFile,
+    onTheme: view.onTheme,
+    format: () => void fixFormat.doFormat(),
+    toggleConvert: convert.toggleConvert,
+    addPack: (id: string) => langPacks.setPackInstalled(id, true),
+    toggleDock: dock.toggleDock,
+    openPath: (path: string) => void docs.openPath(path),
+    openFolder: () => void docs.openFolder(),
+    revealLine: ed.revealLine,
+  });
+  const addPack = useMemo(
+    () => absentPack && { name: absentPack.name, onAdd: () => frame.addPack(absentPack.id) },
+    [absentPack, frame],
+  );
 
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
   const { commands, paletteOpen, openPalette, closePalette } = useCommands(
@@ -178,44 +200,45 @@ export function App() {
         commands={commands}
         onPalette={openPalette}
         theme={view.theme}
-        onTheme={view.onTheme}
+        onTheme={frame.onTheme}
         activeName={tab.name}
         dirty={tab.dirty}
       />
       <TabStrip
-        tabs={docs.tabs}
+        tabs={heads}
         activeId={tab.id}
         onSelect={docs.setActiveId}
-        onClose={(id) => void docs.closeTab(id)}
-        onNew={docs.newFile}
+        onClose={frame.closeTab}
+        onNew={frame.newFile}
       />
       <OptionsBar
-        tab={tab}
-        onFormat={() => void fixFormat.doFormat()}
-        onConvert={convert.toggleConvert}
+        tab={head}
+        lines={tab.plan.total_lines}
+        onFormat={frame.format}
+        onConvert={frame.toggleConvert}
         convertActive={convert.convertOpen}
-        addPack={absentPack && { name: absentPack.name, onAdd: () => langPacks.setPackInstalled(absentPack.id, true) }}
+        addPack={addPack}
       />
       <div className="main" style={{ "--dock-w": `${view.dockWidth}px` } as CSSProperties}>
         <ActivityRail
           active={dock.dockPanel}
-          onPick={dock.toggleDock}
+          onPick={frame.toggleDock}
           convertActive={convert.convertOpen}
-          onConvert={convert.toggleConvert}
+          onConvert={frame.toggleConvert}
         />
         {dock.dockPanel && (
           <>
             <SideDock
               panel={dock.dockPanel}
-              tabs={docs.tabs}
+              tabs={heads}
               activeId={tab.id}
               outline={outline}
               rootFolder={dock.rootFolder}
               canFiles={inDesktopShell()}
-              onOpenFile={(path) => void docs.openPath(path)}
-              onOpenFolder={() => void docs.openFolder()}
+              onOpenFile={frame.openPath}
+              onOpenFolder={frame.openFolder}
               onSelectTab={docs.setActiveId}
-              onJump={ed.revealLine}
+              onJump={frame.revealLine}
             />
             <div className="dock-resizer" title="Drag to resize" aria-hidden="true" onMouseDown={view.startDockResize} />
           </>
@@ -238,7 +261,7 @@ export function App() {
         />
         {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
       </div>
-      <StatusBar tab={tab} theme={view.theme} />
+      <StatusBar tab={head} theme={view.theme} />
       {paletteOpen && <CommandPalette commands={commands} onClose={closePalette} />}
       {langPacks.langPacksOpen && (
         <LanguagePackagesPanel

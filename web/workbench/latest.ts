@@ -16,3 +16,32 @@ export function useLatestState<T>(init: () => T): [T, (u: Update<T>) => void, Mu
   });
   return [value, set, ref];
 }
+
+/**
+ * A view of `latest.current` whose functions keep their identity and call the function the ref
+ * holds at call time; other values are read from it as they stand.
+ */
+export function delegating<T extends object>(latest: MutableRefObject<T>): T {
+  const current = () => latest.current as Record<PropertyKey, unknown>;
+  const wrapped = new Map<PropertyKey, (...args: unknown[]) => unknown>();
+  return new Proxy({} as T, {
+    get(_, key) {
+      const v = current()[key];
+      if (typeof v !== "function") return v;
+      let w = wrapped.get(key);
+      if (!w) wrapped.set(key, (w = (...args) => (current()[key] as (...a: unknown[]) => unknown)(...args)));
+      return w;
+    },
+  });
+}
+
+/**
+ * Functions of stable identity that call the latest draw's: memoised parts of the frame then skip
+ * the draws a keystroke causes.
+ */
+export function useLatestActions<T extends Record<string, (...args: never[]) => unknown>>(actions: T): T {
+  const ref = useRef(actions);
+  ref.current = actions;
+  const [stable] = useState(() => delegating(ref));
+  return stable;
+}

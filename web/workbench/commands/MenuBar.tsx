@@ -1,5 +1,5 @@
 /** The top row: brand, the six menus of the command table, the document name, palette and theme. */
-import { useEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import { Icon } from "../frame/Icon";
 import { themeCategories, themes } from "../themes";
 import { MENU_NAMES, type MenuName, type UiCommand } from "./table";
@@ -14,7 +14,7 @@ export interface MenuBarProps {
   dirty: boolean;
 }
 
-export function MenuBar(p: MenuBarProps) {
+export const MenuBar = memo(function MenuBar(p: MenuBarProps) {
   const [openMenu, setOpenMenu] = useState<MenuName | null>(null);
   const bar = useRef<HTMLDivElement>(null);
 
@@ -84,4 +84,4 @@ export function MenuBar(p: MenuBarProps) {
       </select>
     </div>
   );
-}
+});

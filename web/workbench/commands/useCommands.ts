@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { delegating } from "../latest";
 import { handleGlobalKeydown, type ShortcutActions } from "./shortcuts";
 import { buildCommands, type CommandContext } from "./table";
 
@@ -6,8 +7,9 @@ import { buildCommands, type CommandContext } from "./table";
 export type ShortcutExtras = Pick<ShortcutActions, "findNext" | "findPrev" | "zoomBy" | "switchTab" | "cycleTab">;
 
 /**
- * The command table of this draw, the palette's open flag, and the window's shortcut handler over
- * the same actions.
+ * The command table, the palette's open flag, and the window's shortcut handler over the same
+ * actions. The table is rebuilt only when one of its labels or switches changes; its rows call the
+ * latest draw's actions, so the menus need not draw again on every keystroke.
  */
 export function useCommands(ctx: CommandContext, extras: ShortcutExtras) {
   const [paletteOpen, setPaletteOpen] = useState(false);
@@ -32,6 +34,12 @@ export function useCommands(ctx: CommandContext, extras: ShortcutExtras) {
   };
   const latest = useRef(shortcuts);
   latest.current = shortcuts;
+  const latestCtx = useRef(ctx);
+  latestCtx.current = ctx;
+  // Besides the actions, the table reads only these (in a fixed order: the context's keys).
+  const flags = Object.values(ctx).filter((v) => typeof v !== "function");
+  const commands = useMemo(() => buildCommands(delegating(latestCtx)), flags);
+  const [palette] = useState(() => ({ open: () => setPaletteOpen(true), close: () => setPaletteOpen(false) }));
 
   // Once, on the window's bubbling phase, so the focused element's own handlers (the editor's, the
   // go-to-line box's) run first; each press calls the actions of the latest draw.
@@ -42,9 +50,9 @@ export function useCommands(ctx: CommandContext, extras: ShortcutExtras) {
   }, []);
 
   return {
-    commands: buildCommands(ctx),
+    commands,
     paletteOpen,
-    openPalette: () => setPaletteOpen(true),
-    closePalette: () => setPaletteOpen(false),
+    openPalette: palette.open,
+    closePalette: palette.close,
   };
 }

@@ -1,15 +1,15 @@
 /** The column between the rail and the editor: the folder tree or open tabs, or the outline. */
-import { useEffect, useState } from "react";
-import type { EditorTab } from "../../editor/types";
+import { memo, useEffect, useState } from "react";
 import { apiListDir } from "../api";
 import type { DirEntry } from "../replies";
+import type { TabHead } from "../tab-heads";
 import type { DockPanel } from "../useDock";
 import { FileTreeRow } from "./FileTreeRow";
 import type { OutlineEntry, OutlineKind } from "./outline";
 
 export interface SideDockProps {
   panel: DockPanel;
-  tabs: EditorTab[];
+  tabs: readonly TabHead[];
   activeId: number;
   outline: OutlineEntry[];
   rootFolder: string | null;
@@ -20,7 +20,7 @@ export interface SideDockProps {
   onJump(line: number): void;
 }
 
-export function SideDock(p: SideDockProps) {
+export const SideDock = memo(function SideDock(p: SideDockProps) {
   const { panel, rootFolder } = p;
   const [root, setRoot] = useState<DirEntry[]>([]);
   useEffect(() => {
@@ -37,7 +37,7 @@ export function SideDock(p: SideDockProps) {
   }, [panel, rootFolder]);
 
   return <div className="dock">{panel === "files" ? <FilesPanel {...p} root={root} /> : <OutlinePanel {...p} />}</div>;
-}
+});
 
 function FilesPanel(props: SideDockProps & { root: DirEntry[] }) {
   const { tabs, activeId, rootFolder, canFiles, onOpenFile, onOpenFolder, onSelectTab, root } = props;

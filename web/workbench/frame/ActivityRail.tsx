@@ -1,4 +1,5 @@
 /** The column of panel switches at the window's left edge. */
+import { memo } from "react";
 import type { DockPanel } from "../useDock";
 import { Icon } from "./Icon";
 
@@ -14,7 +15,7 @@ export interface ActivityRailProps {
   onConvert(): void;
 }
 
-export function ActivityRail({ active, onPick, convertActive, onConvert }: ActivityRailProps) {
+export const ActivityRail = memo(function ActivityRail({ active, onPick, convertActive, onConvert }: ActivityRailProps) {
   return (
     <div className="rail">
       {PANELS.map((p) => (
@@ -37,4 +38,4 @@ export function ActivityRail({ active, onPick, convertActive, onConvert }: Activ
       </div>
     </div>
   );
-}
+});

@@ -1,5 +1,6 @@
 /** The active document's language, line ending and encoding, with the Convert and Format actions. */
-import type { EditorTab } from "../../editor/types";
+import { memo } from "react";
+import type { TabHead } from "../tab-heads";
 import { Icon } from "./Icon";
 
 /** The chip that adds back the removed language package of the active document. */
@@ -9,14 +10,16 @@ export interface AddPack {
 }
 
 export interface OptionsBarProps {
-  tab: EditorTab;
+  tab: TabHead;
+  /** The line count of the plan last drawn. */
+  lines: number;
   onFormat(): void;
   onConvert(): void;
   convertActive: boolean;
   addPack?: AddPack;
 }
 
-export function OptionsBar({ tab, onFormat, onConvert, convertActive, addPack }: OptionsBarProps) {
+export const OptionsBar = memo(function OptionsBar({ tab, lines, onFormat, onConvert, convertActive, addPack }: OptionsBarProps) {
   return (
     <div className="opts">
       <span className="chip">
@@ -39,7 +42,7 @@ export function OptionsBar({ tab, onFormat, onConvert, convertActive, addPack }:
       <button className="btn" title="⇧⌥F" onClick={onFormat}>
         Format
       </button>
-      <span className="muted small">{tab.plan.total_lines} lines</span>
+      <span className="muted small">{lines} lines</span>
     </div>
   );
-}
+});

@@ -1,7 +1,8 @@
 /** The bottom line: the active document's state and the theme id. */
-import type { EditorTab } from "../../editor/types";
+import { memo } from "react";
+import type { TabHead } from "../tab-heads";
 
-export function StatusBar({ tab, theme }: { tab: EditorTab; theme: string }) {
+export const StatusBar = memo(function StatusBar({ tab, theme }: { tab: TabHead; theme: string }) {
   return (
     <div className="status">
       <span className="st">{tab.path ?? "unsaved"}</span>
@@ -13,4 +14,4 @@ export function StatusBar({ tab, theme }: { tab: EditorTab; theme: string }) {
       <span className="st branded">{theme}</span>
     </div>
   );
-}
+});

@@ -1,15 +1,16 @@
 /** The open documents as tabs: switch, close and add. */
-import type { EditorTab } from "../../editor/types";
+import { memo } from "react";
+import type { TabHead } from "../tab-heads";
 
 export interface TabStripProps {
-  tabs: EditorTab[];
+  tabs: readonly TabHead[];
   activeId: number;
   onSelect(id: number): void;
   onClose(id: number): void;
   onNew(): void;
 }
 
-export function TabStrip({ tabs, activeId, onSelect, onClose, onNew }: TabStripProps) {
+export const TabStrip = memo(function TabStrip({ tabs, activeId, onSelect, onClose, onNew }: TabStripProps) {
   return (
     <div className="tabstrip">
       {tabs.map((t) => (
@@ -38,4 +39,4 @@ export function TabStrip({ tabs, activeId, onSelect, onClose, onNew }: TabStripP
       </div>
     </div>
   );
-}
+});

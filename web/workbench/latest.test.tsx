@@ -1,0 +1,34 @@
+// @vitest-environment jsdom
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { describe, expect, it } from "vitest";
+import { delegating, useLatestActions } from "./latest";
+
+describe("delegating", () => {
+  it("calls the function the ref holds at call time, with the arguments and result", () => {
+    const ref = { current: { add: (a: number, b: number) => a + b, on: true } };
+    const d = delegating(ref);
+    const add = d.add;
+    ref.current = { add: (a: number, b: number) => a * b, on: false };
+    expect(d.add).toBe(add);
+    expect(add(3, 4)).toBe(12);
+    expect(d.on).toBe(false);
+  });
+});
+
+describe("useLatestActions", () => {
+  it("keeps one identity across draws and runs the latest draw's action", async () => {
+    const seen: { run: () => string }[] = [];
+    function Probe({ label }: { label: string }) {
+      seen.push(useLatestActions({ run: () => label }));
+      return null;
+    }
+    const root = createRoot(document.createElement("div"));
+    (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+    await act(async () => root.render(<Probe label="first" />));
+    await act(async () => root.render(<Probe label="second" />));
+    expect(seen[seen.length - 1]).toBe(seen[0]);
+    expect(seen[0].run()).toBe("second");
+    await act(async () => root.unmount());
+  });
+});
