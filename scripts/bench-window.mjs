@@ -4,12 +4,12 @@
 // open call to the first frame painted with the text drawn. A 3,000-line file with an emoji on
 // every line is measured beside the ASCII one (ZEL_BENCH_EMOJI=0 leaves it out).
 // Usage: node bench-window.mjs BUILD_DIR
-import { writeFileSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, until } from "./suites/desktop/driver.mjs";
 
 const [build] = process.argv.slice(2);
-const SIZES = (process.env.ZEL_BENCH_SIZES ?? "1000 3000 10000 100000").split(/\s+/).map(Number);
+const SIZES = (process.env.ZEL_BENCH_SIZES ?? "1000 3000 10000 100000").split(/\s+/).filter(Boolean).map(Number);
 const SHELLS = [
   ["qt", join(build, "zelvora-desktop/app")],
   ["webkitgtk", join(build, "webkitgtk/zelvora-desktop/app")],
@@ -85,8 +85,65 @@ async function measure(drv, lines, emoji) {
   return { open: { median: opened, p95: opened }, typing: stats(typing), paging: stats(paging) };
 }
 
+// The dock's cost per key: one file of 5,000 symbols typed into with the dock closed, with a folder
+// of 5,000 entries expanded in the Files panel, and with the file's Outline shown.
+const DOCK_ENTRIES = 5000;
+const DOCK_STATES = ["dock closed", `folder of ${DOCK_ENTRIES.toLocaleString("en")} expanded`, `outline of ${DOCK_ENTRIES.toLocaleString("en")} symbols`];
+
+const inPage = (drv, body, ...args) => drv.evaluate(body, ...args);
+const railTo = (drv, title) => inPage(drv, `document.querySelector('.rail .rl[title="' + args[0] + '"]').click(); return true;`, title);
+const dockHead = (drv) => inPage(drv, `return document.querySelector(".dock .dock-head")?.firstChild?.textContent ?? null`);
+
+async function typingCost(drv, n) {
+  const chars = "abcdefghijklmnopqrstuvwxyz";
+  for (let i = 0; i < 5; i++) await timedPress(drv, chars[i]);
+  const list = [];
+  for (let i = 0; i < n; i++) list.push(await timedPress(drv, chars[i % chars.length]));
+  return stats(list);
+}
+
+async function measureDock(drv) {
+  const folder = join(drv.home, "dock-bench");
+  mkdirSync(join(folder, "many"), { recursive: true });
+  for (let i = 0; i < DOCK_ENTRIES; i++) writeFileSync(join(folder, "many", `entry-${String(i).padStart(5, "0")}.txt`), "");
+  const path = join(drv.home, "symbols.ts");
+  const text = Array.from({ length: DOCK_ENTRIES }, (_, i) => `function symbol${i}(a: number) { return a + ${i}; }`).join("\n") + "\n";
+  writeFileSync(path, text);
+  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
+  await drv.evaluate("await window.__zelvoraTest.run('openPath', args[0]); return true;", path);
+  await until("the opened text", () => inPage(drv, `return document.querySelector(".ed-ta")?.value.length === args[0]`, text.length), 60000);
+  const out = {};
+  const n = 40;
+  // Dock closed: the Files panel's switch closes the dock it shows.
+  if ((await dockHead(drv)) === "Files") await railTo(drv, "Files");
+  await until("the dock closed", async () => (await dockHead(drv)) === null);
+  await caret(drv, Math.floor(text.length / 2));
+  out[DOCK_STATES[0]] = await typingCost(drv, n);
+  await drv.evaluate("await window.__zelvoraTest.run('openFolder', args[0]); return true;", folder);
+  await until("the folder listed", () => inPage(drv, `return [...document.querySelectorAll(".dock-body .trow-name")].some((e) => e.textContent === "many")`));
+  await inPage(drv, `[...document.querySelectorAll(".dock-body .trow")].find((r) => r.textContent === "many").click(); return true;`);
+  await until("the folder expanded", () => inPage(drv, `return document.querySelectorAll(".dock-body .trow").length > args[0]`, DOCK_ENTRIES), 60000);
+  await caret(drv, Math.floor(text.length / 2));
+  out[DOCK_STATES[1]] = await typingCost(drv, n);
+  await railTo(drv, "Outline");
+  await until("the outline", () => inPage(drv, `return document.querySelector(".dock .dock-head")?.textContent === "Outline" && !!document.querySelector(".dock-body .trow")`), 60000);
+  await caret(drv, Math.floor(text.length / 2));
+  out[DOCK_STATES[2]] = await typingCost(drv, n);
+  return out;
+}
+
 const results = {};
+const dock = {};
 for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY || s === process.env.ZEL_BENCH_ONLY)) {
+  if (process.env.ZEL_BENCH_DOCK !== "0") {
+    const drv = await launch({ shell, app: join(dir, "zelvora"), tools: dir, dist: join(dir, "web-dist"), home: process.env.HOME });
+    try {
+      dock[shell] = await measureDock(drv);
+      console.error(`${shell} dock: ${JSON.stringify(dock[shell])}`);
+    } finally {
+      await drv.stop();
+    }
+  }
   const runs = SIZES.map((lines) => [lines, false]);
   if (process.env.ZEL_BENCH_EMOJI !== "0") runs.push([EMOJI_LINES, true]);
   for (const [lines, emoji] of runs) {
@@ -123,5 +180,20 @@ if (process.env.ZEL_BENCH_EMOJI !== "0") {
     const e = results[`${shell} ${EMOJI_LINES} emoji`], a = results[`${shell} ${EMOJI_LINES}`];
     if (!e || !a) continue;
     console.log(`${shell.padEnd(12)}${Object.keys(KINDS).map((k) => `${KINDS[k]} ${(e[k].median / a[k].median).toFixed(2)}x`).join("   ")}`);
+  }
+}
+
+if (Object.keys(dock).length) {
+  console.log("");
+  console.log(`Typing into a file of ${DOCK_ENTRIES.toLocaleString("en")} symbols, ms, and the ratio to the same key with the dock closed`);
+  console.log(`${"".padEnd(30)}${"Qt WebEngine".padStart(26)}${"WebKitGTK".padStart(26)}`);
+  console.log(`${"".padEnd(30)}${"median".padStart(10)}${"p95".padStart(8)}${"ratio".padStart(8)}${"median".padStart(10)}${"p95".padStart(8)}${"ratio".padStart(8)}`);
+  for (const state of DOCK_STATES) {
+    const cells = ["qt", "webkitgtk"].map((sh) => {
+      const d = dock[sh];
+      const ratio = d ? `${(d[state].median / d[DOCK_STATES[0]].median).toFixed(2)}x` : "-";
+      return `  ${f(d?.[state].median)}${f(d?.[state].p95)}${ratio.padStart(8)}`;
+    });
+    console.log(`${state.padEnd(30)}${cells.join("")}`);
   }
 }

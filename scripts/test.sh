@@ -17,6 +17,19 @@ export ZEL_RESULTS="$(mktemp /tmp/zelvora-results.XXXXXX)"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 trap 'rm -rf "$ZEL_TEST_HOME" "$ZEL_RESULTS"' EXIT
 
+# The limits that catch a hung test (ctest's, the desktop checks', the page tests') are multiplied
+# by this: a healthy run on few cores or on a busy machine takes longer, a hang still ends.
+# 1 on 8 idle cores: 8 over the cores this run may use (taskset narrows them), rounded up, times one
+# more for each task per core waiting at the start. ZEL_TIME_SCALE set beforehand wins.
+if [[ -z "${ZEL_TIME_SCALE:-}" ]]; then
+  cores=$(nproc) online=$(nproc --all)
+  read -r load _ </proc/loadavg
+  busy=$(awk -v l="$load" -v n="$online" 'BEGIN { printf "%d", l / n }')
+  ZEL_TIME_SCALE=$(( ((8 + cores - 1) / cores) * (1 + busy) ))
+fi
+export ZEL_TIME_SCALE
+echo "time limits x${ZEL_TIME_SCALE} ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
+
 status=0
 # ZEL_SUITES (a regular expression over the suites' names) runs only some of them.
 for suite in "$ROOT"/scripts/suites/*.sh; do

@@ -2,6 +2,8 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 
+const timeScale = Math.max(1, Number(process.env.ZEL_TIME_SCALE) || 1);
+
 export default defineConfig({
   plugins: [react()],
   // The window's engine: Qt WebEngine 6.4 is Chromium 102, without color-mix, lab or oklab. For that
@@ -10,6 +12,9 @@ export default defineConfig({
   // The one script carries the TypeScript compiler and its library declarations (about 7 MB).
   build: { outDir: "dist", emptyOutDir: true, target: "chrome102", cssMinify: "lightningcss", chunkSizeWarningLimit: 8000 },
   test: {
+    // A hang's limits grow on a slow or busy machine (scripts/test.sh sets the factor).
+    testTimeout: 5_000 * timeScale,
+    hookTimeout: 10_000 * timeScale,
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "test/browser/**"],
   },

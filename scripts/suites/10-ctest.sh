@@ -2,7 +2,7 @@
 # The backend's GoogleTest suites through CTest.
 set -uo pipefail
 log="$(mktemp)"
-(cd "$ZEL_BUILD_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 | tee "$log"
+(cd "$ZEL_BUILD_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout $((300 * ${ZEL_TIME_SCALE:-1}))) 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
 failed=$(grep -oE '[0-9]+ tests failed out of' "$log" | grep -oE '^[0-9]+' || echo 0)

@@ -13,6 +13,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$ROOT" CC
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# Limits that catch a hang grow with the machine's slowness (scripts/test.sh).
+SCALE="${ZEL_TIME_SCALE:-1}"
 passed=0 failed=0
 
 # configure DIR C-COMPILER C++-COMPILER CMAKE-OPTIONS...
@@ -30,7 +32,7 @@ count_ctest() {
   local dir="$1" jobs="$2" log
   shift 2
   log="$(mktemp)"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600 "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout $((600 * SCALE)) "$@") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]} total fails
   total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
   fails=$(grep -oE '[0-9]+ tests failed out of' "$log" | grep -oE '^[0-9]+' || echo 0)
@@ -68,7 +70,7 @@ if ((fuzz_ok)); then
   rm -rf "$seeds" "$corpus"
   mkdir -p "$corpus" "$failures"
   "$FUZZ/zelvora-desktop/fuzz_seeds" "$seeds"
-  "$FUZZ/zelvora-desktop/dispatch_fuzz" -runs="$FUZZ_RUNS" -max_total_time="$FUZZ_SECONDS" -timeout=30 \
+  "$FUZZ/zelvora-desktop/dispatch_fuzz" -runs="$FUZZ_RUNS" -max_total_time="$FUZZ_SECONDS" -timeout=$((30 * SCALE)) \
     -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1 -artifact_prefix="$failures/" "$corpus" "$seeds" \
     "$ROOT/zelvora-desktop/tests/fuzz_regressions" 2>"$BASE/fuzz.log" &
   fuzz_pid=$!

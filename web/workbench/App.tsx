@@ -15,7 +15,7 @@ import { MenuBar } from "./commands/MenuBar";
 import { cycledTabId, tabIdAt } from "./commands/shortcuts";
 import { useCommands } from "./commands/useCommands";
 import { apiLintConfig, apiSetLintConfig } from "./api";
-import { extractOutline } from "./dock/outline";
+import { useOutline } from "./dock/useOutline";
 import { SideDock } from "./dock/SideDock";
 import { ActivityRail } from "./frame/ActivityRail";
 import { OptionsBar } from "./frame/OptionsBar";
@@ -109,10 +109,7 @@ export function App() {
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
   const tab = docs.activeTab;
-  const outline = useMemo(
-    () => (dock.dockPanel === "outline" ? extractOutline(tab.text, tab.language) : []),
-    [dock.dockPanel, tab.text, tab.language],
-  );
+  const outline = useOutline(dock.dockPanel === "outline", tab.id, tab.text, tab.language);
   const absentPack = missingPack(tab, packs.installedPacks);
   // The frame's parts are memoised: these keep their identity across draws so that typing, which
   // changes only the text, draws none of them again.

@@ -4,7 +4,7 @@ import { act, StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ShellGlobal } from "./shell";
-import { useDocuments, type Documents } from "./useDocuments";
+import { guardCloseRequests, useDocuments, type Documents } from "./useDocuments";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -76,6 +76,8 @@ function Probe() {
 }
 
 async function mount(strict = false) {
+  // As the page starts: the quit guard first, then the first draw.
+  await guardCloseRequests();
   const el = document.createElement("div");
   root = createRoot(el);
   await act(async () => root.render(strict ? <StrictMode><Probe /></StrictMode> : <Probe />));
@@ -288,6 +290,14 @@ describe("drops and the quit guard", () => {
     await act(async () => sh.take("plugin:dialog|message").reject("dialog failed"));
     expect(confirm).toHaveBeenCalledWith('"App.tsx" has unsaved changes. Quit without saving?');
     expect(sh.held.map((h) => h.cmd)).not.toContain("plugin:window|destroy");
+  });
+
+  it("listens before the first draw: a request then closes the window, as nothing can be unsaved yet", async () => {
+    await guardCloseRequests();
+    expect(sh.active("zelvora://close-requested")).toEqual(["Window"]);
+    await closeRequest();
+    expect(sh.take("plugin:window|destroy").args).toEqual({ label: "main" });
+    root = createRoot(document.createElement("div"));
   });
 
   it("a mount, unmount and mount again leaves one listener of each", async () => {

@@ -1,5 +1,5 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
-import { useEffect, useRef, type MutableRefObject } from "react";
+import { useEffect, useLayoutEffect, useRef, type MutableRefObject } from "react";
 import type { EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "./api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
@@ -16,6 +16,35 @@ export interface DocumentsHost {
   showToast: (text: string) => void;
   /** Open Folder… chose a folder. */
   onFolder: (path: string) => void;
+}
+
+/** The tabs the quit guard asks about: those of the mounted documents, none before they mount. */
+let guarded: () => readonly EditorTab[] = () => [];
+
+/**
+ * Registers the quit guard with the shell; the page draws nothing until this has settled. A close
+ * request that finds no listener closes the window at once, so the listener must be there before
+ * anything can be typed: it is registered once, for the page's whole life, and never re-registered
+ * while the page draws. Nothing to do outside the desktop shell.
+ */
+export async function guardCloseRequests(): Promise<void> {
+  if (!inDesktopShell()) return;
+  let confirmed = false;
+  try {
+    const win = (await loadWindowModule()).getCurrentWindow();
+    await win.onCloseRequested(async (e) => {
+      if (confirmed) return;
+      const dirty = guarded().filter((t) => t.dirty);
+      if (dirty.length === 0) return;
+      e.preventDefault();
+      if (await mayQuit(dirty, confirmDiscard)) {
+        confirmed = true;
+        await win.destroy();
+      }
+    });
+  } catch (err) {
+    console.error("close-requested listener failed:", err);
+  }
 }
 
 export function useDocuments(host: DocumentsHost) {
@@ -99,25 +128,12 @@ export function useDocuments(host: DocumentsHost) {
   const openPathRef = useRef(openPath);
   openPathRef.current = openPath;
 
-  useEffect(() => {
-    if (!inDesktopShell()) return;
-    let confirmed = false;
-    return listenWhileMounted([
-      {
-        register: async () =>
-          (await loadWindowModule()).getCurrentWindow().onCloseRequested(async (e) => {
-            if (confirmed) return;
-            const dirty = latestTabs.current.filter((t) => t.dirty);
-            if (dirty.length === 0) return;
-            e.preventDefault();
-            if (await mayQuit(dirty, confirmDiscard)) {
-              confirmed = true;
-              await (await loadWindowModule()).getCurrentWindow().destroy();
-            }
-          }),
-        onError: (err) => console.error("close-requested listener failed:", err),
-      },
-    ]);
+  // Before the first paint: the quit guard asks about these tabs from the moment they can be seen.
+  useLayoutEffect(() => {
+    guarded = () => latestTabs.current;
+    return () => {
+      guarded = () => [];
+    };
   }, []);
 
   useEffect(() => {

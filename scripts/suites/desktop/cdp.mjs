@@ -3,7 +3,7 @@
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import { join } from "node:path";
-import { Driver, pageScript, sleep, until } from "./driver.mjs";
+import { Driver, pageScript, scaled, sleep, until, withLimit } from "./driver.mjs";
 import { freePort } from "./webdriver.mjs";
 
 const CDP = createRequire(join(import.meta.dirname, "../../../web/package.json"))("chrome-remote-interface");
@@ -55,6 +55,7 @@ export class backend extends Driver {
   }
 
   async start(opts = {}) {
+    this.gone = undefined;
     const port = await freePort();
     this.proc = spawn(this.app, [], {
       env: { ...this.programEnv(opts), ZELVORA_DEVTOOLS_PORT: String(port) },
@@ -66,19 +67,31 @@ export class backend extends Driver {
       return list.find((t) => t.type === "page" && t.url.startsWith("zelvora://"));
     }, 20000);
     this.cdp = await CDP({ host: "127.0.0.1", port, target: target.id });
+    // A page process that ends takes the page's session with it, and a script then running never
+    // answers: it fails with the reason instead.
+    const ended = (why) => () => {
+      this.gone ??= why;
+      endScripts(new Error(why));
+    };
+    let endScripts;
+    this.scriptsEnd = new Promise((_, reject) => (endScripts = reject));
+    this.scriptsEnd.catch(() => {});
+    this.cdp.Inspector.detached(ended("the page's DevTools session ended"));
+    this.cdp.Inspector.targetCrashed(ended("the page's process crashed"));
+    await this.cdp.Inspector.enable().catch(() => {});
     await until("the bridge", () => this.evaluate("return document.readyState === 'complete' && !!window.__ZELVORA_SHELL__"));
   }
 
   async stop() {
     if (!this.proc) return;
-    await this.cdp?.close().catch(() => {});
+    await withLimit(this.cdp?.close() ?? Promise.resolve(), scaled(5000), "no close").catch(() => {});
     this.cdp = undefined;
     // Closed as a user would, so that the engine writes out web storage; killed when it holds.
     if (this.running()) {
       try {
         this.requestClose();
       } catch {}
-      const ended = await Promise.race([this.exited.then(() => true), sleep(5000).then(() => false)]);
+      const ended = await Promise.race([this.exited.then(() => true), sleep(scaled(5000)).then(() => false)]);
       if (!ended) {
         this.proc.kill("SIGKILL");
         await this.exited;
@@ -87,12 +100,16 @@ export class backend extends Driver {
     this.proc = undefined;
   }
 
+  kill() {
+    this.proc?.kill("SIGKILL");
+  }
+
   async evaluate(fn, ...args) {
-    const { result, exceptionDetails } = await this.cdp.Runtime.evaluate({
-      expression: `${pageScript(fn)}(${JSON.stringify(args)})`,
-      awaitPromise: true,
-      returnByValue: true,
-    });
+    if (this.gone) throw new Error(this.gone);
+    const { result, exceptionDetails } = await Promise.race([
+      this.cdp.Runtime.evaluate({ expression: `${pageScript(fn)}(${JSON.stringify(args)})`, awaitPromise: true, returnByValue: true }),
+      this.scriptsEnd,
+    ]);
     if (exceptionDetails) {
       throw new Error(`in the page: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
     }
@@ -144,12 +161,12 @@ export class backend extends Driver {
   }
 
   async windowRect() {
-    const [x, y, width, height] = this.poke("rect", this.title).trim().split(" ").map(Number);
+    const [x, y, width, height] = this.poke("rect", this.titled(this.title)).trim().split(" ").map(Number);
     return { x, y, width, height };
   }
 
   async setWindowSize(width, height) {
-    this.poke("size", this.title, String(width), String(height));
+    this.poke("size", this.titled(this.title), String(width), String(height));
     await sleep(300);
   }
 }

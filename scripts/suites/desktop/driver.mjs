@@ -30,16 +30,23 @@
 //                                "menu: Cut, Copy", "message: TEXT [plain, default Cancel]")
 //   drv.running(), drv.webProcesses()
 //                                whether the program runs; the pids of its page processes
-//   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what)
+//   await drv.lost(), drv.kill() null while the program can go on, else what is wrong with it
+//                                (ended, session lost, page gone or not answering); ends it hard
+//   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what), withLimit(promise, ms, what)
+//   scaled(ms)                   a limit that catches a hang, grown for a slow or busy machine
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Limits that catch a hang grow with the machine's slowness (scripts/test.sh sets the factor).
+export const TIME_SCALE = Math.max(1, Number(process.env.ZEL_TIME_SCALE) || 1);
+export const scaled = (ms) => ms * TIME_SCALE;
+
 export async function until(what, fn, ms = 10000) {
   // A loaded machine (several builds beside the suite) can take many times the usual wait.
-  ms *= Number(process.env.ZEL_DESKTOP_WAIT_SCALE || 3);
+  ms *= Number(process.env.ZEL_DESKTOP_WAIT_SCALE || 3) * TIME_SCALE;
   const end = Date.now() + ms;
   let last;
   while (Date.now() < end) {
@@ -52,6 +59,15 @@ export async function until(what, fn, ms = 10000) {
     await sleep(100);
   }
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+/** The promise, or a rejection with `what` once `ms` have passed without it settling. */
+export function withLimit(promise, ms, what) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(what)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
 }
 
 export function assertEq(actual, expected, what) {
@@ -79,6 +95,16 @@ function procs() {
   return out;
 }
 
+function environ(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/environ`, "utf8").split("\0");
+  } catch {
+    return [];
+  }
+}
+
+let started = 0;
+
 export class Driver {
   // config: { shell, app, tools (folder of zel-x11-poke and zel-drag-source), dist, home }
   constructor(config) {
@@ -94,7 +120,16 @@ export class Driver {
   programEnv(opts) {
     if (opts.home) this.home = opts.home;
     // Nothing of the real home: the per-user folders follow HOME.
-    const env = { ...process.env, ...opts.env, HOME: this.home, ZELVORA_AUTOMATION: "1", ZELVORA_TEST_LOG: this.notesFile() };
+    // The mark tells this program's processes from any other started from the same file.
+    this.mark = `${process.pid}-${++started}`;
+    const env = {
+      ...process.env,
+      ...opts.env,
+      HOME: this.home,
+      ZELVORA_AUTOMATION: "1",
+      ZELVORA_TEST_LOG: this.notesFile(),
+      ZEL_DESKTOP_PROGRAM: this.mark,
+    };
     for (const k of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"]) {
       if (!opts.env || !(k in opts.env)) delete env[k];
     }
@@ -102,11 +137,37 @@ export class Driver {
   }
 
   appPids() {
-    return procs().filter((p) => p.cmdline[0] === this.app && p.state !== "Z").map((p) => p.pid);
+    const mark = `ZEL_DESKTOP_PROGRAM=${this.mark}`;
+    return procs()
+      .filter((p) => p.cmdline[0] === this.app && p.state !== "Z" && environ(p.pid).includes(mark))
+      .map((p) => p.pid);
   }
 
   running() {
     return this.appPids().length > 0;
+  }
+
+  /**
+   * Null while the program can go on with the next check: it runs, the protocol's session holds
+   * and the page answers a script. Otherwise what is wrong.
+   */
+  async lost() {
+    if (!this.running()) return "the program ended";
+    try {
+      const r = await withLimit(this.evaluate("return 1"), scaled(30000), "the page gave no answer for a while");
+      return r === 1 ? null : `the page answered ${JSON.stringify(r)}`;
+    } catch (e) {
+      return e.message;
+    }
+  }
+
+  /** Ends the program without asking it. */
+  kill() {
+    for (const pid of this.appPids()) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {}
+    }
   }
 
   // Processes below the program that isPage() says carry its page.
@@ -125,11 +186,17 @@ export class Driver {
   }
 
   poke(...args) {
-    return execFileSync(join(this.tools, "zel-x11-poke"), args, { timeout: 10000 }).toString();
+    return execFileSync(join(this.tools, "zel-x11-poke"), args, { timeout: scaled(10000) }).toString();
+  }
+
+  // A window of this program's process, never of another one still ending beside it.
+  titled(title) {
+    const [pid] = this.appPids();
+    return pid ? `${title}@${pid}` : title;
   }
 
   requestClose() {
-    this.poke("close", this.title);
+    this.poke("close", this.titled(this.title));
   }
 
   systemKey(keysym) {
@@ -156,7 +223,7 @@ export class Driver {
   async answerDialog(title, keysym) {
     await until(`the dialog "${title}"`, () => {
       try {
-        this.poke("shown", title);
+        this.poke("shown", this.titled(title));
         return true;
       } catch {
         return false;
@@ -169,7 +236,7 @@ export class Driver {
 
   async dropFile(path, x, y) {
     const r = await this.windowRect();
-    execFileSync(join(this.tools, "zel-drag-source"), [...[path].flat(), String(r.x + x), String(r.y + y)], { timeout: 20000 });
+    execFileSync(join(this.tools, "zel-drag-source"), [...[path].flat(), String(r.x + x), String(r.y + y)], { timeout: scaled(20000) });
   }
 
   async screenshot(file) {
@@ -185,6 +252,13 @@ export class Driver {
 export async function launch(config, opts = {}) {
   const { backend } = await import(config.shell === "qt" ? "./cdp.mjs" : "./webdriver.mjs");
   const drv = new backend(config);
-  await drv.start(opts);
+  try {
+    await drv.start(opts);
+  } catch (e) {
+    // Half started (a driver without a session, a program without its page) it would linger.
+    await drv.stop().catch(() => {});
+    drv.kill();
+    throw e;
+  }
   return drv;
 }

@@ -1,7 +1,7 @@
 // The WebKitGTK shell through WebKitWebDriver, which starts the program itself.
 import { spawn } from "node:child_process";
 import { createServer } from "node:net";
-import { Driver, pageScript, sleep, until } from "./driver.mjs";
+import { Driver, pageScript, scaled, sleep, until } from "./driver.mjs";
 
 export async function freePort() {
   return new Promise((resolve) => {
@@ -55,15 +55,24 @@ export class backend extends Driver {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: this.app, args: [] }, unhandledPromptBehavior: "ignore" } },
     });
     this.sid = created.sessionId;
+    // The protocol's own limit on a script (30 s) is short of what a busy machine can take; the
+    // runner's limit on a check catches a hang.
+    await this.wd("POST", this.session("/timeouts"), { script: scaled(600000) });
     await until("the page", async () => (await this.wd("GET", this.session("/url"))).startsWith("zelvora://"));
   }
 
   async stop() {
     if (!this.driver) return;
-    await fetch(this.base + this.session(""), { method: "DELETE" }).catch(() => {});
+    await fetch(this.base + this.session(""), { method: "DELETE", signal: AbortSignal.timeout(scaled(10000)) }).catch(() => {});
     this.driver.kill();
     this.driver = undefined;
-    await until("the program to end", () => !this.running(), 10000).catch(() => {});
+    // A program that outlives its driver would be taken for the next one.
+    await until("the program to end", () => !this.running(), 10000).catch(() => this.kill());
+  }
+
+  kill() {
+    super.kill();
+    this.driver?.kill("SIGKILL");
   }
 
   async evaluate(fn, ...args) {

@@ -14,6 +14,8 @@ export interface Session {
 const ARGS = ["--no-sandbox", "--disable-gpu", "--disable-background-networking"];
 
 async function prepare(page: Page, fakeClock?: boolean) {
+  // Waits for the page grow on a slow or busy machine, as the tests' own limits do.
+  page.setDefaultTimeout(30_000 * Math.max(1, Number(process.env.ZEL_TIME_SCALE) || 1));
   // Nothing but the page servers may be reached.
   await page.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
   if (fakeClock) await page.clock.install({ time: new Date("2026-01-01T00:00:00Z") });

@@ -198,9 +198,11 @@ describe("side dock", () => {
     await s.page.keyboard.press("ArrowDown");
     await s.page.locator(".dock-body .trow").click();
     await s.page.waitForFunction((n) => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.selectionStart === n, lineTwo);
-    // The outline follows the text at once.
+    // The outline follows the text once the typing pauses.
     await s.page.keyboard.type("class Shape {}\n");
-    expect(await texts(s.page, ".dock-body .trow-name")).toEqual(["Shape", "total"]);
+    await s.page.waitForFunction(
+      () => [...document.querySelectorAll(".dock-body .trow-name")].map((e) => e.textContent).join() === "Shape,total",
+    );
   });
 
   it("a language without rules shows no symbols", async () => {

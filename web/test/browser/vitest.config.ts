@@ -2,6 +2,8 @@
 // through playwright-core in the system's chromium.
 import { defineConfig } from "vitest/config";
 
+const timeScale = Math.max(1, Number(process.env.ZEL_TIME_SCALE) || 1);
+
 export default defineConfig({
   root: import.meta.dirname + "/../..",
   test: {
@@ -9,7 +11,8 @@ export default defineConfig({
     environment: "node",
     globalSetup: ["test/browser/global-setup.ts"],
     fileParallelism: false,
-    testTimeout: 30_000,
-    hookTimeout: 60_000,
+    // A hang's limits grow on a slow or busy machine (scripts/test.sh sets the factor).
+    testTimeout: 30_000 * timeScale,
+    hookTimeout: 60_000 * timeScale,
   },
 });

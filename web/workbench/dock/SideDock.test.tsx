@@ -87,3 +87,20 @@ describe("folder rows", () => {
     expect(held).toEqual([]);
   });
 });
+
+describe("the outline", () => {
+  const outline = Array.from({ length: 5000 }, (_, i) => ({ name: `s${i}`, kind: "fn" as const, line: i }));
+  const body = () => el.querySelector<HTMLElement>(".dock-body")!;
+
+  it("draws only the rows in view and around it, and the ones scrolled to", async () => {
+    await draw({ panel: "outline", outline });
+    expect(names()).toEqual(Array.from({ length: 20 }, (_, i) => `s${i}`));
+    // The box keeps the height of every row, so the scroll bar is that of the whole list.
+    const spacers = [...body().children].filter((c) => !c.classList.contains("trow")) as HTMLElement[];
+    expect(spacers.map((s) => s.style.height)).toEqual([`${(5000 - 20) * 22}px`]);
+    Object.defineProperty(body(), "clientHeight", { value: 220, configurable: true });
+    body().scrollTop = 22 * 1000;
+    await act(() => body().dispatchEvent(new Event("scroll")));
+    expect(names()).toEqual(Array.from({ length: 50 }, (_, i) => `s${980 + i}`));
+  });
+});

@@ -1,5 +1,5 @@
 /** The column between the rail and the editor: the folder tree or open tabs, or the outline. */
-import { memo, useEffect, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { apiListDir } from "../api";
 import type { DirEntry } from "../replies";
 import type { TabHead } from "../tab-heads";
@@ -75,23 +75,53 @@ function FilesPanel(props: SideDockProps & { root: DirEntry[] }) {
 
 const GLYPH: Record<OutlineKind, string> = { fn: "ƒ", class: "T", type: "T", impl: "T", h: "#", sel: "◦", key: "◦" };
 
+// The rows' height (--row-h), and the rows drawn beyond each edge of the view.
+const ROW_H = 22;
+const OVERSCAN = 20;
+
+/** The part of a scrolled box in view: its offset and height. */
+function useView(box: RefObject<HTMLElement>) {
+  const [view, setView] = useState({ top: 0, height: 0 });
+  const update = useCallback(() => {
+    const el = box.current;
+    if (el) setView((v) => (v.top === el.scrollTop && v.height === el.clientHeight ? v : { top: el.scrollTop, height: el.clientHeight }));
+  }, [box]);
+  useLayoutEffect(() => {
+    update();
+    if (typeof ResizeObserver === "undefined" || !box.current) return;
+    const observer = new ResizeObserver(update);
+    observer.observe(box.current);
+    return () => observer.disconnect();
+  }, [box, update]);
+  return [view, update] as const;
+}
+
+/** Only the rows in view (and a few around them) are drawn, whatever the number of symbols. */
 function OutlinePanel({ outline, onJump }: SideDockProps) {
+  const body = useRef<HTMLDivElement>(null);
+  const [view, onScroll] = useView(body);
+  const first = Math.max(0, Math.floor(view.top / ROW_H) - OVERSCAN);
+  const last = Math.min(outline.length, Math.ceil((view.top + view.height) / ROW_H) + OVERSCAN);
   return (
     <>
       <div className="dock-head">Outline</div>
-      <div className="dock-body">
+      <div className="dock-body" ref={body} onScroll={onScroll}>
         {outline.length === 0 ? (
           <div className="dock-empty">No symbols.</div>
         ) : (
-          outline.map((e, i) => (
-            <div key={i} className="trow" onClick={() => onJump(e.line)}>
-              <span className="tw kind" data-kind={e.kind}>
-                {GLYPH[e.kind]}
-              </span>
-              <span className="trow-name">{e.name}</span>
-              <span className="kindtag">{e.kind}</span>
-            </div>
-          ))
+          <>
+            {first > 0 && <div style={{ height: first * ROW_H }} />}
+            {outline.slice(first, last).map((e, i) => (
+              <div key={first + i} className="trow" onClick={() => onJump(e.line)}>
+                <span className="tw kind" data-kind={e.kind}>
+                  {GLYPH[e.kind]}
+                </span>
+                <span className="trow-name">{e.name}</span>
+                <span className="kindtag">{e.kind}</span>
+              </div>
+            ))}
+            {last < outline.length && <div style={{ height: (outline.length - last) * ROW_H }} />}
+          </>
         )}
       </div>
     </>

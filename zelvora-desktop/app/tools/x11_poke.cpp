@@ -1,4 +1,6 @@
 // Test helper for the desktop suite: acts on the X display the way a user or window manager would.
+// A TITLE may be given as TITLE@PID: then only a window of that process (_NET_WM_PID) matches, so
+// that a program still ending beside the next one is never the one acted on.
 //   zel-x11-poke close TITLE   sends the close request (WM_DELETE_WINDOW) to the window titled TITLE
 //   zel-x11-poke key KEYSYM    presses and releases one key (for example Return) on the focused window;
 //                              KEYSYM+KEYSYM+... holds the first ones down around the last (Control_L+Tab)
@@ -26,24 +28,53 @@ bool viewable(Display* d, Window w) {
   return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
-Window find_titled(Display* d, Window w, const std::string& title, bool mapped_only = false) {
+// A window's title and, when asked for, the process that owns it.
+struct Wanted {
+  std::string title;
+  long pid = 0;  // 0: any process
+};
+
+Wanted wanted(const char* arg) {
+  const std::string a(arg);
+  const auto at = a.rfind('@');
+  if (at == std::string::npos || at + 1 == a.size() || a.find_first_not_of("0123456789", at + 1) != std::string::npos) {
+    return {a, 0};
+  }
+  return {a.substr(0, at), std::atol(a.c_str() + at + 1)};
+}
+
+long window_pid(Display* d, Window w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, rest = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &rest, &data) == Success && data) {
+    if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+Window find_titled(Display* d, Window w, const Wanted& want, bool mapped_only = false) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) && name) {
-    const bool match = title == name;
+    const bool match = want.title == name;
     XFree(name);
-    if (match && (!mapped_only || viewable(d, w))) return w;
+    if (match && (!mapped_only || viewable(d, w)) && (!want.pid || window_pid(d, w) == want.pid)) return w;
   }
   Window root, parent, *kids = nullptr;
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = find_titled(d, kids[i], title, mapped_only);
+  for (unsigned i = 0; i < n && !found; ++i) found = find_titled(d, kids[i], want, mapped_only);
   if (kids) XFree(kids);
   return found;
 }
 
 Window titled(Display* d, const char* title) {
-  const Window w = find_titled(d, DefaultRootWindow(d), title);
+  const Window w = find_titled(d, DefaultRootWindow(d), wanted(title));
   if (!w) std::fprintf(stderr, "zel-x11-poke: no window titled %s\n", title);
   return w;
 }
@@ -104,7 +135,7 @@ int main(int argc, char** argv) {
     XTestFakeButtonEvent(d, b, True, CurrentTime);
     XTestFakeButtonEvent(d, b, False, CurrentTime);
   } else if (std::strcmp(argv[1], "shown") == 0) {
-    rc = find_titled(d, DefaultRootWindow(d), argv[2], true) ? 0 : 1;
+    rc = find_titled(d, DefaultRootWindow(d), wanted(argv[2]), true) ? 0 : 1;
   } else if (std::strcmp(argv[1], "rect") == 0) {
     const Window w = titled(d, argv[2]);
     XWindowAttributes a{};

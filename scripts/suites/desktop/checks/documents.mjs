@@ -157,6 +157,38 @@ export const checks = [
     await quit("Return");
     await until("the program to end", () => !drv.running(), 10000);
   } },
+  // The runner starts a new program here: the last one has ended. A close request that comes while
+  // the page's thread is taken still reaches the quit guard once the thread is free.
+  { name: "a close request while the page runs a long task asks about the unsaved tab", run: async (drv) => {
+    await openAndType(drv, file(drv, "busy.txt", "b\n"), "w");
+    await drv.evaluate(`setTimeout(() => { const end = Date.now() + 4000; while (Date.now() < end); }, 0); return true;`);
+    await sleep(200);
+    drv.requestClose();
+    await drv.answerDialog("Unsaved changes", "Escape");
+    await sleep(500);
+    assertEq(drv.running(), true, "running after Cancel");
+    assertEq(await lastQuestion(drv), 'message: "busy.txt" has unsaved changes. Quit without saving?', "question");
+  } },
+  { name: "a close request while the page draws one edit after another asks, and quits on Discard", run: async (drv) => {
+    // Edits as fast as the page takes them, each drawn, for a few seconds.
+    await drv.evaluate(
+      `const ta = document.querySelector(".ed-ta");
+       const end = Date.now() + 4000;
+       const edit = () => {
+         if (Date.now() > end) return;
+         ta.setRangeText("y", ta.selectionStart, ta.selectionStart, "end");
+         ta.dispatchEvent(new Event("input", { bubbles: true }));
+         setTimeout(edit, 0);
+       };
+       ta.focus();
+       edit();
+       return true;`,
+    );
+    await sleep(500);
+    drv.requestClose();
+    await drv.answerDialog("Unsaved changes", "Return");
+    await until("the program to end", () => !drv.running(), 10000);
+  } },
   { name: "saving an edited Latin-1 file asks first, and Cancel leaves its bytes untouched", run: async (drv) => {
     const bytes = Buffer.from("caf\xe9\n", "latin1");
     const p = file(drv, "latin1.txt", bytes);
@@ -182,3 +214,5 @@ export const checks = [
     assertEq(readFileSync(p, "utf8"), ' import React from "react";\n\nexport const View = () => <div />;\n', "bytes on disk");
   } },
 ];
+
+const lastQuestion = async (drv) => (await drv.evaluate(`return window.__zelvoraTest.notes()`)).at(-1);

@@ -338,6 +338,22 @@ export const checks = [
     drv.requestClose();
     await until("the program to end", () => !drv.running(), 10000);
   } },
+  // What the runner does after a failing check: it tells a program that cannot go on (its page
+  // process gone in the middle of a script: WebKitWebDriver's "Could not parse script result",
+  // then "invalid session id") from one that can, and the next check gets a new program.
+  { name: "a page process that ends during a script leaves the program lost, and a new one answers", run: async (drv) => {
+    assertEq(await drv.lost(), null, "a healthy program");
+    const script = drv.evaluate("await new Promise((r) => setTimeout(r, 5000)); return 1").then(() => "answered", (e) => e.message);
+    await sleep(1000);
+    const pids = drv.webProcesses();
+    if (!pids.length) throw new Error("no web process found");
+    for (const pid of pids) process.kill(pid, "SIGKILL");
+    if ((await script) === "answered") throw new Error("the script answered without its page");
+    if (!(await drv.lost())) throw new Error("the program without its page is not seen as lost");
+    drv.kill();
+    await drv.restart();
+    assertEq(await drv.lost(), null, "the new program");
+  } },
   // Web storage goes to a fixed place under the home, named after the application, and outlives
   // the program.
   { name: "web storage lives under $HOME/.local/share/com.quendal.zelvora and survives a restart", run: async (drv) => {
