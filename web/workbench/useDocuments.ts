@@ -93,6 +93,16 @@ export function useDocuments(host: DocumentsHost) {
           }),
         onError: (err) => console.error("close-requested listener failed:", err),
       },
+      {
+        // A reload would lose every unsaved tab as quitting does, so it asks the same question.
+        register: async () =>
+          (await loadWindowModule()).getCurrentWindow().onReloadRequested(async (e) => {
+            const dirty = latestTabs.current.filter((t) => t.dirty);
+            if (dirty.length === 0) return;
+            if (!(await mayQuit(dirty, confirmDiscard))) e.preventDefault();
+          }),
+        onError: (err) => console.error("reload-requested listener failed:", err),
+      },
     ]);
   }, []);
 

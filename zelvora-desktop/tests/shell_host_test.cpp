@@ -158,6 +158,19 @@ TEST_F(ShellHost, CloseRequestsGoToThePageOnlyWhileItListens) {
   EXPECT_FALSE(host.on_close_requested("main"));
 }
 
+TEST_F(ShellHost, ReloadRequestsGoToThePageOnlyWhileItListens) {
+  EXPECT_FALSE(host.on_reload_requested("main"));
+  send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","handler":41})");
+  EXPECT_FALSE(host.on_reload_requested("main"));
+  send(2, "plugin:event|listen", R"({"event":"zelvora://reload-requested","target":{"kind":"Window","label":"main"},"handler":42})");
+  EXPECT_FALSE(host.on_reload_requested("other"));
+  EXPECT_TRUE(host.on_reload_requested("main"));
+  EXPECT_EQ(platform.scripts.back(),
+            "main: " + callback_script(42, R"({"event":"zelvora://reload-requested","id":2,"payload":null})"));
+  host.on_page_reset("main");
+  EXPECT_FALSE(host.on_reload_requested("main"));
+}
+
 TEST_F(ShellHost, UnlistenRemovesTheListener) {
   send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","handler":7})");
   send(2, "plugin:event|unlisten", R"({"event":"zelvora://close-requested","eventId":1})");
