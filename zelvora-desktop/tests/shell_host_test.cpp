@@ -5,6 +5,7 @@
 
 #include "zelvora/shell/envelope.h"
 #include "zelvora/shell/host.h"
+#include "zelvora/shell/menu.h"
 
 namespace zelvora::shell {
 namespace {
@@ -238,6 +239,26 @@ TEST(ShellDrop, UriListsBecomeLocalPaths) {
                                      "file://localhost/srv/%C3%A9.md\r\nfile://otherhost/z\r\nfile:///bad%00nul\r\n"),
             (std::vector<std::string>{"/tmp/a.txt", "/tmp/b c.rs", "/srv/\xC3\xA9.md"}));
   EXPECT_TRUE(file_paths_from_uri_list("").empty());
+}
+
+TEST(ShellMenu, OffersOnlyTheEditingActionsTheEngineAllowsThere) {
+  using A = EditAction;
+  struct Case {
+    MenuSpot spot;
+    std::vector<A> want;
+    const char* note;
+  };
+  const Case cases[] = {
+      {{}, {}, "menu:"},
+      {{false, true, true, true, true}, {A::Copy}, "menu: Copy"},
+      {{false, false, false, false, true}, {}, "menu:"},
+      {{true, false, false, true, true}, {A::Paste, A::SelectAll}, "menu: Paste, Select All"},
+      {{true, true, true, true, true}, {A::Cut, A::Copy, A::Paste, A::SelectAll}, "menu: Cut, Copy, Paste, Select All"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(menu_actions(c.spot), c.want) << c.note;
+    EXPECT_EQ(menu_note(menu_actions(c.spot)), c.note);
+  }
 }
 
 }  // namespace
