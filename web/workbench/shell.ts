@@ -15,6 +15,7 @@ declare global {
 
 export const CLOSE_REQUESTED = "zelvora://close-requested";
 export const DRAG_DROP = "zelvora://drag-drop";
+export const RELOAD_REQUESTED = "zelvora://reload-requested";
 
 /** True inside the desktop shell; read afresh at each use. */
 export function inDesktopShell(): boolean {

@@ -300,10 +300,35 @@ describe("drops and the quit guard", () => {
     root = createRoot(document.createElement("div"));
   });
 
+  it("a reload asks as quitting does when a tab is dirty, and reloads only when agreed", async () => {
+    const { pageLoader } = await import("./window");
+    const reload = vi.spyOn(pageLoader, "reload").mockImplementation(() => {});
+    await mount();
+    expect(sh.active("zelvora://reload-requested")).toEqual(["Window"]);
+    const reloadRequest = async () => {
+      act(() => sh.fire("zelvora://reload-requested", null));
+      await flush();
+    };
+    await reloadRequest();
+    expect(reload).toHaveBeenCalledTimes(1);
+
+    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    await reloadRequest();
+    const box = sh.take("plugin:dialog|message");
+    expect(box.args.message).toBe('"App.tsx" has unsaved changes. Quit without saving?');
+    await act(async () => box.resolve("Cancel"));
+    expect(reload).toHaveBeenCalledTimes(1);
+    await reloadRequest();
+    await act(async () => sh.take("plugin:dialog|message").resolve("Discard Changes"));
+    expect(reload).toHaveBeenCalledTimes(2);
+    reload.mockRestore();
+  });
+
   it("a mount, unmount and mount again leaves one listener of each", async () => {
     await mount(true);
     await flush();
     expect(sh.active("zelvora://close-requested")).toEqual(["Window"]);
+    expect(sh.active("zelvora://reload-requested")).toEqual(["Window"]);
     expect(sh.active("zelvora://drag-drop").sort()).toEqual(["Webview", "Window"]);
   });
 });

@@ -45,6 +45,17 @@ export async function guardCloseRequests(): Promise<void> {
   } catch (err) {
     console.error("close-requested listener failed:", err);
   }
+  try {
+    // A reload would lose every unsaved tab as quitting does, so it asks the same question.
+    const win = (await loadWindowModule()).getCurrentWindow();
+    await win.onReloadRequested(async (e) => {
+      const dirty = guarded().filter((t) => t.dirty);
+      if (dirty.length === 0) return;
+      if (!(await mayQuit(dirty, confirmDiscard))) e.preventDefault();
+    });
+  } catch (err) {
+    console.error("reload-requested listener failed:", err);
+  }
 }
 
 export function useDocuments(host: DocumentsHost) {

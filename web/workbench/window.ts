@@ -1,5 +1,5 @@
-// The page's window: close requests, drag-and-drop and destroying it.
-import { CLOSE_REQUESTED, DRAG_DROP, invoke, listen, type ShellEvent, type UnlistenFn } from "./shell";
+// The page's window: close and reload requests, drag-and-drop and destroying it.
+import { CLOSE_REQUESTED, DRAG_DROP, invoke, listen, RELOAD_REQUESTED, type ShellEvent, type UnlistenFn } from "./shell";
 
 export type DragDropPayload =
   | { type: "enter"; paths: string[]; position: { x: number; y: number } }
@@ -38,6 +38,26 @@ export class ShellWindow {
     );
   }
 
+  /**
+   * While a handler is registered the shell refuses every reload of the page and asks it here; unless
+   * the handler prevented it, the page then loads itself again (a navigation the shell lets pass).
+   */
+  onReloadRequested(handler: (e: CloseRequestedEvent) => void | Promise<void>): Promise<UnlistenFn> {
+    return listen<null>(
+      RELOAD_REQUESTED,
+      async (ev) => {
+        const e = new CloseRequestedEvent(ev.id);
+        try {
+          await handler(e);
+        } catch (err) {
+          console.error("reload-requested handler failed:", err);
+        }
+        if (!e.isPreventDefault()) pageLoader.reload();
+      },
+      { kind: "Window", label: this.label },
+    );
+  }
+
   onDragDropEvent(handler: (e: ShellEvent<DragDropPayload>) => void): Promise<UnlistenFn> {
     return listen<DragDropPayload>(DRAG_DROP, handler, { kind: "Window", label: this.label });
   }
@@ -46,6 +66,13 @@ export class ShellWindow {
     await invoke("plugin:window|destroy", { label: this.label });
   }
 }
+
+/** Loads the page again as a plain navigation, which the shell lets pass without asking. */
+export const pageLoader = {
+  reload(): void {
+    location.replace(location.href);
+  },
+};
 
 export function getCurrentWindow(): ShellWindow {
   return new ShellWindow("main");

@@ -5,6 +5,7 @@
 
 #include "zelvora/shell/envelope.h"
 #include "zelvora/shell/host.h"
+#include "zelvora/shell/menu.h"
 
 namespace zelvora::shell {
 namespace {
@@ -158,6 +159,19 @@ TEST_F(ShellHost, CloseRequestsGoToThePageOnlyWhileItListens) {
   EXPECT_FALSE(host.on_close_requested("main"));
 }
 
+TEST_F(ShellHost, ReloadRequestsGoToThePageOnlyWhileItListens) {
+  EXPECT_FALSE(host.on_reload_requested("main"));
+  send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","handler":41})");
+  EXPECT_FALSE(host.on_reload_requested("main"));
+  send(2, "plugin:event|listen", R"({"event":"zelvora://reload-requested","target":{"kind":"Window","label":"main"},"handler":42})");
+  EXPECT_FALSE(host.on_reload_requested("other"));
+  EXPECT_TRUE(host.on_reload_requested("main"));
+  EXPECT_EQ(platform.scripts.back(),
+            "main: " + callback_script(42, R"({"event":"zelvora://reload-requested","id":2,"payload":null})"));
+  host.on_page_reset("main");
+  EXPECT_FALSE(host.on_reload_requested("main"));
+}
+
 TEST_F(ShellHost, UnlistenRemovesTheListener) {
   send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","handler":7})");
   send(2, "plugin:event|unlisten", R"({"event":"zelvora://close-requested","eventId":1})");
@@ -225,6 +239,26 @@ TEST(ShellDrop, UriListsBecomeLocalPaths) {
                                      "file://localhost/srv/%C3%A9.md\r\nfile://otherhost/z\r\nfile:///bad%00nul\r\n"),
             (std::vector<std::string>{"/tmp/a.txt", "/tmp/b c.rs", "/srv/\xC3\xA9.md"}));
   EXPECT_TRUE(file_paths_from_uri_list("").empty());
+}
+
+TEST(ShellMenu, OffersOnlyTheEditingActionsTheEngineAllowsThere) {
+  using A = EditAction;
+  struct Case {
+    MenuSpot spot;
+    std::vector<A> want;
+    const char* note;
+  };
+  const Case cases[] = {
+      {{}, {}, "menu:"},
+      {{false, true, true, true, true}, {A::Copy}, "menu: Copy"},
+      {{false, false, false, false, true}, {}, "menu:"},
+      {{true, false, false, true, true}, {A::Paste, A::SelectAll}, "menu: Paste, Select All"},
+      {{true, true, true, true, true}, {A::Cut, A::Copy, A::Paste, A::SelectAll}, "menu: Cut, Copy, Paste, Select All"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(menu_actions(c.spot), c.want) << c.note;
+    EXPECT_EQ(menu_note(menu_actions(c.spot)), c.note);
+  }
 }
 
 }  // namespace

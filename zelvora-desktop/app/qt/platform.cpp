@@ -137,10 +137,17 @@ class SchemeHandler : public QWebEngineUrlSchemeHandler {
 class Page : public QWebEnginePage {
  public:
   Page(QWebEngineProfile* profile, QObject* parent, bool console) : QWebEnginePage(profile, parent), console_(console) {}
+  std::function<bool()> on_reload;  // true: the page takes the reload over
 
  protected:
-  // The window stays on the application's own page: a link or a dropped file does not replace it.
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+  // The window stays on the application's own page: a link or a dropped file does not replace it,
+  // and a reload first asks the page, which may hold unsaved changes.
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override {
+    if (type == NavigationTypeReload && main_frame) {
+      bool taken = false;
+      guarded("a reload", [&] { taken = on_reload && on_reload(); });
+      if (taken) return false;
+    }
     bool allow = false;
     const std::string uri = s(url);
     guarded("a navigation", [&] { allow = Host::navigation_allowed(uri); });
@@ -366,6 +373,7 @@ void QtPlatform::open_window(const WindowConfig& cfg) {
   };
 
   w->page = new Page(profile_, w->view, automation());
+  w->page->on_reload = [this, self] { return host_->on_reload_requested(self->label); };
   QWebEngineSettings* st = w->page->settings();
   st->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   st->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -271,20 +271,33 @@ void GtkPlatform::on_message(WebKitUserContentManager* content, WebKitJavascript
   });
 }
 
-gboolean GtkPlatform::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer) {
+gboolean GtkPlatform::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* d, WebKitPolicyDecisionType t,
+                                       gpointer self) {
   if (t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && t != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
   }
   bool allow = false;
+  bool taken = false;
   const char* uri = nullptr;
   guarded("a navigation", [&] {
     auto* nd = WEBKIT_NAVIGATION_POLICY_DECISION(d);
-    uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nd)));
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nd);
+    // A reload first asks the page, which may hold unsaved changes.
+    if (t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD) {
+      auto* p = self_of(self);
+      Window* w = p->find(view);
+      taken = w && p->host_->on_reload_requested(w->label);
+      if (taken) return;
+    }
+    uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     // The window stays on the application's own page: a link or a dropped file does not replace it,
     // and no second window opens.
     allow = t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && Host::navigation_allowed(uri);
   });
-  if (allow) {
+  if (taken) {
+    webkit_policy_decision_ignore(d);
+  } else if (allow) {
     webkit_policy_decision_use(d);
   } else {
     std::fprintf(stderr, "zelvora: blocked navigation to %s\n", uri ? uri : "(unknown)");

@@ -231,6 +231,35 @@ export const checks = [
     await rightClick(ta, "p");
     await until("the pasted text", () => drv.evaluate(`return document.querySelector(".ed-ta").value === "abc def PASTED"`));
   } },
+  { name: "a reload with an unsaved tab asks as quitting does: Cancel keeps the tabs, Discard Changes reloads", run: async (drv) => {
+    await hooksReady(drv);
+    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await drv.press("End", ["Control"]);
+    for (const ch of "UNSAVED") await drv.press(ch, ["Shift"]);
+    await until("the unsaved change", () => drv.evaluate(`return !!document.querySelector(".tab.dirty")`));
+    await drv.evaluate("window.__samePage = true; return true");
+    const tabs = await hook(drv, "tabs");
+    // A reload the engine starts: through the DevTools on Qt, location.reload() on WebKitGTK (where
+    // the engine reports the page's own reload as one; Qt reports that as a redirect).
+    const reload = () => drv.shell === "qt" ? drv.cdp.Page.reload() : drv.evaluate("setTimeout(() => location.reload(), 50); return true");
+    await reload();
+    await drv.answerDialog("Unsaved changes", "Escape");
+    await sleep(1000);
+    assertEq(await drv.evaluate("return window.__samePage === true"), true, "the page after Cancel");
+    assertEq((await hook(drv, "tabs")).map((t) => [t.name, t.dirty]), tabs.map((t) => [t.name, t.dirty]), "the tabs after Cancel");
+    await reload();
+    await drv.answerDialog("Unsaved changes", "Shift_L");
+    if (drv.shell === "qt") {
+      for (const k of ["Tab", "space"]) await sleep(500), drv.systemKey(k);
+    } else {
+      // Where GTK's first focus lands varies; its message box's buttons share its bottom edge, the
+      // last one (Discard Changes) on the right.
+      const [x, y, w, h] = drv.poke("rect", "Unsaved changes").trim().split(" ").map(Number);
+      drv.poke("button", String(x + Math.round((w * 3) / 4)), String(y + h - 18), "1");
+    }
+    await until("the page loaded again", () => drv.evaluate("return window.__samePage === undefined && !!window.__zelvoraTest"), 20000);
+    assertEq(await drv.url(), "zelvora://localhost/index.html", "address");
+  } },
   { name: "keys from the keyboard: Ctrl+Shift+Tab goes to the previous tab, Super+K opens the palette", run: async (drv) => {
     await hooksReady(drv);
     if ((await hook(drv, "tabs")).length < 2) await drv.press("n", ["Control"]);

@@ -217,14 +217,18 @@ void Host::emit(const std::string& event, const std::string& target, const std::
   }
 }
 
-bool Host::on_close_requested(const std::string& window) {
+bool Host::hand_over(const char* event, const std::string& window) {
   const bool watched = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
-    return l.event == kCloseRequested && (l.target.empty() || l.target == window);
+    return l.event == event && (l.target.empty() || l.target == window);
   });
   if (!watched) return false;
-  emit(kCloseRequested, window, "null");
+  emit(event, window, "null");
   return true;
 }
+
+bool Host::on_close_requested(const std::string& window) { return hand_over(kCloseRequested, window); }
+
+bool Host::on_reload_requested(const std::string& window) { return hand_over(kReloadRequested, window); }
 
 void Host::on_drag_drop(const std::string& window, const DragDrop& e) {
   static constexpr const char* kKinds[] = {"enter", "over", "drop", "leave"};

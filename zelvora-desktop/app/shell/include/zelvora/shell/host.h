@@ -20,6 +20,7 @@ namespace zelvora::shell {
 inline constexpr const char* kOrigin = "zelvora://localhost";
 inline constexpr const char* kCloseRequested = "zelvora://close-requested";
 inline constexpr const char* kDragDrop = "zelvora://drag-drop";
+inline constexpr const char* kReloadRequested = "zelvora://reload-requested";
 
 using CommandHandler = std::function<bool(Call)>;
 
@@ -56,6 +57,9 @@ class Host {
   void on_message(const std::string& window, const std::string& page_uri, const std::string& text);
   // True when the page takes over the close (it destroys the window itself later).
   bool on_close_requested(const std::string& window);
+  // A reload of the page (from the engine or from location.reload()): true when the page takes it
+  // over (it asks about unsaved changes, then loads itself again), and the shell refuses it.
+  bool on_reload_requested(const std::string& window);
   void on_drag_drop(const std::string& window, const DragDrop& event);
   // The page was replaced or its process ended: its listeners and callbacks are gone.
   void on_page_reset(const std::string& window);
@@ -78,6 +82,8 @@ class Host {
                      const std::string& command, zel::json::Value args);
   CommandResult event_command(const std::string& window, const std::string& command, const zel::json::Value& args);
   void emit(const std::string& event, const std::string& target, const std::string& payload_json);
+  // Emits the event when the page listens for it about this window.
+  bool hand_over(const char* event, const std::string& window);
   // Any thread; `generation` is the calling page's, taken when the call arrived.
   std::shared_ptr<Channel> make_channel(const std::string& window, std::uint64_t callback, std::uint64_t generation);
 
