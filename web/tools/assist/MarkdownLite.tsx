@@ -32,7 +32,8 @@ function Block({ b }: { b: MarkdownBlock }) {
   );
 }
 
-// A full chunk never changes: while an answer streams in, only the last chunk and the tail are drawn again.
+// A full chunk never changes: while an answer streams in, only the last chunk and the tail are drawn
+// again, and each chunk is a box of its own, so the layout of a new piece does not go over the others.
 const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock[] }) {
   return (
     <>
@@ -50,7 +51,9 @@ export function MarkdownLite({ text, streaming }: { text: string; streaming: boo
   return (
     <div className="md-lite">
       {progress.chunks.map((c, i) => (
-        <Blocks key={i} blocks={c} />
+        <div key={i} className="md-chunk">
+          <Blocks blocks={c} />
+        </div>
       ))}
       <Blocks key="tail" blocks={tailBlocks(progress, text)} />
       {streaming && <span className="assist-caret">▍</span>}
