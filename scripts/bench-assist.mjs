@@ -98,7 +98,7 @@ async function run(shell, dir, provider) {
         start: () => drv.press("e", ["Control"]),
         shown: ".assist-pop .assist-dot.done",
         // Every line that is not blank is one block of the view.
-        check: `const n = document.querySelectorAll(".assist-pop .md-lite > p, .assist-pop .md-lite > h4, .assist-pop .md-lite li").length;
+        check: `const n = document.querySelectorAll(".assist-pop .md-lite p, .assist-pop .md-lite h4, .assist-pop .md-lite li").length;
           return n === ${md.split("\n").filter((l) => l.trim() !== "").length} || n;`,
       });
       await drv.press("Escape");

@@ -1,4 +1,11 @@
 // assist streams one assistant request to the page's channel; assist_cancel stops it.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
 #include "assist_cancels.h"
 #include "zel/assist/client.h"
 #include "zel/utf8.h"
@@ -24,11 +31,67 @@ struct AssistJob {
 // Send failures are ignored: the request runs to its end whatever the page does with its channel.
 void send_assist_delta(Channel& channel, std::string_view piece) { channel.send(wire::assist_delta_json(piece)); }
 
+// At most one delta message a frame: a backend that streams faster than that would otherwise send
+// the page a message, and make it draw, for every few characters. A piece after a quiet spell goes
+// out at once; what follows within the frame goes out together at its end.
+class DeltaBatcher {
+ public:
+  static constexpr std::chrono::milliseconds kFrame{16};
+
+  explicit DeltaBatcher(Channel& channel) : channel_(channel), sender_([this] { run(); }) {}
+  DeltaBatcher(const DeltaBatcher&) = delete;
+  DeltaBatcher& operator=(const DeltaBatcher&) = delete;
+  ~DeltaBatcher() { finish(); }
+
+  void add(std::string_view piece) {
+    {
+      std::lock_guard lock(mutex_);
+      held_ += piece;
+    }
+    wake_.notify_one();
+  }
+
+  // Sends what is held and stops; after it, no delta follows.
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    wake_.notify_one();
+    if (sender_.joinable()) sender_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return finished_ || !held_.empty(); });
+      if (!held_.empty()) {
+        const std::string out = std::exchange(held_, {});
+        lock.unlock();
+        send_assist_delta(channel_, out);
+        lock.lock();
+      }
+      if (finished_ && held_.empty()) return;
+      wake_.wait_for(lock, kFrame, [this] { return finished_; });
+    }
+  }
+
+  Channel& channel_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string held_;
+  bool finished_ = false;
+  std::thread sender_;  // last: it starts once the rest is built
+};
+
 void run_assist_job(AssistJob job) {
   Channel& channel = *job.channel;
+  DeltaBatcher deltas(channel);
   auto outcome = zel::request_assist(
       job.config, job.kind, job.language, job.code, job.context, job.instruction,
-      [&channel](std::string_view piece) { send_assist_delta(channel, piece); }, job.flag.get());
+      [&deltas](std::string_view piece) { deltas.add(piece); }, job.flag.get());
+  deltas.finish();
   if (const auto* answer = std::get_if<std::string>(&outcome)) {
     channel.send(wire::assist_done_json(*answer));
     return;

@@ -9,6 +9,7 @@
 #include "../../zel-assist/tests/fake_chat_server.h"
 #include "test_paths.h"
 #include "zelvora/dispatch.h"
+#include "zelvora/wire.h"
 
 namespace zelvora {
 namespace {
@@ -96,6 +97,29 @@ TEST(AssistCommand, StreamsDeltasThenDone) {
   EXPECT_EQ(r.value(), "null");
   EXPECT_THAT(channel->messages(), ElementsAre(R"({"type":"delta","text":"Hel"})", R"({"type":"delta","text":"lo"})",
                                                R"({"type":"done","text":"Hello"})"));
+}
+
+TEST(AssistCommand, AFastStreamReachesThePageInFewDeltasThatAddUpToTheAnswer) {
+  std::string body, whole;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string piece = "w" + std::to_string(i) + " ";
+    body += data_event(piece);
+    whole += piece;
+  }
+  FakeChatServer server(sse_head() + body);
+  auto channel = std::make_shared<RecordingChannel>();
+  ASSERT_TRUE(call("assist", assist_args(9, "explain", server.base_url()), channel));
+  const auto messages = channel->messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), wire::assist_done_json(whole));
+  std::string joined;
+  for (std::size_t i = 0; i + 1 < messages.size(); ++i) {
+    const auto v = json::parse_text(messages[i]);
+    ASSERT_TRUE(v.ok());
+    joined += v.value().get("text")->as_string();
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_LE(messages.size(), 100u);
 }
 
 TEST(AssistCommand, ProviderFailuresBecomeOneErrorEvent) {

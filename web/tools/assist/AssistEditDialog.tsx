@@ -1,9 +1,9 @@
 /** The fix and edit dialog: the instruction, the streaming answer, and the proposal as a line diff. */
-import { useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
 import { editTitle, type EditSession } from "./edit-session";
 import { isBlank } from "./explain";
 import { lineDiff } from "./line-diff";
-import { cleanStream } from "./proposal";
+import { cleanStream, extendStream, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
 import "./assist.css";
 
@@ -17,6 +17,24 @@ export interface AssistEditDialogProps {
   onRetry(): void;
   onClose(): void;
   onStop(): void;
+}
+
+// Settled parts are blocks of their own, drawn once: a new piece lays out only the lines after them.
+const StreamPart = memo(function StreamPart({ text }: { text: string }) {
+  return <span className="assist-stream-part">{text}</span>;
+});
+
+function StreamText({ text }: { text: string }) {
+  const read = useRef<StreamProgress | null>(null);
+  const progress = (read.current = extendStream(read.current, text));
+  return (
+    <>
+      {progress.parts.map((part, i) => (
+        <StreamPart key={i} text={part} />
+      ))}
+      {text.slice(progress.head.length)}
+    </>
+  );
 }
 
 const DOT: Record<EditSession["phase"], string> = { prompt: "done", streaming: "streaming", diff: "done", error: "error" };
@@ -95,7 +113,7 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
       )}
       {s.phase === "streaming" && (
         <pre className="assist-stream" ref={stream}>
-          {cleanStream(s.stream)}
+          <StreamText text={cleanStream(s.stream)} />
           <span className="assist-caret">▍</span>
         </pre>
       )}

@@ -1,6 +1,6 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
-import { Fragment } from "react";
-import { markdownBlocks, renderInlineMarkdown } from "./markdown";
+import { Fragment, memo, useRef } from "react";
+import { extendMarkdown, renderInlineMarkdown, tailBlocks, type MarkdownBlock, type MarkdownProgress } from "./markdown";
 
 function Inline({ line }: { line: string }) {
   return (
@@ -12,28 +12,50 @@ function Inline({ line }: { line: string }) {
   );
 }
 
+function Block({ b }: { b: MarkdownBlock }) {
+  return b.kind === "ul" ? (
+    <ul>
+      {b.items.map((item, j) => (
+        <li key={j}>
+          <Inline line={item} />
+        </li>
+      ))}
+    </ul>
+  ) : b.kind === "h4" ? (
+    <h4>
+      <Inline line={b.text} />
+    </h4>
+  ) : (
+    <p>
+      <Inline line={b.text} />
+    </p>
+  );
+}
+
+// A full chunk never changes: while an answer streams in, only the last chunk and the tail are drawn
+// again, and each chunk is a box of its own, so the layout of a new piece does not go over the others.
+const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock[] }) {
+  return (
+    <>
+      {blocks.map((b, i) => (
+        <Block key={i} b={b} />
+      ))}
+    </>
+  );
+});
+
 export function MarkdownLite({ text, streaming }: { text: string; streaming: boolean }) {
+  // What the previous draw read: a grown text is read on from there.
+  const read = useRef<MarkdownProgress | null>(null);
+  const progress = (read.current = extendMarkdown(read.current, text));
   return (
     <div className="md-lite">
-      {markdownBlocks(text).map((b, i) =>
-        b.kind === "ul" ? (
-          <ul key={i}>
-            {b.items.map((item, j) => (
-              <li key={j}>
-                <Inline line={item} />
-              </li>
-            ))}
-          </ul>
-        ) : b.kind === "h4" ? (
-          <h4 key={i}>
-            <Inline line={b.text} />
-          </h4>
-        ) : (
-          <p key={i}>
-            <Inline line={b.text} />
-          </p>
-        ),
-      )}
+      {progress.chunks.map((c, i) => (
+        <div key={i} className="md-chunk">
+          <Blocks blocks={c} />
+        </div>
+      ))}
+      <Blocks key="tail" blocks={tailBlocks(progress, text)} />
       {streaming && <span className="assist-caret">▍</span>}
     </div>
   );

@@ -4,7 +4,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { apiAssist, apiAssistCancel, AssistLane, assistKeyBackend, type AssistHandlers } from "./client";
+import { apiAssist, apiAssistCancel, AssistLane, assistKeyBackend, oncePerFrame, type AssistHandlers } from "./client";
 import { defaultAssistConfig } from "./config";
 
 interface Posted {
@@ -93,6 +93,27 @@ describe("apiAssist", () => {
     S().__settle(c.id, false, "invalid args `config` for command `assist`: missing field `model`");
     await tick();
     expect(r.log).toEqual(["error unexpected assistant event", "error invalid args `config` for command `assist`: missing field `model`"]);
+  });
+});
+
+describe("oncePerFrame", () => {
+  it("hands the pieces of one frame over as one delta, and what is held before the end", () => {
+    const log: string[] = [];
+    const frames: (() => void)[] = [];
+    const h = oncePerFrame(
+      { onDelta: (t) => log.push(`delta ${t}`), onDone: (t) => log.push(`done ${t}`), onError: (m) => log.push(`error ${m}`) },
+      (f) => frames.push(f),
+    );
+    h.onDelta("a");
+    h.onDelta("b");
+    expect([log, frames.length]).toEqual([[], 1]);
+    frames.shift()!();
+    h.onDelta("c");
+    h.onDone("abc");
+    h.onDelta("late");
+    h.onError("gone");
+    frames.forEach((f) => f());
+    expect(log).toEqual(["delta ab", "delta c", "done abc", "delta late", "error gone"]);
   });
 });
 

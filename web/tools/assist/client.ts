@@ -63,6 +63,43 @@ export function apiAssistCancel(id: number = currentAssistId): void {
   invoke("assist_cancel", { id }).catch(() => {});
 }
 
+const nextFrame = (f: () => void) =>
+  typeof requestAnimationFrame === "function" ? requestAnimationFrame(f) : setTimeout(f, 16);
+
+/**
+ * The handlers with the pieces that arrive between two frames joined into one delta, handed over
+ * at the next frame: a fast stream is drawn once a frame, not once a piece. The end of the
+ * request hands over what is still held first.
+ */
+export function oncePerFrame(h: AssistHandlers, schedule: (f: () => void) => unknown = nextFrame): AssistHandlers {
+  let held: string[] = [];
+  let waiting = false;
+  const flush = () => {
+    waiting = false;
+    if (held.length === 0) return;
+    const text = held.join("");
+    held = [];
+    h.onDelta(text);
+  };
+  return {
+    onDelta(piece) {
+      held.push(piece);
+      if (!waiting) {
+        waiting = true;
+        schedule(flush);
+      }
+    },
+    onDone(text) {
+      flush();
+      h.onDone(text);
+    },
+    onError(message) {
+      flush();
+      h.onError(message);
+    },
+  };
+}
+
 /**
  * One panel's requests. Starting one stops the panel's previous request and shuts its events out;
  * Stop reaches only this panel's latest request, whose later events still arrive.
@@ -80,11 +117,10 @@ export class AssistLane {
       (...a: A) => {
         if (this.token === token) f(...a);
       };
-    const call = apiAssist(request, {
-      onDelta: live(handlers.onDelta),
-      onDone: live(handlers.onDone),
-      onError: live(handlers.onError),
-    });
+    const call = apiAssist(
+      request,
+      oncePerFrame({ onDelta: live(handlers.onDelta), onDone: live(handlers.onDone), onError: live(handlers.onError) }),
+    );
     this.id = call.id;
     this.running = true;
     void call.finished.then(() => {

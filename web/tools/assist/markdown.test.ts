@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { markdownBlocks, renderInlineMarkdown } from "./markdown";
+import { extendMarkdown, markdownBlocks, renderInlineMarkdown, tailBlocks, type MarkdownProgress } from "./markdown";
 
 describe("markdownBlocks", () => {
   it.each([
@@ -41,5 +41,34 @@ describe("renderInlineMarkdown", () => {
     ["", []],
   ])("%j", (line, pieces) => {
     expect(renderInlineMarkdown(line)).toEqual(pieces);
+  });
+});
+
+describe("reading a growing answer", () => {
+  const lines = ["- a", "* b", "", "# H", "text **b** `c`", "  - c", "x\r", "1. n", "  "];
+  // A small generator of its own, so a failure repeats.
+  let seed = 7;
+  const rand = (n: number) => ((seed = (seed * 1103515245 + 12345) % 2 ** 31), seed % n);
+
+  it("gives the blocks of the whole text after any cut into pieces, and keeps what it read", () => {
+    for (let round = 0; round < 6; round++) {
+      const text = Array.from({ length: 250 + rand(250) }, () => lines[rand(lines.length)]).join("\n");
+      let progress: MarkdownProgress | null = null;
+      let at = 0;
+      while (at < text.length) {
+        at = Math.min(text.length, at + 1 + rand(60));
+        const before: MarkdownProgress | null = progress;
+        const now: MarkdownProgress = extendMarkdown(before, text.slice(0, at));
+        progress = now;
+        // Full chunks are the very same arrays, so their drawing is kept.
+        before?.chunks.slice(0, -1).forEach((c, i) => expect(now.chunks[i]).toBe(c));
+        expect([...now.chunks.flat(), ...tailBlocks(now, text.slice(0, at))]).toEqual(markdownBlocks(text.slice(0, at)));
+      }
+    }
+  });
+
+  it("reads a text that is not the old one grown from the start", () => {
+    const p = extendMarkdown(extendMarkdown(null, "- a\n- b\n"), "# new\n");
+    expect([...p.chunks.flat(), ...tailBlocks(p, "# new\n")]).toEqual([{ kind: "h4", text: "new" }]);
   });
 });

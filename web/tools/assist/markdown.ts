@@ -8,27 +8,69 @@ const BULLET = /^\s*[-*]\s+(.*)$/s;
 const HEADING = /^#{1,6}\s+(.*)$/s;
 const INLINE = /\*\*([^*]+)\*\*|`([^`]+)`/g;
 
-export function markdownBlocks(text: string): MarkdownBlock[] {
-  const blocks: MarkdownBlock[] = [];
-  let list: string[] = [];
-  const closeList = () => {
-    if (list.length) blocks.push({ kind: "ul", items: list });
-    list = [];
-  };
-  for (const raw of text.split("\n")) {
-    const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
-    const bullet = BULLET.exec(line);
-    if (bullet) {
-      list.push(bullet[1]);
-      continue;
-    }
-    closeList();
-    const heading = HEADING.exec(line);
-    if (heading) blocks.push({ kind: "h4", text: heading[1] });
-    else if (line.trim() !== "") blocks.push({ kind: "p", text: line });
+/**
+ * The blocks of the complete lines of a text read so far, for a text that grows: `head` is that
+ * text (up to its last line break), `chunks` its closed blocks, CHUNK to a chunk (every chunk but
+ * the last is full and never changes again), `list` the items of the list still open after it.
+ */
+export interface MarkdownProgress {
+  head: string;
+  chunks: readonly MarkdownBlock[][];
+  list: readonly string[];
+}
+
+const CHUNK = 200;
+const START: MarkdownProgress = { head: "", chunks: [], list: [] };
+
+/** Applies one line's rule: a bullet joins the open list; anything else closes it first. */
+function takeLine(raw: string, list: string[], emit: (b: MarkdownBlock) => void): string[] {
+  const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
+  const bullet = BULLET.exec(line);
+  if (bullet) {
+    list.push(bullet[1]);
+    return list;
   }
-  closeList();
-  return blocks;
+  if (list.length) emit({ kind: "ul", items: list });
+  const heading = HEADING.exec(line);
+  if (heading) emit({ kind: "h4", text: heading[1] });
+  else if (line.trim() !== "") emit({ kind: "p", text: line });
+  return [];
+}
+
+/**
+ * Reads the lines completed since `prev` (or the whole text when it no longer starts with what
+ * `prev` read), so a streamed answer is parsed once, not again for every piece. `prev` is kept.
+ */
+export function extendMarkdown(prev: MarkdownProgress | null, text: string): MarkdownProgress {
+  const from = prev && text.startsWith(prev.head) ? prev : START;
+  const end = text.lastIndexOf("\n") + 1;
+  if (end <= from.head.length) return from;
+  const chunks = from.chunks.slice();
+  let last = chunks.length > 0 && chunks[chunks.length - 1].length < CHUNK ? [...chunks.pop()!] : [];
+  const emit = (b: MarkdownBlock) => {
+    last.push(b);
+    if (last.length === CHUNK) {
+      chunks.push(last);
+      last = [];
+    }
+  };
+  let list = [...from.list];
+  for (const line of text.slice(from.head.length, end - 1).split("\n")) list = takeLine(line, list, emit);
+  if (last.length) chunks.push(last);
+  return { head: text.slice(0, end), chunks, list };
+}
+
+/** The blocks after the complete lines: the open list and the text's last line, closed. */
+export function tailBlocks(progress: MarkdownProgress, text: string): MarkdownBlock[] {
+  const out: MarkdownBlock[] = [];
+  const list = takeLine(text.slice(progress.head.length), [...progress.list], (b) => out.push(b));
+  if (list.length) out.push({ kind: "ul", items: list });
+  return out;
+}
+
+export function markdownBlocks(text: string): MarkdownBlock[] {
+  const p = extendMarkdown(null, text);
+  return [...p.chunks.flat(), ...tailBlocks(p, text)];
 }
 
 export function renderInlineMarkdown(line: string): InlinePiece[] {

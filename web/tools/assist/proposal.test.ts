@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cleanStream, extractProposal } from "./proposal";
+import { cleanStream, extractProposal, extendStream, type StreamProgress } from "./proposal";
 
 const F = "```";
 
@@ -26,5 +26,25 @@ describe("cleanStream", () => {
     ["no fence at all", "no fence at all"],
   ])("%j", (stream, shown) => {
     expect(cleanStream(stream)).toBe(shown);
+  });
+});
+
+describe("the shown stream in settled parts", () => {
+  it("keeps every part as the stream grows, and parts and rest give the shown text", () => {
+    const line = (i: number) => (i % 50 === 7 ? "```ts" : i % 13 === 0 ? "   " : `  const v${i} = ${i};`);
+    const raw = Array.from({ length: 4000 }, (_, i) => line(i)).join("\n") + "\n```\n\n";
+    let progress: StreamProgress | null = null;
+    for (let at = 1; at <= raw.length; at += 997) {
+      const shown = cleanStream(raw.slice(0, at));
+      const before: StreamProgress | null = progress;
+      const now: StreamProgress = extendStream(before, shown);
+      progress = now;
+      // What was settled is still shown as it was: the parts never need drawing again.
+      if (before) expect(shown.startsWith(before.head)).toBe(true);
+      before?.parts.forEach((p, i) => expect(now.parts[i]).toBe(p));
+      expect(now.parts.join("")).toBe(now.head);
+      expect(shown.startsWith(now.head)).toBe(true);
+    }
+    expect(progress!.parts.length).toBeGreaterThan(3);
   });
 });

@@ -30,3 +30,33 @@ export function extractProposal(answer: string): string {
   }
   return answer.trim();
 }
+
+/**
+ * The shown stream cut into parts that never change again, for a text that grows: `head` is what
+ * they hold, ending at a line break. Only lines before the one holding the text's last visible
+ * character are taken: a fence hides from its first backtick on, and that character may be one.
+ */
+export interface StreamProgress {
+  head: string;
+  parts: readonly string[];
+}
+
+const PART = 16 * 1024;
+const NOTHING: StreamProgress = { head: "", parts: [] };
+
+/** Takes the settled lines of `shown` (cleanStream's text) into parts; `prev` is kept. */
+export function extendStream(prev: StreamProgress | null, shown: string): StreamProgress {
+  const from = prev && shown.startsWith(prev.head) ? prev : NOTHING;
+  let visible = shown.length - 1;
+  while (visible >= from.head.length && /\s/.test(shown[visible])) visible--;
+  const settled = shown.lastIndexOf("\n", visible) + 1;
+  let at = from.head.length;
+  const parts = [...from.parts];
+  while (settled - at >= PART) {
+    const cut = shown.indexOf("\n", at + PART - 1);
+    if (cut < 0 || cut >= settled) break;
+    parts.push(shown.slice(at, cut + 1));
+    at = cut + 1;
+  }
+  return at === from.head.length ? from : { head: shown.slice(0, at), parts };
+}
