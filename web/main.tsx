@@ -1,5 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { warmUpTsService } from "./tools/ts/warm-up";
 
 import "./workbench/frame.css";
 import { App } from "./workbench/App";
@@ -11,3 +12,5 @@ createRoot(document.getElementById("root")!).render(
     <App />
   </StrictMode>,
 );
+
+warmUpTsService();
