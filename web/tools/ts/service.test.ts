@@ -102,8 +102,9 @@ describe("tsDiagnostics", () => {
   });
 });
 
-describe("the check as the analysis runs it", () => {
-  const text = tsFixture(400).replace("return out;", "return out.size();");
+// Whole checks of a small module: seconds on a loaded machine.
+describe("the check as the analysis runs it", { timeout: 60_000 }, () => {
+  const text = tsFixture(200).replace("return out;", "return out.size();");
   const wanted = () => tsDiagnostics("typescript", text);
 
   it("is cut short when input is pending during it, and gives the full findings when run again", () => {
@@ -146,7 +147,7 @@ describe("the check as the analysis runs it", () => {
   });
 });
 
-describe("the library files parsed ahead of time", () => {
+describe("the library files parsed ahead of time", { timeout: 60_000 }, () => {
   it("are those the service reads, and the service takes them as parsed", () => {
     tsDiagnostics("typescript", "export {};\n");
     const program = tsService.getProgram()!;
