@@ -1,5 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { warmUpTsService } from "./tools/ts/warm-up";
 
 import "./workbench/frame.css";
 import { App } from "./workbench/App";
@@ -15,3 +16,5 @@ void guardCloseRequests().then(() =>
     </StrictMode>,
   ),
 );
+
+warmUpTsService();

@@ -9,7 +9,7 @@ const diag = (message: string, line = 0): Diagnostic => ({ line, start_col: 0, e
 const plan = (label: string): HighlightResult => ({ total_lines: 1, rows: [{ line: 0, spans: [{ text: label, role: "keyword" }] }] });
 
 /** Tabs in a map, a backend that records each call and answers when told, and the scheduler. */
-function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: (id: string, text: string) => Diagnostic[] } = {}) {
+function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: (id: string, text: string) => Diagnostic[] | null } = {}) {
   const tabs = new Map<number, EditorTab>();
   const calls: Call[] = [];
   const state = { shell: opts.shell ?? true, packs: opts.packs ?? ["typescript", "python"], style: opts.style ?? true };
@@ -280,6 +280,60 @@ describe("removed language packages", () => {
     expect(t.tsCalls).toEqual(["a"]);
     await vi.advanceTimersByTimeAsync(400);
     expect(t.cmds()).toEqual(["style"]); // tab 1's second stage
+  });
+});
+
+describe("an in-page check cut short by a key", () => {
+  /** The check gives way the first `cuts` times it is asked. */
+  const cutting = (cuts: number) => {
+    let n = 0;
+    return (id: string, text: string) => (n++ < cuts ? null : [diag(`ts ${id}: ${text}`)]);
+  };
+
+  it("runs again after a pause with the same text, then the second stage follows", async () => {
+    const t = setup({ ts: cutting(2) });
+    t.add(1, "a.ts");
+    t.edit(1, "let a");
+    await vi.advanceTimersByTimeAsync(140);
+    expect([t.tsCalls, t.tab(1).diagnostics]).toEqual([["let a"], undefined]);
+    await vi.advanceTimersByTimeAsync(139);
+    expect(t.tsCalls.length).toBe(1);
+    await vi.advanceTimersByTimeAsync(1);
+    await vi.advanceTimersByTimeAsync(140);
+    expect([t.tsCalls, t.tab(1).diagnostics]).toEqual([["let a", "let a", "let a"], [diag("ts typescript: let a")]]);
+    // The backend was asked for the plan once; the style findings come after the finished check.
+    expect(t.cmds()).toEqual(["analyze"]);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(t.cmds()).toEqual(["analyze", "style"]);
+  });
+
+  it("gives way to the edit the key made: only the newer text is checked", async () => {
+    const t = setup({ ts: cutting(1) });
+    t.add(1, "a.ts");
+    t.edit(1, "let a");
+    await vi.advanceTimersByTimeAsync(140);
+    t.edit(1, "let ab");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect([t.tsCalls, t.tab(1).diagnostics]).toEqual([["let a", "let ab"], [diag("ts typescript: let ab")]]);
+  });
+
+  it("is not run again for a tab that was closed meanwhile", async () => {
+    const t = setup({ ts: cutting(1) });
+    t.add(1, "a.ts");
+    t.edit(1, "let a");
+    await vi.advanceTimersByTimeAsync(140);
+    t.tabs.delete(1);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.tsCalls).toEqual(["let a"]);
+  });
+
+  it("analyzeTabNow runs it again at the next pause too", async () => {
+    const t = setup({ ts: cutting(1) });
+    t.add(1, "a.ts", "old");
+    t.s.analyzeTabNow(t.tab(1), ["typescript"]);
+    expect(t.tab(1).diagnostics).toBeUndefined();
+    await vi.advanceTimersByTimeAsync(140);
+    expect(t.tab(1).diagnostics).toEqual([diag("ts typescript: old")]);
   });
 });
 

@@ -33,7 +33,8 @@ export interface AnalysisDeps {
   /** Read when the second stage fires, not when it is scheduled. */
   styleLint(): boolean;
   updateTab(id: number, patch: Partial<EditorTab>): void;
-  tsDiagnostics(id: TsLanguageId, text: string): Diagnostic[];
+  /** The in-page check; null when a key pressed meanwhile cut it short. */
+  tsDiagnostics(id: TsLanguageId, text: string): Diagnostic[] | null;
   backend: AnalysisBackend;
   timers?: Timers;
 }
@@ -72,18 +73,29 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     } else {
       deps.updateTab(id, { plan: plainPlan(text) });
     }
-    if (lang) {
-      let found: Diagnostic[];
-      try {
-        found = deps.tsDiagnostics(lang, text);
-      } catch (err) {
-        // The rest of this stage does not run: no second stage for this edit.
-        console.error("TypeScript diagnostics failed:", err);
-        return;
-      }
-      deps.updateTab(id, { diagnostics: found });
+    if (lang) inPageCheck(id, key, lang, text, shell);
+    else if (shell) scheduleSecondStage(id, key, lang, text);
+  }
+
+  function inPageCheck(id: number, key: string, lang: TsLanguageId, text: string, thenSecondStage: boolean) {
+    let found: Diagnostic[] | null;
+    try {
+      found = deps.tsDiagnostics(lang, text);
+    } catch (err) {
+      // The rest of this stage does not run: no second stage for this edit.
+      console.error("TypeScript diagnostics failed:", err);
+      return;
     }
-    if (shell) scheduleSecondStage(id, key, lang, text);
+    if (found === null) {
+      // A key cut the check short: it runs again at the next pause, unless an edit comes first.
+      analysisTimer = timers.set(() => {
+        analysisTimer = null;
+        if (deps.tab(id)?.text === text) inPageCheck(id, key, lang, text, thenSecondStage);
+      }, FIRST_STAGE_MS);
+      return;
+    }
+    deps.updateTab(id, { diagnostics: found });
+    if (thenSecondStage) scheduleSecondStage(id, key, lang, text);
   }
 
   function scheduleSecondStage(id: number, key: string, lang: TsLanguageId | null, text: string) {
@@ -136,7 +148,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
       } else {
         deps.updateTab(tab.id, { plan: plainPlan(tab.text) });
       }
-      if (lang) deps.updateTab(tab.id, { diagnostics: deps.tsDiagnostics(lang, tab.text) });
+      if (lang) inPageCheck(tab.id, key, lang, tab.text, false);
     },
   };
 }

@@ -2,7 +2,7 @@
 // style switch whenever its timers fire.
 import { useMemo, useRef, useState, type MutableRefObject } from "react";
 import type { EditorTab } from "../editor/types";
-import { tsDiagnostics } from "../tools/ts/diagnostics";
+import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
 import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "./api";
 import { packAllows, type InstalledPacks } from "./packs";
@@ -27,7 +27,7 @@ export function useAnalysis(host: AnalysisHost) {
       packAllows,
       styleLint: () => latest.current.switches.current.styleLint,
       updateTab: (id, patch) => latest.current.updateTab(id, patch),
-      tsDiagnostics,
+      tsDiagnostics: tsDiagnosticsYielding,
       backend: { analyze: apiAnalyze, extDiagnostics: apiExtDiagnostics, styleDiags: apiStyleDiags },
     }),
   );

@@ -1,7 +1,13 @@
 import ts from "typescript";
 import type { Diagnostic } from "../../editor/types";
 import { isTsLanguageId } from "./language";
-import { setVirtualFile, tsService, tsVirtualFile, virtualSourceFile } from "./service";
+import { setVirtualFile, tsService, tsVirtualFile, tsYield, virtualSourceFile } from "./service";
+
+/**
+ * Texts longer than this get no in-page check: about where the backend's parse of a TypeScript
+ * text runs out of time and the text is shown without colours or syntax errors.
+ */
+export const TS_CHECK_MAX_CHARS = 2_000_000;
 
 /**
  * Findings that only come from the file standing alone, without its folder, packages or JSX
@@ -45,10 +51,13 @@ function standsAlone(sf: ts.SourceFile, code: number, start: number): boolean {
 
 /** The compiler's syntactic, then semantic findings for a text, in the compiler's order. */
 export function tsDiagnostics(id: unknown, text: string): Diagnostic[] {
-  if (!isTsLanguageId(id)) return [];
+  if (!isTsLanguageId(id) || text.length > TS_CHECK_MAX_CHARS) return [];
   setVirtualFile(id, text);
   const name = tsVirtualFile.name;
-  const found = [...tsService.getSyntacticDiagnostics(name), ...tsService.getSemanticDiagnostics(name)];
+  const syntactic = tsService.getSyntacticDiagnostics(name);
+  // The compiler asks the token only once its checker is at work: ask between the two as well.
+  if (tsYield.toInput && tsYield.pending()) throw new ts.OperationCanceledException();
+  const found = [...syntactic, ...tsService.getSemanticDiagnostics(name)];
   const sf = virtualSourceFile();
   const out: Diagnostic[] = [];
   if (!sf) return out;
@@ -68,4 +77,21 @@ export function tsDiagnostics(id: unknown, text: string): Diagnostic[] {
     });
   }
   return out;
+}
+
+/**
+ * The check as the analysis runs it: it gives way to a key the user presses meanwhile, and is then
+ * null (no findings yet), to be run again at the next pause.
+ */
+export function tsDiagnosticsYielding(id: unknown, text: string): Diagnostic[] | null {
+  if (tsYield.pending()) return null;
+  tsYield.toInput = true;
+  try {
+    return tsDiagnostics(id, text);
+  } catch (err) {
+    if (err instanceof ts.OperationCanceledException) return null;
+    throw err;
+  } finally {
+    tsYield.toInput = false;
+  }
 }

@@ -2,10 +2,11 @@ import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import ts from "typescript";
 import { beforeAll, describe, expect, it } from "vitest";
-import { tsDiagnostics } from "./diagnostics";
+import { TS_CHECK_MAX_CHARS, tsDiagnostics, tsDiagnosticsYielding } from "./diagnostics";
 import { tsLibFiles } from "./lib-files";
 import { tsOrganizeImports } from "./organize-imports";
-import { tsService, tsServiceHost, tsVirtualFile } from "./service";
+import { parseLibraryFile, tsLibraryClosure, tsService, tsServiceHost, tsVirtualFile, tsYield } from "./service";
+import { tsFixture } from "../../test/bench/ts-bench.mjs";
 
 // The first call parses the library declarations: seconds on a loaded machine.
 beforeAll(() => void tsDiagnostics("typescript", ""), 60_000);
@@ -98,6 +99,64 @@ describe("tsDiagnostics", () => {
     expect(tsDiagnostics("typescript", jsx).length).toBeGreaterThan(0);
     expect(tsVirtualFile).toEqual({ name: "/main.ts", text: jsx, version: v + 1 });
     expect(tsDiagnostics("typescriptreact", jsx)).toEqual([]);
+  });
+});
+
+// Whole checks of a small module: seconds on a loaded machine.
+describe("the check as the analysis runs it", { timeout: 60_000 }, () => {
+  const text = tsFixture(200).replace("return out;", "return out.size();");
+  const wanted = () => tsDiagnostics("typescript", text);
+
+  it("is cut short when input is pending during it, and gives the full findings when run again", () => {
+    const full = wanted();
+    expect(full.length).toBe(1);
+    let asked = 0;
+    tsYield.pending = () => ++asked > 3;
+    try {
+      // A new version of the text, as after the key that came.
+      expect(tsDiagnosticsYielding("typescript", text + " ")).toBeNull();
+      expect(asked).toBeGreaterThan(3);
+      expect(tsYield.toInput).toBe(false);
+      tsYield.pending = () => false;
+      expect(tsDiagnosticsYielding("typescript", text)).toEqual(full);
+    } finally {
+      tsYield.pending = () => false;
+    }
+  });
+
+  it("does not start while input is pending, and other callers are never cut short", () => {
+    tsYield.pending = () => true;
+    try {
+      const v = tsVirtualFile.version;
+      expect(tsDiagnosticsYielding("typescript", text)).toBeNull();
+      expect(tsVirtualFile.version).toBe(v);
+      expect(tsDiagnostics("typescript", text).length).toBe(1);
+      expect(tsOrganizeImports("typescript", 'import { a } from "x";\nexport {};\n')?.applied).toBe(1);
+    } finally {
+      tsYield.pending = () => false;
+    }
+  });
+
+  it("gives nothing for a text over the size limit, leaving the virtual file alone", () => {
+    const big = "let n: number = 's';\n".padEnd(TS_CHECK_MAX_CHARS + 1, " ");
+    const before = { ...tsVirtualFile };
+    expect(tsDiagnostics("typescript", big)).toEqual([]);
+    expect(tsDiagnosticsYielding("typescript", big)).toEqual([]);
+    expect(tsVirtualFile).toEqual(before);
+    expect(tsDiagnostics("typescript", big.slice(0, TS_CHECK_MAX_CHARS)).length).toBe(1);
+  });
+});
+
+describe("the library files parsed ahead of time", { timeout: 60_000 }, () => {
+  it("are those the service reads, and the service takes them as parsed", () => {
+    tsDiagnostics("typescript", "export {};\n");
+    const program = tsService.getProgram()!;
+    const libs = program.getSourceFiles().map((f) => f.fileName).filter((n) => n !== tsVirtualFile.name);
+    expect([...tsLibraryClosure()].sort()).toEqual([...libs].sort());
+    // The registry hands back the service's own parse: one parsed first is what the service takes.
+    for (const name of ["lib.dom.d.ts", "lib.es2015.promise.d.ts"]) {
+      expect(parseLibraryFile(name)).toBe(program.getSourceFile(name));
+    }
   });
 });
 

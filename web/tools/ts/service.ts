@@ -1,7 +1,9 @@
 /**
  * One TypeScript language service for the whole page, over a single virtual file that holds the
  * text being looked at and the library declarations served from memory. It runs on the page's
- * thread: the window's policy refuses workers made from blobs.
+ * thread: the window's policy refuses workers made from blobs. So a check gives way to a key the
+ * user presses (where the engine tells of pending input), and the library files are parsed while
+ * the page is idle after start-up rather than at the first key.
  */
 import ts from "typescript";
 import { tsVirtualFileName, type TsLanguageId } from "./language";
@@ -61,6 +63,23 @@ class VirtualSnapshot implements ts.IScriptSnapshot {
   }
 }
 
+interface InputScheduling {
+  isInputPending?: () => boolean;
+}
+
+/** Whether the user pressed a key (or clicked) that the page has not handled yet; false where unknown. */
+export function inputPending(): boolean {
+  const nav = (globalThis as { navigator?: { scheduling?: InputScheduling } }).navigator;
+  return nav?.scheduling?.isInputPending?.() ?? false;
+}
+
+/** While set, the service stops its work when input is pending (it throws its cancellation). */
+export const tsYield = { toInput: false, pending: inputPending };
+
+const cancellation: ts.HostCancellationToken = {
+  isCancellationRequested: () => tsYield.toInput && tsYield.pending(),
+};
+
 export const tsServiceHost: ts.LanguageServiceHost = {
   getScriptFileNames: () => [tsVirtualFile.name],
   getScriptVersion: (name) => (name === tsVirtualFile.name ? String(tsVirtualFile.version) : "1"),
@@ -77,9 +96,35 @@ export const tsServiceHost: ts.LanguageServiceHost = {
   readDirectory: () => [],
   directoryExists: () => true,
   getDirectories: () => [],
+  getCancellationToken: () => cancellation,
 };
 
-export const tsService: ts.LanguageService = ts.createLanguageService(tsServiceHost, ts.createDocumentRegistry());
+// Rooted where the host's folder is, so that a library file parsed ahead of time is the one the
+// service asks for.
+const registry = ts.createDocumentRegistry(false, "/");
+
+export const tsService: ts.LanguageService = ts.createLanguageService(tsServiceHost, registry);
+
+/** The library files the compiler options reach, by base name, each after those it references. */
+export function tsLibraryClosure(): string[] {
+  const out: string[] = [];
+  const seen = new Set<string>();
+  const visit = (name: string) => {
+    const text = libText(name);
+    if (seen.has(name) || text === undefined) return;
+    seen.add(name);
+    for (const m of text.matchAll(/^\/\/\/\s*<reference\s+lib="([^"]+)"/gm)) visit(`lib.${m[1].toLowerCase()}.d.ts`);
+    out.push(name);
+  };
+  for (const name of tsCompilerOptions.lib ?? []) visit(name);
+  return out;
+}
+
+/** Parses one library file into the service's registry, as the service itself would. */
+export function parseLibraryFile(name: string): ts.SourceFile | undefined {
+  const text = libText(name);
+  return text === undefined ? undefined : registry.acquireDocument(name, tsCompilerOptions, ts.ScriptSnapshot.fromString(text), "1");
+}
 
 /** The program's source file of the virtual file, when there is one. */
 export function virtualSourceFile(): ts.SourceFile | undefined {

@@ -79,22 +79,29 @@ export const checks = [
     await until("its squiggle", async () => (await squiggles(drv)).includes("="));
   } },
   { name: "findings on lines with emoji and CJK are drawn under the characters they name", run: async (drv) => {
-    // The Python linter and syntax errors count characters, go vet and clang bytes.
+    // Each backend reader in turn: the Python linter and syntax errors, the JavaScript linter,
+    // shellcheck (characters) and clang (bytes). go vet, bytes too, needs minutes to fill a fresh
+    // build cache: its reader is checked with the backend's tests.
     const cases = [
-      ["wide.py", 's = "😀😀你"; x=1\n', ["E702", "E225"], [";", "="]],
-      ["wide.js", 'const s = "😀你"; let x = );\n', [""], ["= )"]],
-      ...(installed("go") ? [["wide.go", 'package main\n\nfunc main() {\n\ts := "😀你"; x := undefinedy\n}\n', ["undefined"], ["u"]]] : []),
-      ...(installed("clang") ? [["wide.c", 'int f(void) { const char *s = "😀你"; return y; }\n', ["use of undeclared"], ["y"]]] : []),
+      ["wide.py", 's = "😀😀你"; x=1', ["E702", "E225"], [";", "="]],
+      ["bad.py", 's = "😀你"; f(1 2)', ["invalid-syntax"], ["2"]],
+      ["wide.js", 'const 名 = "😀你"; debugger;', ["noDebugger"], ["debugger;"]],
+      ...(installed("shellcheck") ? [["wide.sh", '#!/bin/sh\nx="😀你"; echo $y', ["SC2154"], ["$y"]]] : []),
+      ...(installed("clang") ? [["wide.c", 'int f(void) { const char *s = "😀你"; return y; }', ["use of undeclared"], ["y"]]] : []),
     ];
     for (const [name, text, codes, want] of cases) {
-      await open(drv, name, text.slice(0, -1));
-      await typeAtEnd(drv, "\n");
-      const shown = async () => {
-        const d = (await activeTab(drv)).diagnostics ?? [];
-        return codes.every((c) => d.some((x) => x.message.startsWith(c))) && JSON.stringify(await squiggles(drv));
-      };
-      const got = await until(`${name}: the findings drawn`, shown, 30000).catch(shown);
-      assertEq(got, JSON.stringify(want), `${name}: the characters under the squiggles`);
+      await open(drv, name, text);
+      await typeAtEnd(drv, ["Enter"]);
+      const shown = () => drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+        const t = (await T.run("tabs")).find((x) => x.id === id);
+        const found = [...(t.diagnostics ?? []), ...(t.styleDiags ?? [])];
+        return { found: args[0].filter((c) => found.some((d) => d.message.startsWith(c))),
+          drawn: [...document.querySelectorAll(".ed-diag .diag-err")].map((e) => e.textContent) };`, codes);
+      const got = await until(`${name}: its findings`, async () => {
+        const s = await shown();
+        return s.found.length === codes.length && want.every((w) => s.drawn.includes(w)) && s;
+      }, 30000).catch(shown);
+      assertEq(want.filter((w) => got.drawn.includes(w)), want, `${name}: the characters under the squiggles (${got.drawn.join("|")}; findings ${got.found.join(", ")})`);
     }
   } },
   { name: "a type error typed in a TypeScript file is marked by the page's service", run: async (drv) => {

@@ -1,0 +1,69 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+const calls: string[] = [];
+const state = { pending: false, cut: 0, version: 0 };
+
+vi.mock("./service", () => ({
+  tsLibraryClosure: () => ["lib.a.d.ts", "lib.b.d.ts"],
+  parseLibraryFile: (name: string) => void calls.push(name),
+  tsVirtualFile: {
+    get version() {
+      return state.version;
+    },
+  },
+  tsYield: { pending: () => state.pending },
+}));
+vi.mock("./diagnostics", () => ({
+  tsDiagnosticsYielding: (_id: string, text: string) => {
+    calls.push(`check ${JSON.stringify(text)}`);
+    state.version += 1;
+    return state.cut-- > 0 ? null : [];
+  },
+}));
+
+const { warmUpTsService } = await import("./warm-up");
+
+/** Idle periods run one at a time, when the test says. */
+function idleQueue() {
+  const queue: (() => void)[] = [];
+  return { idle: (fn: () => void) => void queue.push(fn), run: () => queue.shift()?.(), size: () => queue.length };
+}
+
+beforeEach(() => {
+  calls.length = 0;
+  Object.assign(state, { pending: false, cut: 0, version: 0 });
+});
+
+describe("the service warmed up while the page is idle", () => {
+  it("parses one library file per idle period, then checks an empty text once", () => {
+    const q = idleQueue();
+    warmUpTsService(q.idle);
+    expect(calls).toEqual([]);
+    q.run();
+    expect(calls).toEqual(["lib.a.d.ts"]);
+    while (q.size()) q.run();
+    expect(calls).toEqual(["lib.a.d.ts", "lib.b.d.ts", 'check ""']);
+  });
+
+  it("waits while input is pending, and checks again when its check was cut short", () => {
+    const q = idleQueue();
+    warmUpTsService(q.idle);
+    state.pending = true;
+    q.run();
+    q.run();
+    expect([calls, q.size()]).toEqual([[], 1]);
+    state.pending = false;
+    state.cut = 1;
+    while (q.size()) q.run();
+    expect(calls).toEqual(["lib.a.d.ts", "lib.b.d.ts", 'check ""', 'check ""']);
+  });
+
+  it("checks nothing once the user's text has been checked", () => {
+    const q = idleQueue();
+    warmUpTsService(q.idle);
+    q.run();
+    state.version = 5;
+    while (q.size()) q.run();
+    expect(calls).toEqual(["lib.a.d.ts", "lib.b.d.ts"]);
+  });
+});
