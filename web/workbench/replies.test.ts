@@ -41,7 +41,7 @@ describe.skipIf(!haveDriver)("reply guards and the backend's replies", () => {
     ["convert", { op: "case.upper", text: "abc" }],
     ["list_dir", { path: dir }],
   ];
-  const got = replies(calls);
+  const got = haveDriver ? replies(calls) : [];
 
   it.each(calls.map(([cmd], i) => [cmd, got[i]] as const))("%s passes its guard", (cmd, reply) => {
     expect(() => checked(cmd, reply)).not.toThrow();
