@@ -42,6 +42,8 @@ export function delegating<T extends object>(latest: MutableRefObject<T>): T {
 export function useLatestActions<T extends Record<string, (...args: never[]) => unknown>>(actions: T): T {
   const ref = useRef(actions);
   ref.current = actions;
-  const [stable] = useState(() => delegating(ref));
+  const [stable] = useState(
+    () => Object.fromEntries(Object.keys(actions).map((k) => [k, (...args: never[]) => ref.current[k](...args)])) as T,
+  );
   return stable;
 }

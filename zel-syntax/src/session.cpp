@@ -69,7 +69,7 @@ std::vector<LineSpan> role_runs(std::string_view line, const std::uint8_t* roles
   return runs;
 }
 
-// The changed ranges can miss a node whose extent changed around an error; any node of either
+// The differing children can miss a node whose extent changed around an error; any node of either
 // tree that starts inside [lo, hi] is repainted whole. Nodes starting before lo are only entered.
 void reach_of_nodes_starting_in(TSNode node, std::uint32_t lo, std::uint32_t hi, std::uint32_t& reach) {
   TSTreeCursor cursor = ts_tree_cursor_new(node);
@@ -86,6 +86,80 @@ void reach_of_nodes_starting_in(TSNode node, std::uint32_t lo, std::uint32_t hi,
     } while (ts_tree_cursor_goto_next_sibling(&cursor));
   }
   ts_tree_cursor_delete(&cursor);
+}
+
+std::vector<TSNode> children_of(TSNode node) {
+  std::vector<TSNode> out;
+  out.reserve(ts_node_child_count(node));
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    do {
+      out.push_back(ts_tree_cursor_current_node(&cursor));
+    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  return out;
+}
+
+// A node's id is the slot where its parent keeps it: a word that is either the address of the
+// subtree or, for a small token, the token itself with its lowest bit set. One address in both
+// trees is a subtree the new parse took over from the old one (slots of a rebuilt parent differ,
+// so the word is compared, not the slot). A token is the same only outside the edit, where its
+// text is the old one.
+std::uint64_t subtree_word(TSNode node) {
+  std::uint64_t word;
+  std::memcpy(&word, node.id, sizeof word);
+  return word;
+}
+
+bool same_node(TSNode a, TSNode b, std::uint32_t edit_start, std::uint32_t edit_end) {
+  const std::uint32_t s = ts_node_start_byte(a), e = ts_node_end_byte(a);
+  if (s != ts_node_start_byte(b) || e != ts_node_end_byte(b) || ts_node_symbol(a) != ts_node_symbol(b)) return false;
+  if (a.id != b.id && subtree_word(a) != subtree_word(b)) {
+    return ts_node_child_count(a) == 0 && ts_node_child_count(b) == 0 && (e <= edit_start || s >= edit_end) &&
+           ts_node_is_missing(a) == ts_node_is_missing(b);
+  }
+  return (subtree_word(a) & 1) == 0 || e <= edit_start || s >= edit_end;
+}
+
+void widen(std::uint32_t& lo, std::uint32_t& hi, TSNode node) {
+  lo = std::min(lo, ts_node_start_byte(node));
+  hi = std::max(hi, ts_node_end_byte(node));
+}
+
+// Widens [lo, hi] over the nodes where the new tree differs from the old one (edited to the new
+// text's positions). Children both trees share from the front and from the back are passed over;
+// a single differing child on each side is compared in turn. This walks a few child lists, where
+// comparing the whole trees costs as much as a parse of a long file.
+void widen_over_differences(TSNode old_node, TSNode new_node, std::uint32_t edit_start, std::uint32_t edit_end,
+                            std::uint32_t& lo, std::uint32_t& hi) {
+  while (true) {
+    // The old tree was edited to the new positions, so a node that kept its shape kept its extent.
+    // A token is repainted whole: its role can hang on all of its text.
+    if (ts_node_symbol(old_node) != ts_node_symbol(new_node) ||
+        ts_node_start_byte(old_node) != ts_node_start_byte(new_node) ||
+        ts_node_end_byte(old_node) != ts_node_end_byte(new_node) || ts_node_child_count(old_node) == 0 ||
+        ts_node_child_count(new_node) == 0) {
+      widen(lo, hi, old_node);
+      widen(lo, hi, new_node);
+      return;
+    }
+    const std::vector<TSNode> a = children_of(old_node), b = children_of(new_node);
+    const std::size_t m = std::min(a.size(), b.size());
+    std::size_t p = 0;
+    while (p < m && same_node(a[p], b[p], edit_start, edit_end)) ++p;
+    std::size_t s = 0;
+    while (s < m - p && same_node(a[a.size() - 1 - s], b[b.size() - 1 - s], edit_start, edit_end)) ++s;
+    if (a.size() == b.size() && p + s == a.size()) return;  // the visible children are all the old ones
+    if (a.size() - p - s == 1 && b.size() - p - s == 1) {
+      old_node = a[p];
+      new_node = b[p];
+      continue;
+    }
+    for (std::size_t k = p; k + s < a.size(); ++k) widen(lo, hi, a[k]);
+    for (std::size_t k = p; k + s < b.size(); ++k) widen(lo, hi, b[k]);
+    return;
+  }
 }
 
 // for_each_capture over [begin, end) run on the root's children that reach the range rather than
@@ -176,13 +250,8 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   bool repainted = false;
   if (edit && previous) {
     std::uint32_t lo = edit->start, hi = edit->new_end;
-    std::uint32_t range_count = 0;
-    TSRange* ranges = ts_tree_get_changed_ranges(previous, tree_, &range_count);
-    for (std::uint32_t i = 0; i < range_count; ++i) {
-      lo = std::min(lo, ranges[i].start_byte);
-      hi = std::max(hi, std::min<std::uint32_t>(ranges[i].end_byte, static_cast<std::uint32_t>(text_.size())));
-    }
-    std::free(ranges);
+    widen_over_differences(ts_tree_root_node(previous), ts_tree_root_node(tree_), edit->start, edit->new_end, lo, hi);
+    hi = std::min<std::uint32_t>(hi, static_cast<std::uint32_t>(text_.size()));
     std::uint32_t reach = hi;
     reach_of_nodes_starting_in(ts_tree_root_node(tree_), lo, hi, reach);
     reach_of_nodes_starting_in(ts_tree_root_node(previous), lo, hi, reach);

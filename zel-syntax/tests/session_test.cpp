@@ -143,7 +143,7 @@ const std::set<std::uint32_t> kDivergentParseSeeds = {68};
 // Random insertions and deletions of the characters that change a parse most. After every edit
 // the partial repaint must equal a full repaint of the session's tree, and, where the session's
 // tree is the one a fresh parse gives, the lines of a fresh session.
-void check_random_edits(const char* path, const char* start, std::uint32_t seed, int edits) {
+void check_random_edits(const char* path, const char* start, std::uint32_t seed, int edits, bool may_diverge = false) {
   static const char* kPieces[] = {"\"", "'", "`", "/*", "*/", "//", "#", "<!--", "{", "}", "(", ")",
                                   "[", "]", "<", ">", "\n", "\r\n", " ", "x", "1", "\xC3\xA9", "\xE2\x82\xAC",
                                   "\xF0\x9F\x98\x80", "\\", ";", "--", "```"};
@@ -172,7 +172,7 @@ void check_random_edits(const char* path, const char* start, std::uint32_t seed,
     auto fresh = AnalysisSession::create(language);
     fresh->update(text);
     if (session->tree_text() != fresh->tree_text()) {
-      ASSERT_TRUE(kDivergentParseSeeds.count(seed)) << path << " seed " << seed << " step " << step << "\n" << text;
+      ASSERT_TRUE(may_diverge || kDivergentParseSeeds.count(seed)) << path << " seed " << seed << " step " << step << "\n" << text;
       continue;
     }
     ASSERT_EQ(session->lines(), fresh->lines()) << path << " seed " << seed << " step " << step << "\n" << text;
@@ -188,6 +188,20 @@ TEST(AnalysisSession, NodeWhoseExtentChangedOutsideTheChangedRangesIsRepainted) 
   auto fresh = AnalysisSession::create(Language::Toml);
   fresh->update(" \"v\" /n<!--\n ;= 3");
   EXPECT_EQ(session->lines(), fresh->lines());
+}
+
+// Texts of many top-level items, where most of the new tree is taken over from the old one and
+// the repaint rests on telling the items kept from the items parsed again. The incremental parse
+// of such texts sometimes differs from a fresh one; the repaint must still match its own tree.
+TEST(AnalysisSession, RandomEditsInLongTextsMatchAFreshSession) {
+  const auto& all = testing::fixtures();
+  for (std::size_t f = 0; f < all.size(); ++f) {
+    std::string text;
+    for (int copy = 0; copy < 12; ++copy) text += std::string(all[f].text) + "\n";
+    for (std::uint32_t round = 0; round < 3; ++round) {
+      check_random_edits(all[f].path, text.c_str(), 5000 + static_cast<std::uint32_t>(f) * 30 + round, 25, true);
+    }
+  }
 }
 
 TEST(AnalysisSession, RandomEditsMatchAFreshSessionForEveryGrammar) {
