@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { baseName } from "./paths";
+import { baseName, tabKey } from "./paths";
 
 describe("baseName", () => {
   it.each([
@@ -11,5 +11,15 @@ describe("baseName", () => {
     ["C:\\work\\", "C:\\work\\"],
   ])("%s -> %s", (path, name) => {
     expect(baseName(path)).toBe(name);
+  });
+});
+
+describe("tabKey", () => {
+  it.each([
+    [{ id: 1, path: "/src/a.ts", name: "a.ts" }, "/src/a.ts"],
+    [{ id: 2, name: "Untitled-1" }, "Untitled-1"],
+    [{ id: 3, path: "", name: "b.ts" }, ""],
+  ])("%o -> %s", (tab, key) => {
+    expect(tabKey(tab)).toBe(key);
   });
 });

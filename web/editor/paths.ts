@@ -13,3 +13,15 @@ export function pathExtension(path: string): string {
   const dot = base.lastIndexOf(".");
   return dot < 0 ? "" : base.slice(dot + 1).toLowerCase();
 }
+
+/** The fields of an open document that identify it to the backend and to the undo history. */
+export interface TabIdentity {
+  id: number;
+  path?: string;
+  name: string;
+}
+
+/** A saved tab is known by its path; an unsaved one by its name. */
+export function tabKey(tab: TabIdentity): string {
+  return tab.path ?? tab.name;
+}

@@ -4,7 +4,7 @@
  */
 import { useMemo, useRef, useState } from "react";
 import type React from "react";
-import { tabKey } from "../workbench/tabs";
+import { tabKey } from "./paths";
 import {
   addCaret,
   addNextOccurrence,

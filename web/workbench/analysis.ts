@@ -8,7 +8,7 @@ import type { AnalyzeResult, Diagnostic, EditorTab } from "../editor/types";
 import { plainPlan } from "../editor/types";
 import { tsLanguageId, type TsLanguageId } from "../tools/ts/language";
 import { pageColumns } from "./finding-columns";
-import { tabKey } from "./tabs";
+import { tabKey } from "../editor/paths";
 
 export const FIRST_STAGE_MS = 140;
 export const SECOND_STAGE_MS = 400;

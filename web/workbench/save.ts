@@ -1,8 +1,7 @@
 // The save pipeline: fix on save, format on save, the write, then the re-colouring of what was written.
 import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../editor/types";
 import { errorText } from "./shell";
-import { baseName } from "../editor/paths";
-import { tabKey } from "./tabs";
+import { baseName, tabKey } from "../editor/paths";
 
 export interface SaveDeps {
   /** The tab with this id in the latest tab list. */

@@ -5,7 +5,7 @@
 import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../../editor/types";
 import { plainPlan } from "../../editor/types";
 import { errorText } from "../../workbench/shell";
-import { tabKey } from "../../workbench/tabs";
+import { tabKey } from "../../editor/paths";
 import { tsLanguageId } from "../ts/language";
 import { tsOrganizeImports } from "../ts/organize-imports";
 import { localFormat } from "./local-format";

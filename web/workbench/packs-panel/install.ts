@@ -1,7 +1,7 @@
 /** Adding and removing a language package. */
 import type { EditorTab } from "../../editor/types";
 import { packOfPath, type InstalledPacks, type LanguagePack } from "../packs";
-import { tabKey } from "../tabs";
+import { tabKey } from "../../editor/paths";
 
 /** Installing drops duplicates and appends the id unless present; removing drops every occurrence. */
 export function packListAfter(list: InstalledPacks, id: string, install: boolean): InstalledPacks {
