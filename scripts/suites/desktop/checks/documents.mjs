@@ -104,7 +104,8 @@ export const checks = [
       'message: "locked.txt" has unsaved changes. Quit without saving?',
       "message: 2 files have unsaved changes. Quit without saving?",
     ], "questions");
-    await quit("Return");
+    drv.requestClose();
+    await drv.confirmDialog("Unsaved changes");
     await until("the program to end", () => !drv.running(), 10000);
   } },
 ];
