@@ -66,7 +66,9 @@ async function measure(drv, provider, { answer, start, shown, check }) {
   const t0 = Date.now();
   await start();
   try {
-    const at = await until("the whole answer", () => drv.evaluate("return window.__shownAt"), LIMIT_MS / 3);
+    // `until` stretches its time by the suite's wait scale.
+    const scale = Number(process.env.ZEL_DESKTOP_WAIT_SCALE || 3);
+    const at = await until("the whole answer", () => drv.evaluate("return window.__shownAt"), LIMIT_MS / scale);
     const seen = provider.requests[before];
     const got = await drv.evaluate(check);
     if (got !== true) throw new Error(`the page shows another answer: ${got}`);
@@ -129,7 +131,7 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
 }
 await provider.close();
 
-const f = (r) => (r === undefined ? "-" : r.error ? `> ${(LIMIT_MS / 3000).toFixed(0)} s` : `${(r.shown / 1000).toFixed(2)} s`).padStart(14);
+const f = (r) => (r === undefined ? "-" : r.error ? `> ${(LIMIT_MS / 1000).toFixed(0)} s` : `${(r.shown / 1000).toFixed(2)} s`).padStart(14);
 const g = (r) => (r === undefined || r.error ? "-" : `${(r.sent / 1000).toFixed(2)} s`).padStart(10);
 console.log(`Streamed answer shown whole, seconds after the provider's last piece (pieces of ${PIECE} characters; Xvfb)`);
 console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(24)}${"WebKitGTK".padStart(24)}`);

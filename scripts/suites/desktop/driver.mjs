@@ -28,6 +28,8 @@
 //                                as a user does, so the shell's own menu opens on a right-click
 //   drv.notes()                  the lines the shell wrote to its test log (what it showed natively:
 //                                "menu: Cut, Copy", "message: TEXT [plain, default Cancel]")
+//   await drv.confirmDialog(title)
+//                                as answerDialog, pressing the box's affirmative, non-default button
 //   drv.running(), drv.webProcesses()
 //                                whether the program runs; the pids of its page processes
 //   await drv.lost(), drv.kill() null while the program can go on, else what is wrong with it
@@ -232,6 +234,18 @@ export class Driver {
     // Its widgets take the focus a moment after the window maps.
     await sleep(300);
     this.systemKey(keysym);
+  }
+
+  // Presses the message box's affirmative button (Discard Changes), which is not its default: Tab
+  // to it on Qt; on GTK, where the first focus varies, a click on the right end of its button row.
+  async confirmDialog(title) {
+    await this.answerDialog(title, "Shift_L");
+    if (this.shell === "qt") {
+      for (const k of ["Tab", "space"]) await sleep(500), this.systemKey(k);
+      return;
+    }
+    const [x, y, w, h] = this.poke("rect", title).trim().split(" ").map(Number);
+    this.poke("button", String(x + Math.round((w * 3) / 4)), String(y + h - 18), "1");
   }
 
   async dropFile(path, x, y) {

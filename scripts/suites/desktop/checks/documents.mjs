@@ -154,7 +154,8 @@ export const checks = [
       'message: "locked.txt" has unsaved changes. Quit without saving?',
       "message: 2 files have unsaved changes. Quit without saving?",
     ], "questions");
-    await quit("Return");
+    drv.requestClose();
+    await drv.confirmDialog("Unsaved changes");
     await until("the program to end", () => !drv.running(), 10000);
   } },
   // The runner starts a new program here: the last one has ended. A close request that comes while

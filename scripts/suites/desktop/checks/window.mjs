@@ -248,15 +248,7 @@ export const checks = [
     assertEq(await drv.evaluate("return window.__samePage === true"), true, "the page after Cancel");
     assertEq((await hook(drv, "tabs")).map((t) => [t.name, t.dirty]), tabs.map((t) => [t.name, t.dirty]), "the tabs after Cancel");
     await reload();
-    await drv.answerDialog("Unsaved changes", "Shift_L");
-    if (drv.shell === "qt") {
-      for (const k of ["Tab", "space"]) await sleep(500), drv.systemKey(k);
-    } else {
-      // Where GTK's first focus lands varies; its message box's buttons share its bottom edge, the
-      // last one (Discard Changes) on the right.
-      const [x, y, w, h] = drv.poke("rect", "Unsaved changes").trim().split(" ").map(Number);
-      drv.poke("button", String(x + Math.round((w * 3) / 4)), String(y + h - 18), "1");
-    }
+    await drv.confirmDialog("Unsaved changes");
     await until("the page loaded again", () => drv.evaluate("return window.__samePage === undefined && !!window.__zelvoraTest"), 20000);
     assertEq(await drv.url(), "zelvora://localhost/index.html", "address");
   } },
