@@ -9,17 +9,12 @@
 #include "zel/diag/tools.h"
 #include "zel/syntax/syntax_errors.h"
 #include "zel/utf8.h"
+#include "test_support.h"
 
 namespace zel::diag {
 namespace {
 
-std::string named(std::string_view text, const Diagnostic& d) {
-  std::size_t from = 0;
-  for (std::uint64_t n = 0; n < d.line; ++n) from = text.find('\n', from) + 1;
-  const std::string_view line = text.substr(from, text.find('\n', from) - from);
-  const std::size_t a = utf8::byte_offset_of_char(line, d.start_col);
-  return std::string(line.substr(a, utf8::byte_offset_of_char(line, d.end_col) - a));
-}
+using test::named;
 
 using Findings = std::function<std::vector<Diagnostic>(std::string_view)>;
 

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "test_paths.h"
 #include "zel/syntax/types.h"
+#include "zel/utf8.h"
 
 namespace zel::diag::test {
 
@@ -15,6 +17,15 @@ inline std::string fixture(const std::string& name) {
 
 inline Diagnostic diag(std::uint64_t line, std::uint64_t start, std::uint64_t end, Severity sev, std::string msg) {
   return Diagnostic{line, start, end, sev, std::move(msg)};
+}
+
+// The characters a finding names on its line of `text`.
+inline std::string named(std::string_view text, const Diagnostic& d) {
+  std::size_t from = 0;
+  for (std::uint64_t n = 0; n < d.line; ++n) from = text.find('\n', from) + 1;
+  const std::string_view line = text.substr(from, text.find('\n', from) - from);
+  const std::size_t a = utf8::byte_offset_of_char(line, d.start_col);
+  return std::string(line.substr(a, utf8::byte_offset_of_char(line, d.end_col) - a));
 }
 
 constexpr Severity E = Severity::Error;

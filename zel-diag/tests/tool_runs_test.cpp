@@ -121,14 +121,7 @@ TEST_F(ToolRuns, GoVetFolderIsFreshPrivateAndRemoved) {
   EXPECT_TRUE(leftovers().empty());
 }
 
-// The characters a finding names on its line of `text`.
-std::string named(std::string_view text, const Diagnostic& d) {
-  std::size_t from = 0;
-  for (std::uint64_t n = 0; n < d.line; ++n) from = text.find('\n', from) + 1;
-  const std::string_view line = text.substr(from, text.find('\n', from) - from);
-  const std::size_t a = utf8::byte_offset_of_char(line, d.start_col);
-  return std::string(line.substr(a, utf8::byte_offset_of_char(line, d.end_col) - a));
-}
+using test::named;
 
 // What each tool wrote (captured from the tools) for a line with an emoji and CJK characters
 // before the finding: every finding's columns name the characters the tool meant.
