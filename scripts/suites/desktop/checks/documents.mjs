@@ -171,6 +171,7 @@ export const checks = [
     assertEq(await lastQuestion(drv), 'message: "busy.txt" has unsaved changes. Quit without saving?', "question");
   } },
   { name: "a close request while the page draws one edit after another asks, and quits on Discard", run: async (drv) => {
+    await until("the editor", () => drv.evaluate(`return !!document.querySelector(".ed-ta")`));
     // Edits as fast as the page takes them, each drawn, for a few seconds.
     await drv.evaluate(
       `const ta = document.querySelector(".ed-ta");
@@ -187,7 +188,7 @@ export const checks = [
     );
     await sleep(500);
     drv.requestClose();
-    await drv.answerDialog("Unsaved changes", "Return");
+    await drv.confirmDialog("Unsaved changes");
     await until("the program to end", () => !drv.running(), 10000);
   } },
   { name: "saving an edited Latin-1 file asks first, and Cancel leaves its bytes untouched", run: async (drv) => {
