@@ -9,6 +9,7 @@ import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
 import { inDesktopShell, loadWebviewModule, loadWindowModule } from "./shell";
 import { initialTab, nextUntitledName, untitledTab } from "./tabs";
+import type { ShellWindow } from "./window";
 
 export interface DocumentsHost {
   /** The installed language packages as of the moment a file's reply arrives. */
@@ -29,33 +30,36 @@ let guarded: () => readonly EditorTab[] = () => [];
  */
 export async function guardCloseRequests(): Promise<void> {
   if (!inDesktopShell()) return;
+  const dirty = () => guarded().filter((t) => t.dirty);
   let confirmed = false;
+  let win: ShellWindow;
   try {
-    const win = (await loadWindowModule()).getCurrentWindow();
-    await win.onCloseRequested(async (e) => {
+    win = (await loadWindowModule()).getCurrentWindow();
+  } catch (err) {
+    console.error("close-requested listener failed:", err);
+    return;
+  }
+  const registered = await Promise.allSettled([
+    win.onCloseRequested(async (e) => {
       if (confirmed) return;
-      const dirty = guarded().filter((t) => t.dirty);
-      if (dirty.length === 0) return;
+      const tabs = dirty();
+      if (tabs.length === 0) return;
       e.preventDefault();
-      if (await mayQuit(dirty, confirmDiscard)) {
+      if (await mayQuit(tabs, confirmDiscard)) {
         confirmed = true;
         await win.destroy();
       }
-    });
-  } catch (err) {
-    console.error("close-requested listener failed:", err);
-  }
-  try {
+    }),
     // A reload would lose every unsaved tab as quitting does, so it asks the same question.
-    const win = (await loadWindowModule()).getCurrentWindow();
-    await win.onReloadRequested(async (e) => {
-      const dirty = guarded().filter((t) => t.dirty);
-      if (dirty.length === 0) return;
-      if (!(await mayQuit(dirty, confirmDiscard))) e.preventDefault();
-    });
-  } catch (err) {
-    console.error("reload-requested listener failed:", err);
-  }
+    win.onReloadRequested(async (e) => {
+      const tabs = dirty();
+      if (tabs.length === 0) return;
+      if (!(await mayQuit(tabs, confirmDiscard))) e.preventDefault();
+    }),
+  ]);
+  registered.forEach((r, i) => {
+    if (r.status === "rejected") console.error(`${i === 0 ? "close" : "reload"}-requested listener failed:`, r.reason);
+  });
 }
 
 export function useDocuments(host: DocumentsHost) {
