@@ -3,6 +3,7 @@
  * units, which count a character outside the Basic Multilingual Plane (an emoji) twice. Every
  * backend finding passes here once, where it reaches the page, before anything draws it.
  */
+import { computeLineStarts } from "../editor/rows";
 import type { Diagnostic } from "../editor/types";
 
 const SURROGATE = /[\uD800-\uDFFF]/;
@@ -10,18 +11,12 @@ const SURROGATE = /[\uD800-\uDFFF]/;
 /** The findings of the backend over `text` with their columns in UTF-16 code units. */
 export function pageColumns(text: string, found: readonly Diagnostic[]): Diagnostic[] {
   if (found.length === 0 || !SURROGATE.test(text)) return found as Diagnostic[];
-  let starts: number[] | null = null;
-  const lineStarts = () => {
-    if (starts) return starts;
-    starts = [0];
-    for (let i = text.indexOf("\n"); i >= 0; i = text.indexOf("\n", i + 1)) starts.push(i + 1);
-    return starts;
-  };
+  // One start per line, then one past the text's end.
+  const s = computeLineStarts(text);
   return found.map((d) => {
-    const s = lineStarts();
-    if (!(d.line >= 0 && d.line < s.length)) return d;
+    if (!(d.line >= 0 && d.line < s.length - 1)) return d;
     const from = s[d.line];
-    const to = d.line + 1 < s.length ? s[d.line + 1] - 1 : text.length;
+    const to = s[d.line + 1] - 1;
     const unit = (col: number) => {
       let i = from;
       let n = 0;
