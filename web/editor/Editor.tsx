@@ -150,8 +150,10 @@ export function Editor(props: EditorProps) {
         return guessCell(cl);
       },
     };
-    // cellsSeen: new measured widths give a new model.
-  }, [wrap, wrapRoom, cellsSeen]); // eslint-disable-line react-hooks/exhaustive-deps
+    // Keyed by the room's values, not its object: React re-runs queued state updaters from an older
+    // state while a lower-priority update waits, and a fresh object each time would make a new model,
+    // whose effect schedules the next render, without end. cellsSeen: new measured widths.
+  }, [wrap, wrapRoom.width, wrapRoom.tab, cellsSeen]); // eslint-disable-line react-hooks/exhaustive-deps
   const starts = useMemo(() => computeLineStarts(text), [text]);
   const n = starts.length - 1;
   const prefix = useMemo(() => (C ? buildRowPrefix(text, starts, C) : null), [text, starts, C]);
@@ -335,7 +337,7 @@ export function Editor(props: EditorProps) {
     if (!ta) return;
     const row = Math.floor(ta.scrollTop / h);
     const rows = Math.ceil(ta.clientHeight / h);
-    setRowWindow({ first: row, count: rows });
+    setRowWindow((cur) => (cur.first === row && cur.count === rows ? cur : { first: row, count: rows }));
     lastViewport.current = null;
     reportViewport(row, rows);
   }, [n, h, C, reportViewport]);

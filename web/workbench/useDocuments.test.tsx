@@ -75,9 +75,11 @@ function Probe() {
   return null;
 }
 
+let mounted = false;
 async function mount(strict = false) {
   // As the page starts: the quit guard first, then the first draw.
   await guardCloseRequests();
+  mounted = true;
   const el = document.createElement("div");
   root = createRoot(el);
   await act(async () => root.render(strict ? <StrictMode><Probe /></StrictMode> : <Probe />));
@@ -91,6 +93,9 @@ beforeEach(() => {
 });
 
 afterEach(async () => {
+  // The guard remembers the tabs of documents that unmounted: leave none unsaved for the next test.
+  if (mounted) act(() => docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: false }))));
+  mounted = false;
   await act(async () => root.unmount());
   delete (window as { __ZELVORA_SHELL__?: unknown }).__ZELVORA_SHELL__;
   vi.restoreAllMocks();
@@ -290,6 +295,20 @@ describe("drops and the quit guard", () => {
     await act(async () => sh.take("plugin:dialog|message").reject("dialog failed"));
     expect(confirm).toHaveBeenCalledWith('"App.tsx" has unsaved changes. Quit without saving?');
     expect(sh.held.map((h) => h.cmd)).not.toContain("plugin:window|destroy");
+  });
+
+  it("when the page fails and its documents unmount, a close request still asks about their unsaved tabs", async () => {
+    await mount();
+    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    await act(async () => root.unmount());
+    await closeRequest();
+    const box = sh.take("plugin:dialog|message");
+    expect(box.args.message).toBe('"App.tsx" has unsaved changes. Quit without saving?');
+    await act(async () => box.resolve("Cancel"));
+    expect(sh.held.map((h) => h.cmd)).not.toContain("plugin:window|destroy");
+    // Documents that draw again are asked about instead.
+    root = createRoot(document.createElement("div"));
+    await act(async () => root.render(<Probe />));
   });
 
   it("listens before the first draw: a request then closes the window, as nothing can be unsaved yet", async () => {

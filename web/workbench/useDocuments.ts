@@ -19,7 +19,7 @@ export interface DocumentsHost {
   onFolder: (path: string) => void;
 }
 
-/** The tabs the quit guard asks about: those of the mounted documents, none before they mount. */
+/** The tabs the quit guard asks about: those of the documents, none before they mount. */
 let guarded: () => readonly EditorTab[] = () => [];
 
 /**
@@ -144,10 +144,12 @@ export function useDocuments(host: DocumentsHost) {
   openPathRef.current = openPath;
 
   // Before the first paint: the quit guard asks about these tabs from the moment they can be seen.
+  // The documents unmount only when the page has failed: the question still names what was unsaved.
   useLayoutEffect(() => {
     guarded = () => latestTabs.current;
     return () => {
-      guarded = () => [];
+      const last = latestTabs.current;
+      guarded = () => last;
     };
   }, []);
 
