@@ -33,7 +33,7 @@
 //   drv.running(), drv.webProcesses()
 //                                whether the program runs; the pids of its page processes
 //   await drv.lost(), drv.kill() null while the program can go on, else what is wrong with it
-//                                (ended, session lost, page gone or not answering); ends it hard
+//                                (ended, session lost, page gone, failed or not answering); ends it hard
 //   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what), withLimit(promise, ms, what)
 //   scaled(ms)                   a limit that catches a hang, grown for a slow or busy machine
 import { execFileSync } from "node:child_process";
@@ -156,8 +156,10 @@ export class Driver {
   async lost() {
     if (!this.running()) return "the program ended";
     try {
-      const r = await withLimit(this.evaluate("return 1"), scaled(30000), "the page gave no answer for a while");
-      return r === 1 ? null : `the page answered ${JSON.stringify(r)}`;
+      // A page whose React tree failed still answers, but has nothing drawn to go on with.
+      const r = await withLimit(this.evaluate(`return document.getElementById("root")?.childElementCount ? 1 : "nothing drawn"`),
+        scaled(30000), "the page gave no answer for a while");
+      return r === 1 ? null : r === "nothing drawn" ? "the page failed and drew nothing" : `the page answered ${JSON.stringify(r)}`;
     } catch (e) {
       return e.message;
     }

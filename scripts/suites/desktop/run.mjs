@@ -3,7 +3,8 @@
 // Every module of checks/ gets a program of its own, with a fresh HOME; within a module each check
 // finds the program the previous one left, or a new one when that ended or the check has `start`.
 // A check that fails and leaves the program unable to go on (ended, its session or page lost, the
-// page not answering), or that hangs, fails with the reason, and the next check gets a new program.
+// page not answering or failed with nothing drawn), or that hangs, fails with the reason, and the next
+// check gets a new program.
 // ZEL_DESKTOP_CHECKS, a regular expression, keeps only the checks whose names match it.
 // Prints one "PASS name" or "FAIL name: reason" line per check and "SUMMARY passed failed".
 import { mkdtempSync, readdirSync } from "node:fs";
