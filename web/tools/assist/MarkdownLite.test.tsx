@@ -12,6 +12,16 @@ import { MarkdownLite } from "./MarkdownLite";
 const roots: Root[] = [];
 afterEach(() => act(() => roots.splice(0).forEach((r) => r.unmount())));
 
+/** The view's elements and text, without which parts are drawn now (that depends on scrolling). */
+function markup(host: HTMLElement): string {
+  const copy = host.cloneNode(true) as HTMLElement;
+  for (const part of copy.querySelectorAll(".md-chunk")) {
+    part.classList.remove("far");
+    part.removeAttribute("style");
+  }
+  return copy.innerHTML;
+}
+
 /** A view of its own; `draw` gives it a text and returns what it shows as markup. */
 function view() {
   const host = document.createElement("div");
@@ -21,7 +31,7 @@ function view() {
     host,
     draw(text: string, streaming: boolean) {
       act(() => root.render(<MarkdownLite text={text} streaming={streaming} />));
-      return host.innerHTML;
+      return markup(host);
     },
   };
 }
@@ -30,7 +40,7 @@ function drawnWhole(text: string, streaming: boolean): string {
   const host = document.createElement("div");
   const root = createRoot(host);
   act(() => root.render(<MarkdownLite text={text} streaming={streaming} />));
-  const html = host.innerHTML;
+  const html = markup(host);
   act(() => root.unmount());
   return html;
 }

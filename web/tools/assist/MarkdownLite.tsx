@@ -1,5 +1,6 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
 import { Fragment, memo, useMemo, useRef, useState } from "react";
+import { useNearParts } from "./near-parts";
 import {
   blocksMarkup,
   CHUNK,
@@ -73,8 +74,10 @@ export function MarkdownLite({ text, streaming }: { text: string; streaming: boo
   // What the previous draw read: a grown text is read on from there.
   const read = useRef<MarkdownProgress | null>(null);
   const progress = (read.current = extendMarkdown(read.current, text));
+  const list = useRef<HTMLDivElement>(null);
+  useNearParts(list, "md-chunk", 0.4, text);
   return (
-    <div className="md-lite">
+    <div className="md-lite" ref={list}>
       {progress.chunks.map((c, i) => (
         <Chunk key={i} blocks={c} />
       ))}
