@@ -41,7 +41,7 @@ function StreamText({ text }: { text: string }) {
 /** The answer as it streams in, its fence lines hidden, kept scrolled to its end. */
 function StreamView({ stream }: { stream: string }) {
   const pre = useRef<HTMLPreElement>(null);
-  useNearParts(pre, "assist-stream-part", 0.25, stream);
+  useNearParts(pre, "assist-stream-part", 5000, stream);
   useLayoutEffect(() => {
     if (pre.current) pre.current.scrollTop = pre.current.scrollHeight;
   }, [stream]);

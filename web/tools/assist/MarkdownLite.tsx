@@ -61,11 +61,16 @@ const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock
 const Chunk = memo(function Chunk({ blocks }: { blocks: readonly MarkdownBlock[] }) {
   const [fromMarkup] = useState(blocks.length === CHUNK);
   const markup = useMemo(() => (fromMarkup ? blocksMarkup(blocks) : null), [fromMarkup, blocks]);
-  return markup !== null ? (
-    <div className="md-chunk" dangerouslySetInnerHTML={{ __html: markup }} />
-  ) : (
+  // The blocks are in a box of their own, so that hiding the chunk styles one element, not each block.
+  return (
     <div className="md-chunk">
-      <Blocks blocks={blocks} />
+      {markup !== null ? (
+        <div className="md-blocks" dangerouslySetInnerHTML={{ __html: markup }} />
+      ) : (
+        <div className="md-blocks">
+          <Blocks blocks={blocks} />
+        </div>
+      )}
     </div>
   );
 });
@@ -75,7 +80,7 @@ export function MarkdownLite({ text, streaming }: { text: string; streaming: boo
   const read = useRef<MarkdownProgress | null>(null);
   const progress = (read.current = extendMarkdown(read.current, text));
   const list = useRef<HTMLDivElement>(null);
-  useNearParts(list, "md-chunk", 0.4, text);
+  useNearParts(list, "md-chunk", 6000, text);
   return (
     <div className="md-lite" ref={list}>
       {progress.chunks.map((c, i) => (

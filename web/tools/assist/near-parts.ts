@@ -17,20 +17,19 @@ export function isNear(box: PartBox, viewHeight: number): boolean {
   return box.top < 2 * viewHeight && box.top + box.height > -viewHeight;
 }
 
-/** Pixels per character of text, learnt from the parts measured so far. */
+/** A part's height before it is first drawn: the mean of the parts measured so far. */
 export class HeightGuess {
   private height = 0;
-  private chars = 0;
+  private parts = 0;
   constructor(private readonly initial: number) {}
 
-  learn(height: number, chars: number): void {
+  learn(height: number): void {
     this.height += height;
-    this.chars += chars;
+    this.parts++;
   }
 
-  /** The height of a part of `chars` characters never drawn yet. */
-  of(chars: number): number {
-    return Math.max(1, Math.round(chars * (this.chars > 0 ? this.height / this.chars : this.initial)));
+  of(): number {
+    return this.parts > 0 ? Math.round(this.height / this.parts) : this.initial;
   }
 }
 
@@ -66,7 +65,7 @@ export function placeParts(list: HTMLElement, scroller: HTMLElement, partClass: 
   for (const p of parts) {
     if (placed.has(p)) continue;
     placed.add(p);
-    hide(p, guess.of(p.textContent?.length ?? 0));
+    hide(p, guess.of());
   }
   const atEnd = scroller.scrollTop > 0 && scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight < 1;
   const view = scroller.getBoundingClientRect();
@@ -82,14 +81,16 @@ export function placeParts(list: HTMLElement, scroller: HTMLElement, partClass: 
       show(p);
       shown.push({ part: p, above: boxes[i].top < 0, height: boxes[i].height });
     } else if (!near && !far) {
-      guess.learn(boxes[i].height, p.textContent?.length ?? 0);
+      guess.learn(boxes[i].height);
       hide(p, boxes[i].height);
     }
   });
   let shift = 0;
+  const last = parts[parts.length - 1];
   for (const s of shown) {
     const height = s.part.getBoundingClientRect().height;
-    guess.learn(height, s.part.textContent?.length ?? 0);
+    // The last part may still grow.
+    if (s.part !== last) guess.learn(height);
     if (s.above) shift += height - s.height;
   }
   if (shown.length === 0) return;
@@ -99,11 +100,11 @@ export function placeParts(list: HTMLElement, scroller: HTMLElement, partClass: 
 
 /**
  * Keeps the parts of `list` placed after every draw (`drawn` changes) and every scroll of the
- * area around it. `pxPerChar` is the first guess of a part's height for its text.
+ * area around it. `firstGuess` is the height of a part before any was measured.
  */
-export function useNearParts(list: RefObject<HTMLElement | null>, partClass: string, pxPerChar: number, drawn: unknown): void {
+export function useNearParts(list: RefObject<HTMLElement | null>, partClass: string, firstGuess: number, drawn: unknown): void {
   const guess = useRef<HeightGuess | null>(null);
-  guess.current ??= new HeightGuess(pxPerChar);
+  guess.current ??= new HeightGuess(firstGuess);
   const scroller = useRef<HTMLElement | null>(null);
   const place = () => {
     if (list.current && scroller.current) placeParts(list.current, scroller.current, partClass, guess.current!);
