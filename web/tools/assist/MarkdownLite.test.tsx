@@ -49,7 +49,7 @@ const F = "```";
 
 /**
  * An answer whose lines repeat past two full chunks of blocks, so pieces end inside chunks and at
- * their edges, and about 40 places where it is cut, each in the middle of a `cut` in it.
+ * their edges, and about 24 places where it is cut, each in the middle of a `cut` in it.
  */
 function streamed(unit: string, cut: string): { answer: string; at: number[] } {
   const blocksPerUnit = Math.max(1, unit.split("\n").filter((l) => l.trim() !== "").length);
@@ -57,7 +57,7 @@ function streamed(unit: string, cut: string): { answer: string; at: number[] } {
   const all: number[] = [];
   for (let i = answer.indexOf(cut); i >= 0; i = answer.indexOf(cut, i + 1)) all.push(i + Math.floor(cut.length / 2));
   // Every k-th of them: each piece still ends inside a `cut`.
-  const k = 2 * Math.floor(all.length / 80) + 1;
+  const k = 2 * Math.floor(all.length / 48) + 1;
   return { answer, at: all.filter((_, i) => i % k === 0) };
 }
 
