@@ -3,6 +3,7 @@ import { memo, useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent }
 import { editTitle, type EditSession } from "./edit-session";
 import { isBlank } from "./explain";
 import { lineDiff } from "./line-diff";
+import { useNearParts } from "./near-parts";
 import { cleanStream, extendStream, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
 import "./assist.css";
@@ -37,21 +38,32 @@ function StreamText({ text }: { text: string }) {
   );
 }
 
+/** The answer as it streams in, its fence lines hidden, kept scrolled to its end. */
+function StreamView({ stream }: { stream: string }) {
+  const pre = useRef<HTMLPreElement>(null);
+  useNearParts(pre, "assist-stream-part", 5000, stream);
+  useLayoutEffect(() => {
+    if (pre.current) pre.current.scrollTop = pre.current.scrollHeight;
+  }, [stream]);
+  return (
+    <pre className="assist-stream" ref={pre}>
+      <StreamText text={cleanStream(stream)} />
+      <span className="assist-caret">▍</span>
+    </pre>
+  );
+}
+
 const DOT: Record<EditSession["phase"], string> = { prompt: "done", streaming: "streaming", diff: "done", error: "error" };
 
 export function AssistEditDialog(p: AssistEditDialogProps) {
   const { state: s } = p;
   const title = editTitle(s);
   const input = useRef<HTMLTextAreaElement>(null);
-  const stream = useRef<HTMLPreElement>(null);
   useEscape(p.onClose);
 
   useEffect(() => {
     if (s.phase === "prompt") input.current?.focus();
   }, [s.phase]);
-  useLayoutEffect(() => {
-    if (stream.current) stream.current.scrollTop = stream.current.scrollHeight;
-  }, [s.stream, s.phase]);
 
   const inDiff = s.phase === "diff";
   const diff = useMemo(() => (inDiff ? lineDiff(s.original, s.proposed) : null), [inDiff, s.original, s.proposed]);
@@ -111,12 +123,7 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
           </div>
         </div>
       )}
-      {s.phase === "streaming" && (
-        <pre className="assist-stream" ref={stream}>
-          <StreamText text={cleanStream(s.stream)} />
-          <span className="assist-caret">▍</span>
-        </pre>
-      )}
+      {s.phase === "streaming" && <StreamView stream={s.stream} />}
       {s.phase === "error" && <div className="assist-body assist-err">{s.error}</div>}
       {diff && (
         <>

@@ -1,6 +1,15 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
-import { Fragment, memo, useRef } from "react";
-import { extendMarkdown, renderInlineMarkdown, tailBlocks, type MarkdownBlock, type MarkdownProgress } from "./markdown";
+import { Fragment, memo, useMemo, useRef, useState } from "react";
+import { useNearParts } from "./near-parts";
+import {
+  blocksMarkup,
+  CHUNK,
+  extendMarkdown,
+  renderInlineMarkdown,
+  tailBlocks,
+  type MarkdownBlock,
+  type MarkdownProgress,
+} from "./markdown";
 
 function Inline({ line }: { line: string }) {
   return (
@@ -44,16 +53,38 @@ const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock
   );
 });
 
+/**
+ * One chunk of blocks. A chunk that is full when first drawn (many arrive at once when pieces come
+ * faster than the page draws) is built from its markup; one drawn while it fills keeps its elements,
+ * and with them a selection in it.
+ */
+const Chunk = memo(function Chunk({ blocks }: { blocks: readonly MarkdownBlock[] }) {
+  const [fromMarkup] = useState(blocks.length === CHUNK);
+  const markup = useMemo(() => (fromMarkup ? blocksMarkup(blocks) : null), [fromMarkup, blocks]);
+  // The blocks are in a box of their own, so that hiding the chunk styles one element, not each block.
+  return (
+    <div className="md-chunk">
+      {markup !== null ? (
+        <div className="md-blocks" dangerouslySetInnerHTML={{ __html: markup }} />
+      ) : (
+        <div className="md-blocks">
+          <Blocks blocks={blocks} />
+        </div>
+      )}
+    </div>
+  );
+});
+
 export function MarkdownLite({ text, streaming }: { text: string; streaming: boolean }) {
   // What the previous draw read: a grown text is read on from there.
   const read = useRef<MarkdownProgress | null>(null);
   const progress = (read.current = extendMarkdown(read.current, text));
+  const list = useRef<HTMLDivElement>(null);
+  useNearParts(list, "md-chunk", 6000, text);
   return (
-    <div className="md-lite">
+    <div className="md-lite" ref={list}>
       {progress.chunks.map((c, i) => (
-        <div key={i} className="md-chunk">
-          <Blocks blocks={c} />
-        </div>
+        <Chunk key={i} blocks={c} />
       ))}
       <Blocks key="tail" blocks={tailBlocks(progress, text)} />
       {streaming && <span className="assist-caret">▍</span>}

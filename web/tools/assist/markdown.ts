@@ -19,7 +19,8 @@ export interface MarkdownProgress {
   list: readonly string[];
 }
 
-const CHUNK = 200;
+/** The blocks in a full chunk. */
+export const CHUNK = 200;
 const START: MarkdownProgress = { head: "", chunks: [], list: [] };
 
 /** Applies one line's rule: a bullet joins the open list; anything else closes it first. */
@@ -84,4 +85,31 @@ export function renderInlineMarkdown(line: string): InlinePiece[] {
   }
   if (at < line.length) pieces.push({ kind: "text", text: line.slice(at) });
   return pieces;
+}
+
+// Characters that markup would read as more than text; a CR is kept as written, not made a line feed.
+const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\r": "&#13;" };
+const escapeText = (text: string) => text.replace(/[&<>\r]/g, (c) => ESCAPES[c]);
+
+const inlineMarkup = (line: string) =>
+  renderInlineMarkdown(line)
+    .map((p) => (p.kind === "bold" ? `<b>${escapeText(p.text)}</b>` : p.kind === "code" ? `<code>${escapeText(p.text)}</code>` : escapeText(p.text)))
+    .join("");
+
+/**
+ * The HTML of blocks, every character of their text escaped, the same elements MarkdownLite draws:
+ * building a long answer from markup is many times faster than element by element. Null for a text
+ * holding a NUL, which markup cannot carry.
+ */
+export function blocksMarkup(blocks: readonly MarkdownBlock[]): string | null {
+  let out = "";
+  for (const b of blocks) {
+    const text = b.kind === "ul" ? b.items.join("") : b.text;
+    if (text.includes("\0")) return null;
+    out +=
+      b.kind === "ul"
+        ? `<ul>${b.items.map((item) => `<li>${inlineMarkup(item)}</li>`).join("")}</ul>`
+        : `<${b.kind}>${inlineMarkup(b.text)}</${b.kind}>`;
+  }
+  return out;
 }

@@ -24,6 +24,10 @@ describe("cleanStream", () => {
     [`${F}ts\ncode\n${F}  \n`, "code\n"],
     [`${F}ts\ncode\n${F}\nAfter.`, `code\n${F}\nAfter.`],
     ["no fence at all", "no fence at all"],
+    [`${F}ts\ncode\n\`${F}\n\n`, "code\n`"],
+    [`${F}ts\ncode\n${F}\t\r\n \n`, "code\n"],
+    [`${F}ts\ncode${F}x`, `code${F}x`],
+    [`${F}ts\n  \n`, "  \n"],
   ])("%j", (stream, shown) => {
     expect(cleanStream(stream)).toBe(shown);
   });

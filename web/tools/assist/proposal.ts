@@ -1,7 +1,6 @@
 /** The code in an answer: what the stream shows while it arrives, and the proposal cut out of it. */
 
 const FENCE = "```";
-const TRAILING_FENCE = /```\s*$/;
 
 /** The stream without its fence lines; a fence line is hidden from its first backtick on. */
 export function cleanStream(text: string): string {
@@ -11,8 +10,10 @@ export function cleanStream(text: string): string {
     const eol = out.indexOf("\n", at);
     out = eol >= 0 ? out.slice(0, at) + out.slice(eol + 1) : out.slice(0, at);
   }
-  const tail = TRAILING_FENCE.exec(out);
-  return tail ? out.slice(0, tail.index) : out;
+  // A fence at the very end (white space after it aside) is looked for from the end: the stream is long.
+  let end = out.length;
+  while (end > 0 && /\s/.test(out[end - 1])) end--;
+  return out.endsWith(FENCE, end) ? out.slice(0, end - FENCE.length) : out;
 }
 
 /** The first fenced block's content, or the whole answer trimmed when there is no complete block. */

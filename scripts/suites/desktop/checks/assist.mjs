@@ -140,6 +140,35 @@ export const checks = [
     await clickOn(drv, ".assist-pop .assist-x");
   } },
 
+  { name: "a long explanation shows its own lines, one after another, wherever it is scrolled", run: async (drv) => {
+    const count = 6000;
+    const answer = Array.from({ length: count }, (_, i) => `Line ${i} tells **part ${i}** of it.`).join("\n");
+    provider.answer({ pieces: answer.match(/[\s\S]{1,64}/g) });
+    await selectChars(drv, 0, 5);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the whole answer", () => drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"));
+    for (const at of [0, 0.37, 0.71, 1]) {
+      // The numbers of the lines drawn down the middle of the body, read from what is on screen.
+      const shown = await drv.evaluate(`const body = document.querySelector(".assist-pop .assist-body");
+        body.scrollTop = args[0] * (body.scrollHeight - body.clientHeight);
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const b = body.getBoundingClientRect();
+        const seen = [];
+        for (let y = b.top + 12; y < b.bottom - 12; y += 6) {
+          // Between paragraphs (their margins) there is none.
+          const p = document.elementFromPoint(b.left + 40, y)?.closest("p");
+          const n = p ? Number(/^Line (\\d+) /.exec(p.textContent)?.[1] ?? -1) : null;
+          if (n !== null && seen.at(-1) !== n) seen.push(n);
+        }
+        return seen;`, at);
+      const where = `the lines shown at ${at} of the way down: ${shown.join(" ")}`;
+      if (shown.length < 5 || shown.some((n, i) => n < 0 || (i > 0 && n !== shown[i - 1] + 1))) throw new Error(where);
+      if (at === 0 && shown[0] !== 0) throw new Error(where);
+      if (at === 1 && shown.at(-1) !== count - 1) throw new Error(where);
+    }
+    await clickOn(drv, ".assist-pop .assist-x");
+  } },
+
   { name: "Fix by its shortcut on a document just opened sends no context, and Apply is one undo step", run: async (drv) => {
     // Opening a file analyses nothing, so nothing is shown for it yet.
     const original = "import os, sys\n\n\ndef f():\n    return 1+ 2\n";

@@ -1,0 +1,125 @@
+/**
+ * A long view drawn only near where it is scrolled: its parts (the Markdown view's chunks, the fix
+ * stream's parts) that lie more than a view's height away keep their height and draw nothing (class
+ * `far`), so neither engine styles or lays out what is not seen; a part is drawn again as it comes
+ * near. The elements stay in the page, with all their text.
+ */
+import { useLayoutEffect, useRef, type RefObject } from "react";
+
+/** A part's box, its top measured from the top of the scrolled area's visible part. */
+export interface PartBox {
+  top: number;
+  height: number;
+}
+
+/** Drawn: the part lies within one view height above or below the visible area. */
+export function isNear(box: PartBox, viewHeight: number): boolean {
+  return box.top < 2 * viewHeight && box.top + box.height > -viewHeight;
+}
+
+/** A part's height before it is first drawn: the mean of the parts measured so far. */
+export class HeightGuess {
+  private height = 0;
+  private parts = 0;
+  constructor(private readonly initial: number) {}
+
+  learn(height: number): void {
+    this.height += height;
+    this.parts++;
+  }
+
+  of(): number {
+    return this.parts > 0 ? Math.round(this.height / this.parts) : this.initial;
+  }
+}
+
+const placed = new WeakSet<Element>();
+
+function hide(part: HTMLElement, height: number) {
+  part.style.height = `${height}px`;
+  part.classList.add("far");
+}
+
+function show(part: HTMLElement) {
+  part.classList.remove("far");
+  part.style.height = "";
+}
+
+/** The nearest ancestor that scrolls, or the element itself. */
+function scrollerOf(el: HTMLElement): HTMLElement {
+  for (let at: HTMLElement | null = el; at; at = at.parentElement) {
+    const y = getComputedStyle(at).overflowY;
+    if (y === "auto" || y === "scroll") return at;
+  }
+  return el;
+}
+
+/**
+ * Draws the parts of `list` (its children of class `partClass`) near the visible area and hides the
+ * others. A new part starts hidden at a guessed height, so it is never laid out unless near. A part
+ * drawn again above the visible area moves the scroll position by what its height changed (the
+ * engines' own scroll anchoring is off in these views), and a view scrolled to its end stays there.
+ */
+export function placeParts(list: HTMLElement, scroller: HTMLElement, partClass: string, guess: HeightGuess): void {
+  const parts = [...list.children].filter((c): c is HTMLElement => c.classList.contains(partClass));
+  for (const p of parts) {
+    if (placed.has(p)) continue;
+    placed.add(p);
+    hide(p, guess.of());
+  }
+  const atEnd = scroller.scrollTop > 0 && scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight < 1;
+  const view = scroller.getBoundingClientRect();
+  const boxes = parts.map((p) => {
+    const r = p.getBoundingClientRect();
+    return { top: r.top - view.top, height: r.height };
+  });
+  const shown: { part: HTMLElement; above: boolean; height: number }[] = [];
+  parts.forEach((p, i) => {
+    const far = p.classList.contains("far");
+    const near = isNear(boxes[i], scroller.clientHeight);
+    if (near && far) {
+      show(p);
+      shown.push({ part: p, above: boxes[i].top < 0, height: boxes[i].height });
+    } else if (!near && !far) {
+      guess.learn(boxes[i].height);
+      hide(p, boxes[i].height);
+    }
+  });
+  let shift = 0;
+  const last = parts[parts.length - 1];
+  for (const s of shown) {
+    const height = s.part.getBoundingClientRect().height;
+    // The last part may still grow.
+    if (s.part !== last) guess.learn(height);
+    if (s.above) shift += height - s.height;
+  }
+  if (shown.length === 0) return;
+  if (atEnd) scroller.scrollTop = scroller.scrollHeight;
+  else if (shift !== 0) scroller.scrollTop += shift;
+}
+
+/**
+ * Keeps the parts of `list` placed after every draw (`drawn` changes) and every scroll of the
+ * area around it. `firstGuess` is the height of a part before any was measured.
+ */
+export function useNearParts(list: RefObject<HTMLElement | null>, partClass: string, firstGuess: number, drawn: unknown): void {
+  const guess = useRef<HeightGuess | null>(null);
+  guess.current ??= new HeightGuess(firstGuess);
+  const scroller = useRef<HTMLElement | null>(null);
+  const place = () => {
+    if (list.current && scroller.current) placeParts(list.current, scroller.current, partClass, guess.current!);
+  };
+  useLayoutEffect(() => {
+    const el = list.current;
+    if (!el) return;
+    const s = (scroller.current = scrollerOf(el));
+    s.addEventListener("scroll", place, { passive: true });
+    window.addEventListener("resize", place);
+    return () => {
+      s.removeEventListener("scroll", place);
+      window.removeEventListener("resize", place);
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+  useLayoutEffect(place, [drawn]);
+}
