@@ -1,6 +1,7 @@
 // The shell's router between the page and the program, over a recording stand-in for the web view.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "zelvora/shell/envelope.h"
@@ -19,6 +20,7 @@ class RecordingPlatform : public Platform {
     queue.push_back(std::move(fn));
   }
   void eval(const std::string& window, const std::string& script) override { scripts.push_back(window + ": " + script); }
+  std::size_t held_reply_size() const override { return held_size; }
   void destroy(const std::string& window) override { destroyed.push_back(window); }
   void open_dialog(const std::string&, const OpenOptions& o, std::function<void(std::vector<std::string>)> done) override {
     last_open = o;
@@ -47,6 +49,7 @@ class RecordingPlatform : public Platform {
   OpenOptions last_open;
   std::vector<std::string> open_answer;
   MessageOptions last_message;
+  std::size_t held_size = std::numeric_limits<std::size_t>::max();
 };
 
 struct Fixture : ::testing::Test {
@@ -140,6 +143,40 @@ TEST_F(ShellHost, ChannelsResolvedByAWorkerBelongToThePageThatCalled) {
   call.channels(*call.payload->get("onEvent"), error)->send("{}");
   platform.drain();
   EXPECT_TRUE(platform.scripts.empty());
+}
+
+TEST_F(ShellHost, LargeRepliesAreHeldForThePageToReadOnce) {
+  platform.held_size = 8;
+  const std::string big = R"({"text":"0123456789"})";
+  send(1, "read_file");
+  send(2, "read_file");
+  send(3, "read_file");
+  calls[0].reply(std::string("\"short\""));
+  calls[1].reply(big);
+  calls[2].reply(zel::fail("a long error text"));
+  platform.drain();
+  ASSERT_EQ(platform.scripts.size(), 3u);
+  EXPECT_EQ(platform.scripts[0], settled(1, std::string("\"short\"")));
+  EXPECT_EQ(platform.scripts[1], "main: " + settle_from_script(2, true, "/__reply/1"));
+  EXPECT_EQ(platform.scripts[2], "main: " + settle_from_script(3, false, "/__reply/2"));
+
+  const ServedFile first = host.serve("zelvora://localhost/__reply/1");
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, big);
+  EXPECT_EQ(first.mime, "text/plain; charset=utf-8");
+  EXPECT_EQ(host.serve("zelvora://localhost/__reply/2").body, "a long error text");
+  // Served once; an address that names no held reply is not found.
+  for (const char* uri : {"zelvora://localhost/__reply/1", "zelvora://localhost/__reply/", "zelvora://localhost/__reply/x",
+                          "zelvora://localhost/__reply/2x", "zelvora://localhost/__reply/99"}) {
+    EXPECT_EQ(host.serve(uri).status, 404) << uri;
+  }
+
+  // A page loaded anew gets nothing of the old page's held replies.
+  send(4, "read_file");
+  calls[3].reply(big);
+  platform.drain();
+  host.on_page_reset("main");
+  EXPECT_EQ(host.serve("zelvora://localhost/__reply/3").status, 404);
 }
 
 TEST_F(ShellHost, CloseRequestsGoToThePageOnlyWhileItListens) {

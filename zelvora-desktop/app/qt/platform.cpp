@@ -263,6 +263,9 @@ class QtPlatform : public Platform, public QObject {
   void run() override;
   void post(std::function<void()> fn) override;
   void eval(const std::string& window, const std::string& script) override;
+  // runJavaScript copies the script's text to the page's process and compiles it there, which costs
+  // several times what the page's request over the scheme does once a reply is this large.
+  std::size_t held_reply_size() const override { return 128 * 1024; }
   void destroy(const std::string& window) override;
   void open_dialog(const std::string& window, const OpenOptions& options,
                    std::function<void(std::vector<std::string>)> done) override;

@@ -1,7 +1,9 @@
 #pragma once
 // The seam between the platform-independent shell and one platform's window and web view. An
 // implementation (Qt WebEngine or WebKitGTK) provides make_platform() and calls back into the Host.
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +57,9 @@ class Platform {
   virtual void post(std::function<void()> fn) = 0;
   // The following run on the event loop's thread only.
   virtual void eval(const std::string& window, const std::string& script) = 0;
+  // A reply of at least this many bytes is held for the page to read from the program's own address
+  // instead of being written into a script for eval; by default every reply goes by script.
+  virtual std::size_t held_reply_size() const { return std::numeric_limits<std::size_t>::max(); }
   virtual void destroy(const std::string& window) = 0;
   // An empty list is a cancelled dialog.
   virtual void open_dialog(const std::string& window, const OpenOptions& options,
