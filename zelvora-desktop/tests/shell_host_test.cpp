@@ -4,6 +4,7 @@
 #include <limits>
 #include <thread>
 
+#include "zelvora/shell/dialog.h"
 #include "zelvora/shell/envelope.h"
 #include "zelvora/shell/host.h"
 #include "zelvora/shell/menu.h"
@@ -31,7 +32,7 @@ class RecordingPlatform : public Platform {
   }
   void message_dialog(const std::string&, const MessageOptions& o, std::function<void(std::string)> done) override {
     last_message = o;
-    done(o.ok_label.value_or("Ok"));
+    done(o.answer(true));
   }
   // Runs what was posted, as the event loop would.
   void drain() {
@@ -264,11 +265,86 @@ TEST_F(ShellHost, DialogsDecodeTheirOptions) {
   EXPECT_EQ(platform.scripts.back(), settled(2, std::string("null")));
   send(3, "plugin:dialog|message",
        R"({"message":"\"a.txt\" has unsaved changes.","title":"Unsaved changes","kind":"warning","okLabel":"Discard Changes","cancelLabel":"Cancel"})");
-  EXPECT_EQ(platform.last_message.kind, "warning");
-  EXPECT_EQ(platform.last_message.cancel_label, "Cancel");
+  EXPECT_EQ(platform.last_message.kind, MessageKind::Warning);
+  EXPECT_EQ(platform.last_message.cancel, "Cancel");
   EXPECT_EQ(platform.scripts.back(), settled(3, std::string("\"Discard Changes\"")));
   send(4, "plugin:dialog|message", R"({"title":"x"})");
   EXPECT_EQ(platform.scripts.back(), settled(4, zel::fail("command message missing required key message")));
+}
+
+zel::json::Value parsed(const char* text) {
+  auto v = zel::json::parse_text(text);
+  EXPECT_TRUE(v) << text;
+  return v ? std::move(v).value() : zel::json::Value();
+}
+
+TEST(ShellDialog, FileDialogsGetTheirTitlesAndTheSaveItsFolderAndName) {
+  struct OpenCase {
+    const char* options;
+    const char* title;
+  };
+  for (const auto& c : std::initializer_list<OpenCase>{{"{}", "Open File"},
+                                                        {R"({"directory":true})", "Open Folder"},
+                                                        {R"({"directory":true,"title":""})", "Open Folder"},
+                                                        {R"({"title":"Pick"})", "Pick"}}) {
+    const zel::json::Value v = parsed(c.options);
+    EXPECT_EQ(open_options(&v).title, c.title) << c.options;
+  }
+  EXPECT_EQ(open_options(nullptr).title, "Open File");
+
+  // A bare name goes into the name field alone; a path also picks its folder.
+  struct SaveCase {
+    const char* options;
+    std::optional<std::string> folder;
+    std::string name, title;
+  };
+  const SaveCase cases[] = {
+      {"{}", std::nullopt, "", "Save"},
+      {R"({"defaultPath":"notes.txt"})", std::nullopt, "notes.txt", "Save"},
+      {R"({"defaultPath":"/home/u/notes.txt"})", "/home/u", "notes.txt", "Save"},
+      {R"({"defaultPath":"/notes.txt"})", "/", "notes.txt", "Save"},
+      {R"({"defaultPath":"/home/u/"})", "/home/u", "", "Save"},
+      {R"({"defaultPath":"sub/a b.py","title":"Save As"})", "sub", "a b.py", "Save As"},
+      {R"({"defaultPath":7,"title":""})", std::nullopt, "", "Save"},
+  };
+  for (const auto& c : cases) {
+    const zel::json::Value v = parsed(c.options);
+    const SaveOptions o = save_options(&v);
+    EXPECT_EQ(o.folder, c.folder) << c.options;
+    EXPECT_EQ(o.name, c.name) << c.options;
+    EXPECT_EQ(o.title, c.title) << c.options;
+  }
+}
+
+TEST(ShellDialog, MessageBoxesDefaultToTheSafeAnswerAndCloseAsCancel) {
+  struct Case {
+    const char* args;
+    MessageKind kind;
+    const char* default_label;
+    const char* pressed_ok;  // the answer when the affirmative button is pressed
+    const char* otherwise;   // the other button, Escape or closing the box
+  };
+  const Case cases[] = {
+      {R"({"message":"m"})", MessageKind::Info, "Ok", "Ok", "Ok"},
+      {R"({"message":"m","kind":"error","okLabel":"Save"})", MessageKind::Error, "Save", "Save", "Save"},
+      {R"({"message":"m","kind":"warning","okLabel":"Discard Changes","cancelLabel":"Cancel"})", MessageKind::Warning,
+       "Cancel", "Discard Changes", "Cancel"},
+      {R"({"message":"m","kind":"loud","cancelLabel":"Keep"})", MessageKind::Info, "Keep", "Ok", "Keep"},
+  };
+  for (const auto& c : cases) {
+    auto o = message_options(parsed(c.args));
+    ASSERT_TRUE(o) << c.args;
+    EXPECT_EQ(o->kind, c.kind) << c.args;
+    EXPECT_EQ(o->default_label(), c.default_label) << c.args;
+    EXPECT_EQ(o->answer(true), c.pressed_ok) << c.args;
+    EXPECT_EQ(o->answer(false), c.otherwise) << c.args;
+  }
+  EXPECT_FALSE(message_options(parsed(R"({"title":"no text"})")));
+  const MessageOptions confirm = confirm_options("Discard?");
+  EXPECT_EQ(confirm.title, "Confirm");
+  EXPECT_EQ(confirm.default_label(), "Cancel");
+  EXPECT_EQ(confirm.answer(true), "OK");
+  EXPECT_EQ(message_note("a <b>", true, "Cancel"), "message: a <b> [plain, default Cancel]");
 }
 
 TEST(ShellDrop, UriListsBecomeLocalPaths) {

@@ -16,25 +16,33 @@ namespace zelvora::shell {
 
 class Host;
 
+// What a dialog shows, decided once for both shells (shell/src/dialog.cpp); a shell only draws it.
 struct OpenOptions {
   bool multiple = false;
   bool directory = false;
   std::string title;
-  std::optional<std::string> default_path;
+  std::optional<std::string> folder;  // where the chooser starts
 };
 
 struct SaveOptions {
   std::string title;
-  std::optional<std::string> default_path;
+  std::optional<std::string> folder;  // where the chooser starts
+  std::string name;                   // proposed in the name field
 };
 
+enum class MessageKind { Info, Warning, Error };
+
 struct MessageOptions {
-  std::string text;
+  MessageKind kind = MessageKind::Info;
   std::string title;
-  std::string kind;  // "info", "warning" or "error"
-  // Both set: the box shows exactly these two buttons. Only ok: one button.
-  std::optional<std::string> ok_label;
-  std::optional<std::string> cancel_label;
+  std::string text;  // shown as plain text, never as markup
+  std::string ok;    // the affirmative button, or the only one
+  std::optional<std::string> cancel;
+  // A question's default is its safe answer: Enter does not throw anything away.
+  const std::string& default_label() const { return cancel ? *cancel : ok; }
+  // The label given back: ok's when that button was pressed; any other end of the box (the other
+  // button, Escape, closing it) counts as the cancel button, or as the only one.
+  const std::string& answer(bool ok_pressed) const { return ok_pressed || !cancel ? ok : *cancel; }
 };
 
 // A served file: status 200 with bytes, or 404 with a short text.
@@ -66,7 +74,7 @@ class Platform {
                            std::function<void(std::vector<std::string>)> done) = 0;
   virtual void save_dialog(const std::string& window, const SaveOptions& options,
                            std::function<void(std::optional<std::string>)> done) = 0;
-  // Gives the label of the pressed button.
+  // Gives options.answer() for the way the box ended.
   virtual void message_dialog(const std::string& window, const MessageOptions& options,
                               std::function<void(std::string)> done) = 0;
 };
