@@ -126,4 +126,15 @@ std::string channel_message(std::uint64_t index, std::string_view message_json) 
 
 std::string channel_end(std::uint64_t index) { return "{\"index\":" + std::to_string(index) + ",\"end\":true}"; }
 
+std::string event_record(std::string_view event, std::uint64_t listener, std::string_view payload_json) {
+  std::string out = "{\"event\":";
+  zel::json::write_string(out, event);
+  out += ",\"id\":";
+  out += std::to_string(listener);
+  out += ",\"payload\":";
+  out += payload_json;
+  out.push_back('}');
+  return out;
+}
+
 }  // namespace zelvora::shell

@@ -215,13 +215,7 @@ void Host::emit(const std::string& event, const std::string& target, const std::
   for (const auto& l : listeners) {
     if (l.event != event) continue;
     if (!target.empty() && !l.target.empty() && l.target != target) continue;
-    json::Object o;
-    o.set("event", event);
-    o.set("id", l.id);
-    std::string record = json::write_compact(o);
-    record.pop_back();
-    record += ",\"payload\":" + payload_json + "}";
-    platform_.eval(l.window, callback_script(l.callback, record));
+    platform_.eval(l.window, callback_script(l.callback, event_record(event, l.id, payload_json)));
   }
 }
 

@@ -37,5 +37,7 @@ std::optional<std::uint64_t> channel_callback(const zel::json::Value& v);
 // Channel records: a message with its index, or the end mark after the last one.
 std::string channel_message(std::uint64_t index, std::string_view message_json);
 std::string channel_end(std::uint64_t index);
+// An event as a listener receives it: {"event","id","payload"}, payload_json being JSON text.
+std::string event_record(std::string_view event, std::uint64_t listener, std::string_view payload_json);
 
 }  // namespace zelvora::shell
