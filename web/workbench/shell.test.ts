@@ -2,7 +2,7 @@
 // The page's shell module over the real injected bridge, with the web view's message port recorded.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
 import { Channel, errorText, inDesktopShell, invoke, listen, message } from "./shell";
 import { getCurrentWindow } from "./window";
@@ -17,6 +17,7 @@ let posted: Posted[] = [];
 let postFails: string | null = null;
 const S = () => window.__ZELVORA_SHELL__ as unknown as {
   __settle(id: number, ok: boolean, payload: string): void;
+  __settleFrom(id: number, ok: boolean, address: string): void;
   __callback(id: number, payload: string): void;
 };
 const last = () => posted[posted.length - 1];
@@ -82,6 +83,82 @@ describe("command calls", () => {
     expect(errorText("x")).toBe("x");
     expect(errorText(new Error("boom"))).toBe("boom");
     expect(errorText(42)).toBe("42");
+  });
+});
+
+// The page's side of a request for a held reply, finished by the test.
+class HeldRequest {
+  static made: HeldRequest[] = [];
+  address = "";
+  status = 0;
+  responseText = "";
+  onloadend: (() => void) | null = null;
+  constructor() {
+    HeldRequest.made.push(this);
+  }
+  open(method: string, address: string) {
+    expect(method).toBe("GET");
+    this.address = address;
+  }
+  send() {}
+  finish(status: number, body: string) {
+    this.status = status;
+    this.responseText = body;
+    this.onloadend?.();
+  }
+}
+
+describe("held replies", () => {
+  const realRequest = globalThis.XMLHttpRequest;
+  beforeEach(() => {
+    HeldRequest.made = [];
+    (globalThis as { XMLHttpRequest: unknown }).XMLHttpRequest = HeldRequest;
+  });
+  afterEach(() => {
+    globalThis.XMLHttpRequest = realRequest;
+  });
+
+  it("are read from their address, and what the shell delivers after one waits for it", async () => {
+    const seen: string[] = [];
+    const record = (what: string) => (v: unknown) => void seen.push(`${what} ${JSON.stringify(v)}`);
+    const first = invoke("read_file").then(record("first"));
+    const firstId = last().id;
+    const second = invoke("read_file").then(record("second"));
+    const secondId = last().id;
+    const third = invoke("core_info").then(record("third"));
+    const thirdId = last().id;
+    const ch = new Channel<string>(record("message"));
+    S().__settleFrom(firstId, true, "/__reply/1");
+    S().__settleFrom(secondId, true, "/__reply/2");
+    S().__settle(thirdId, true, '"small"');
+    S().__callback(ch.id, JSON.stringify({ index: 0, message: "m" }));
+    expect(HeldRequest.made.map((r) => r.address)).toEqual(["/__reply/1", "/__reply/2"]);
+    // The second is read first: nothing may overtake the first.
+    HeldRequest.made[1].finish(200, '{"n":2}');
+    await tick();
+    expect(seen).toEqual([]);
+    HeldRequest.made[0].finish(200, '{"n":1}');
+    await Promise.all([first, second, third]);
+    expect(seen).toEqual(['message "m"', 'first {"n":1}', 'second {"n":2}', 'third "small"']);
+    // With nothing waiting, a settle goes through at once again.
+    const after = invoke("core_info");
+    S().__settle(last().id, true, "7");
+    await expect(after).resolves.toBe(7);
+  });
+
+  it("reject with the error text, or when the reply cannot be read", async () => {
+    const cases: [boolean, number, string, string][] = [
+      [false, 200, "a long error text", "a long error text"],
+      [true, 404, "not found", "the reply could not be read"],
+      [true, 200, "{cut sho", "malformed reply"],
+    ];
+    for (const [ok, status, body, text] of cases) {
+      const p = invoke("read_file");
+      S().__settleFrom(last().id, ok, "/__reply/9");
+      HeldRequest.made[HeldRequest.made.length - 1].finish(status, body);
+      const err: string = await p.then(() => "resolved", (e) => e);
+      expect(err).toContain(text);
+    }
   });
 });
 

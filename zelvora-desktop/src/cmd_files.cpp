@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "folder_read.h"
 #include "zel/fs.h"
+#include "zel/syntax/document.h"
+#include "zel/syntax/plan.h"
 #include "zel/unicode.h"
 #include "zel/utf8.h"
 #include "zelvora/commands.h"
@@ -29,6 +32,18 @@ struct CloseFolder {
 using Folder = std::unique_ptr<DIR, CloseFolder>;
 
 }  // namespace
+
+CommandResult cmd_read_file(const std::string& path) {
+  auto bytes = zel::fs::read_regular_file(path);
+  if (!bytes) return file_error(path, bytes.error());
+  // Bytes that are not UTF-8 are replaced; the reply says so, since saving would write the
+  // replacements over them.
+  const bool replaced = !zel::utf8::is_valid(*bytes);
+  zel::Document doc = zel::syntax::new_document(path, replaced ? zel::utf8::decode_lossy(*bytes) : std::move(*bytes));
+  std::optional<zel::syntax::LineSpans> spans = zel::syntax::highlight_document(doc);
+  return wire::file_content_json(path, doc, zel::syntax::language_name(doc.language), spans ? &*spans : nullptr,
+                                 replaced);
+}
 
 CommandResult cmd_write_file(const std::string& path, const std::string& text, const std::string& eol) {
   std::string bytes;

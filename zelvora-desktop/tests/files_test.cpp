@@ -21,6 +21,8 @@
 
 #include "dispatch_helpers.h"
 #include "folder_read.h"
+#include "reply_fields.h"
+#include "zel/fs.h"
 #include "zel/json.h"
 #include "zelvora/commands.h"
 
@@ -46,6 +48,10 @@ class TempDir : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+  std::string file(const std::string& name, const std::string& bytes) const {
+    put(path(name), bytes);
+    return path(name);
+  }
   std::string write(const std::string& p, const std::string& text, const std::string& eol) {
     zel::json::Object o;
     o.set("path", p);
@@ -56,10 +62,100 @@ class TempDir : public ::testing::Test {
   std::string dir_;
 };
 
+using ReadFile = TempDir;
 using WriteFile = TempDir;
 using ListDir = TempDir;
 
+using zelvora::testing::parse;
+using zelvora::testing::str;
+
 }  // namespace
+
+TEST_F(ReadFile, DecodesFoldsAndDetects) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    const char* eol;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"crlf.txt", "a\r\nb\r\n", "a\nb\n", "CRLF", false},
+      {"tie.txt", "a\nb\r\n", "a\nb\n", "LF", false},
+      {"empty.txt", "", "", "LF", false},
+      {"crcrlf.txt", "a\r\r\nb\r\n", "a\r\nb\n", "CRLF", false},
+      // A truncated three-byte sequence is one replacement; a surrogate's encoding is three.
+      {"bad.txt", "x\xE2\x82y\xED\xA0\x80z", "x\xEF\xBF\xBDy\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz", "LF", true},
+      {"latin1.txt", "caf\xE9\r\n", "caf\xEF\xBF\xBD\n", "CRLF", true},
+      {"bom.txt", "\xEF\xBB\xBFhi", "\xEF\xBB\xBFhi", "LF", false},
+      // A replacement character the file holds itself is valid UTF-8.
+      {"fffd.txt", "\xEF\xBF\xBD", "\xEF\xBF\xBD", "LF", false},
+  };
+  for (const Case& c : cases) {
+    std::string path = file(c.name, c.bytes);
+    const zelvora::CommandResult r = zelvora::cmd_read_file(path);
+    ASSERT_TRUE(r.ok()) << c.name;
+    zel::json::Value v = parse(r);
+    EXPECT_EQ(str(v, "path"), path);
+    EXPECT_EQ(str(v, "text"), c.text) << c.name;
+    EXPECT_EQ(str(v, "eol"), c.eol) << c.name;
+    EXPECT_EQ(str(v, "encoding"), "UTF-8");
+    EXPECT_EQ(str(v, "language"), "Plain Text");
+    // The mark comes last, and only for a file whose bytes were replaced.
+    const std::string tail = ",\"invalid_utf8\":true}";
+    EXPECT_EQ(r.value().ends_with(tail), c.replaced) << c.name;
+    EXPECT_EQ(r.value().find("invalid_utf8") == std::string::npos, !c.replaced) << c.name;
+  }
+}
+
+TEST_F(ReadFile, HighlightsByExtension) {
+  std::string path = file("m.py", "def f():\r\n    return 1\r\n");
+  zelvora::CommandResult r = zelvora::cmd_read_file(path);
+  ASSERT_TRUE(r.ok());
+  EXPECT_NE(r.value().find("\"language\":\"Python\""), std::string::npos);
+  EXPECT_NE(r.value().find("{\"text\":\"def\",\"role\":\"keyword\"}"), std::string::npos);
+  EXPECT_EQ(r.value().find("\\r"), std::string::npos);
+}
+
+TEST_F(ReadFile, OnlyRegularFilesAreRead) {
+  std::string missing = dir_ + "/none.txt";
+  zelvora::CommandResult r = zelvora::cmd_read_file(missing);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().rfind(missing + ": ", 0), 0u) << r.error();
+  EXPECT_NE(r.error().find("(os error 2)"), std::string::npos) << r.error();
+
+  zelvora::CommandResult folder = zelvora::cmd_read_file(dir_);
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error().rfind(dir_ + ": ", 0), 0u) << folder.error();
+
+  // A FIFO without a writer would block a plain open.
+  std::string fifo = dir_ + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  zelvora::CommandResult piped = zelvora::cmd_read_file(fifo);
+  ASSERT_FALSE(piped.ok());
+  EXPECT_EQ(piped.error().rfind(fifo + ": ", 0), 0u) << piped.error();
+}
+
+// Regression: a 1 TiB sparse file failed with "read_file failed: std::bad_alloc", the memory for
+// it asked before a byte was read.
+TEST_F(ReadFile, FileTooLargeIsRefusedBeforeReading) {
+  struct Case {
+    std::uint64_t size;
+    bool refused;
+  } cases[] = {{std::uint64_t{1} << 40, true}, {zel::fs::kMaxReadBytes + 1, true}, {1 << 20, false}};
+  for (const auto& c : cases) {
+    const std::string path = file("sparse.txt", "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    zelvora::CommandResult r = zelvora::cmd_read_file(path);
+    if (!c.refused) {
+      EXPECT_TRUE(r.ok()) << c.size;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.size;
+    EXPECT_EQ(r.error(), path + ": file too large (" + std::to_string(c.size) + " bytes; at most " +
+                             std::to_string(zel::fs::kMaxReadBytes) + " are read)");
+  }
+}
 
 TEST_F(WriteFile, LineEndRule) {
   struct Case {

@@ -1,8 +1,10 @@
 // The shell's router between the page and the program, over a recording stand-in for the web view.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
+#include "zelvora/shell/dialog.h"
 #include "zelvora/shell/envelope.h"
 #include "zelvora/shell/host.h"
 #include "zelvora/shell/menu.h"
@@ -19,6 +21,7 @@ class RecordingPlatform : public Platform {
     queue.push_back(std::move(fn));
   }
   void eval(const std::string& window, const std::string& script) override { scripts.push_back(window + ": " + script); }
+  std::size_t held_reply_size() const override { return held_size; }
   void destroy(const std::string& window) override { destroyed.push_back(window); }
   void open_dialog(const std::string&, const OpenOptions& o, std::function<void(std::vector<std::string>)> done) override {
     last_open = o;
@@ -29,7 +32,7 @@ class RecordingPlatform : public Platform {
   }
   void message_dialog(const std::string&, const MessageOptions& o, std::function<void(std::string)> done) override {
     last_message = o;
-    done(o.ok_label.value_or("Ok"));
+    done(o.answer(true));
   }
   // Runs what was posted, as the event loop would.
   void drain() {
@@ -47,6 +50,7 @@ class RecordingPlatform : public Platform {
   OpenOptions last_open;
   std::vector<std::string> open_answer;
   MessageOptions last_message;
+  std::size_t held_size = std::numeric_limits<std::size_t>::max();
 };
 
 struct Fixture : ::testing::Test {
@@ -142,6 +146,40 @@ TEST_F(ShellHost, ChannelsResolvedByAWorkerBelongToThePageThatCalled) {
   EXPECT_TRUE(platform.scripts.empty());
 }
 
+TEST_F(ShellHost, LargeRepliesAreHeldForThePageToReadOnce) {
+  platform.held_size = 8;
+  const std::string big = R"({"text":"0123456789"})";
+  send(1, "read_file");
+  send(2, "read_file");
+  send(3, "read_file");
+  calls[0].reply(std::string("\"short\""));
+  calls[1].reply(big);
+  calls[2].reply(zel::fail("a long error text"));
+  platform.drain();
+  ASSERT_EQ(platform.scripts.size(), 3u);
+  EXPECT_EQ(platform.scripts[0], settled(1, std::string("\"short\"")));
+  EXPECT_EQ(platform.scripts[1], "main: " + settle_from_script(2, true, "/__reply/1"));
+  EXPECT_EQ(platform.scripts[2], "main: " + settle_from_script(3, false, "/__reply/2"));
+
+  const ServedFile first = host.serve("zelvora://localhost/__reply/1");
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, big);
+  EXPECT_EQ(first.mime, "text/plain; charset=utf-8");
+  EXPECT_EQ(host.serve("zelvora://localhost/__reply/2").body, "a long error text");
+  // Served once; an address that names no held reply is not found.
+  for (const char* uri : {"zelvora://localhost/__reply/1", "zelvora://localhost/__reply/", "zelvora://localhost/__reply/x",
+                          "zelvora://localhost/__reply/2x", "zelvora://localhost/__reply/99"}) {
+    EXPECT_EQ(host.serve(uri).status, 404) << uri;
+  }
+
+  // A page loaded anew gets nothing of the old page's held replies.
+  send(4, "read_file");
+  calls[3].reply(big);
+  platform.drain();
+  host.on_page_reset("main");
+  EXPECT_EQ(host.serve("zelvora://localhost/__reply/3").status, 404);
+}
+
 TEST_F(ShellHost, CloseRequestsGoToThePageOnlyWhileItListens) {
   EXPECT_FALSE(host.on_close_requested("main"));
   send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","target":{"kind":"Window","label":"main"},"handler":42})");
@@ -227,11 +265,86 @@ TEST_F(ShellHost, DialogsDecodeTheirOptions) {
   EXPECT_EQ(platform.scripts.back(), settled(2, std::string("null")));
   send(3, "plugin:dialog|message",
        R"({"message":"\"a.txt\" has unsaved changes.","title":"Unsaved changes","kind":"warning","okLabel":"Discard Changes","cancelLabel":"Cancel"})");
-  EXPECT_EQ(platform.last_message.kind, "warning");
-  EXPECT_EQ(platform.last_message.cancel_label, "Cancel");
+  EXPECT_EQ(platform.last_message.kind, MessageKind::Warning);
+  EXPECT_EQ(platform.last_message.cancel, "Cancel");
   EXPECT_EQ(platform.scripts.back(), settled(3, std::string("\"Discard Changes\"")));
   send(4, "plugin:dialog|message", R"({"title":"x"})");
   EXPECT_EQ(platform.scripts.back(), settled(4, zel::fail("command message missing required key message")));
+}
+
+zel::json::Value parsed(const char* text) {
+  auto v = zel::json::parse_text(text);
+  EXPECT_TRUE(v) << text;
+  return v ? std::move(v).value() : zel::json::Value();
+}
+
+TEST(ShellDialog, FileDialogsGetTheirTitlesAndTheSaveItsFolderAndName) {
+  struct OpenCase {
+    const char* options;
+    const char* title;
+  };
+  for (const auto& c : std::initializer_list<OpenCase>{{"{}", "Open File"},
+                                                        {R"({"directory":true})", "Open Folder"},
+                                                        {R"({"directory":true,"title":""})", "Open Folder"},
+                                                        {R"({"title":"Pick"})", "Pick"}}) {
+    const zel::json::Value v = parsed(c.options);
+    EXPECT_EQ(open_options(&v).title, c.title) << c.options;
+  }
+  EXPECT_EQ(open_options(nullptr).title, "Open File");
+
+  // A bare name goes into the name field alone; a path also picks its folder.
+  struct SaveCase {
+    const char* options;
+    std::optional<std::string> folder;
+    std::string name, title;
+  };
+  const SaveCase cases[] = {
+      {"{}", std::nullopt, "", "Save"},
+      {R"({"defaultPath":"notes.txt"})", std::nullopt, "notes.txt", "Save"},
+      {R"({"defaultPath":"/home/u/notes.txt"})", "/home/u", "notes.txt", "Save"},
+      {R"({"defaultPath":"/notes.txt"})", "/", "notes.txt", "Save"},
+      {R"({"defaultPath":"/home/u/"})", "/home/u", "", "Save"},
+      {R"({"defaultPath":"sub/a b.py","title":"Save As"})", "sub", "a b.py", "Save As"},
+      {R"({"defaultPath":7,"title":""})", std::nullopt, "", "Save"},
+  };
+  for (const auto& c : cases) {
+    const zel::json::Value v = parsed(c.options);
+    const SaveOptions o = save_options(&v);
+    EXPECT_EQ(o.folder, c.folder) << c.options;
+    EXPECT_EQ(o.name, c.name) << c.options;
+    EXPECT_EQ(o.title, c.title) << c.options;
+  }
+}
+
+TEST(ShellDialog, MessageBoxesDefaultToTheSafeAnswerAndCloseAsCancel) {
+  struct Case {
+    const char* args;
+    MessageKind kind;
+    const char* default_label;
+    const char* pressed_ok;  // the answer when the affirmative button is pressed
+    const char* otherwise;   // the other button, Escape or closing the box
+  };
+  const Case cases[] = {
+      {R"({"message":"m"})", MessageKind::Info, "Ok", "Ok", "Ok"},
+      {R"({"message":"m","kind":"error","okLabel":"Save"})", MessageKind::Error, "Save", "Save", "Save"},
+      {R"({"message":"m","kind":"warning","okLabel":"Discard Changes","cancelLabel":"Cancel"})", MessageKind::Warning,
+       "Cancel", "Discard Changes", "Cancel"},
+      {R"({"message":"m","kind":"loud","cancelLabel":"Keep"})", MessageKind::Info, "Keep", "Ok", "Keep"},
+  };
+  for (const auto& c : cases) {
+    auto o = message_options(parsed(c.args));
+    ASSERT_TRUE(o) << c.args;
+    EXPECT_EQ(o->kind, c.kind) << c.args;
+    EXPECT_EQ(o->default_label(), c.default_label) << c.args;
+    EXPECT_EQ(o->answer(true), c.pressed_ok) << c.args;
+    EXPECT_EQ(o->answer(false), c.otherwise) << c.args;
+  }
+  EXPECT_FALSE(message_options(parsed(R"({"title":"no text"})")));
+  const MessageOptions confirm = confirm_options("Discard?");
+  EXPECT_EQ(confirm.title, "Confirm");
+  EXPECT_EQ(confirm.default_label(), "Cancel");
+  EXPECT_EQ(confirm.answer(true), "OK");
+  EXPECT_EQ(message_note("a <b>", true, "Cancel"), "message: a <b> [plain, default Cancel]");
 }
 
 TEST(ShellDrop, UriListsBecomeLocalPaths) {

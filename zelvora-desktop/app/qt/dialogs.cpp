@@ -1,9 +1,11 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
+
+#include "zelvora/shell/dialog.h"
 
 namespace zelvora::shell::qt {
 
@@ -27,11 +29,25 @@ void show(QDialog* d, std::function<void(int)> answered) {
   d->open();
 }
 
+QMessageBox* message_box(QWidget* parent, const MessageOptions& o, QPushButton** ok_button) {
+  static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical};
+  auto* d = new QMessageBox(kIcons[static_cast<int>(o.kind)], q(o.title), q(o.text), QMessageBox::NoButton, parent);
+  // A file name such as "<b>x.txt" is text, not markup.
+  d->setTextFormat(Qt::PlainText);
+  *ok_button = d->addButton(q(o.ok), QMessageBox::AcceptRole);
+  QPushButton* cancel_button = o.cancel ? d->addButton(q(*o.cancel), QMessageBox::RejectRole) : nullptr;
+  if (cancel_button) d->setEscapeButton(cancel_button);
+  // The button of o.default_label().
+  d->setDefaultButton(cancel_button ? cancel_button : *ok_button);
+  note_for_tests(message_note(d->text().toStdString(), d->textFormat() == Qt::PlainText,
+                              d->defaultButton()->text().toStdString()));
+  return d;
+}
+
 }  // namespace
 
 void open_dialog(QWidget* parent, const OpenOptions& o, std::function<void(std::vector<std::string>)> done) {
-  const char* title = !o.title.empty() ? o.title.c_str() : o.directory ? "Open Folder" : "Open File";
-  auto* d = new QFileDialog(parent, q(title));
+  auto* d = new QFileDialog(parent, q(o.title));
   d->setAcceptMode(QFileDialog::AcceptOpen);
   if (o.directory) {
     d->setFileMode(QFileDialog::Directory);
@@ -39,22 +55,18 @@ void open_dialog(QWidget* parent, const OpenOptions& o, std::function<void(std::
   } else {
     d->setFileMode(o.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }
-  if (o.default_path) d->setDirectory(q(*o.default_path));
+  if (o.folder) d->setDirectory(q(*o.folder));
   show(d, [d, done = std::move(done)](int r) {
     done(r == QDialog::Accepted ? chosen(d) : std::vector<std::string>{});
   });
 }
 
 void save_dialog(QWidget* parent, const SaveOptions& o, std::function<void(std::optional<std::string>)> done) {
-  auto* d = new QFileDialog(parent, q(!o.title.empty() ? o.title : "Save"));
+  auto* d = new QFileDialog(parent, q(o.title));
   d->setAcceptMode(QFileDialog::AcceptSave);
   d->setFileMode(QFileDialog::AnyFile);
-  if (o.default_path) {
-    // A bare name goes into the name field; a path also picks its folder.
-    const QFileInfo p(q(*o.default_path));
-    if (o.default_path->find('/') != std::string::npos) d->setDirectory(p.path());
-    d->selectFile(p.fileName());
-  }
+  if (o.folder) d->setDirectory(q(*o.folder));
+  if (!o.name.empty()) d->selectFile(q(o.name));
   show(d, [d, done = std::move(done)](int r) {
     auto paths = r == QDialog::Accepted ? chosen(d) : std::vector<std::string>{};
     done(paths.empty() ? std::nullopt : std::optional<std::string>(paths.front()));
@@ -62,28 +74,16 @@ void save_dialog(QWidget* parent, const SaveOptions& o, std::function<void(std::
 }
 
 void message_dialog(QWidget* parent, const MessageOptions& o, std::function<void(std::string)> done) {
-  const QMessageBox::Icon icon = o.kind == "warning" ? QMessageBox::Warning
-                                 : o.kind == "error" ? QMessageBox::Critical
-                                                     : QMessageBox::Information;
-  auto* d = new QMessageBox(icon, q(o.title), q(o.text), QMessageBox::NoButton, parent);
-  // A file name such as "<b>x.txt" is text, not markup.
-  d->setTextFormat(Qt::PlainText);
-  const std::string ok = o.ok_label.value_or("Ok");
-  const std::optional<std::string> cancel = o.cancel_label;
-  QPushButton* ok_button = d->addButton(q(ok), QMessageBox::AcceptRole);
-  d->setDefaultButton(ok_button);
-  if (cancel) {
-    // A question's default is its safe answer: Enter does not throw anything away.
-    QPushButton* cancel_button = d->addButton(q(*cancel), QMessageBox::RejectRole);
-    d->setEscapeButton(cancel_button);
-    d->setDefaultButton(cancel_button);
-  }
-  note_for_tests("message: " + d->text().toStdString() + (d->textFormat() == Qt::PlainText ? " [plain" : " [rich") +
-                 ", default " + d->defaultButton()->text().toStdString() + "]");
-  // Closing the box without a button counts as the cancel button (or the only one).
-  show(d, [d, ok_button, ok, cancel, done = std::move(done)](int) {
-    done(d->clickedButton() == ok_button ? ok : cancel.value_or(ok));
-  });
+  QPushButton* ok_button = nullptr;
+  QMessageBox* d = message_box(parent, o, &ok_button);
+  show(d, [d, ok_button, o, done = std::move(done)](int) { done(o.answer(d->clickedButton() == ok_button)); });
+}
+
+bool confirm(QWidget* parent, const MessageOptions& o) {
+  QPushButton* ok_button = nullptr;
+  std::unique_ptr<QMessageBox> d(message_box(parent, o, &ok_button));
+  d->exec();
+  return d->clickedButton() == ok_button;
 }
 
 }  // namespace zelvora::shell::qt

@@ -32,6 +32,7 @@
 
 #include "dialogs.h"
 #include "page_assets.h"
+#include "zelvora/shell/dialog.h"
 #include "zelvora/shell/host.h"
 #include "zelvora/shell/menu.h"
 #include "zelvora/shell/platform.h"
@@ -158,20 +159,10 @@ class Page : public QWebEnginePage {
     std::fprintf(stderr, "zelvora: refused to open a new window\n");
     return nullptr;
   }
-  // The page's confirm box, for when the shell's message box fails: its text as plain text, and
-  // Cancel is the answer Enter gives.
+  // The page's confirm box, for when the shell's message box fails.
   bool javaScriptConfirm(const QUrl&, const QString& message) override {
     bool ok = false;
-    guarded("a confirm box", [&] {
-      QWidget* owner = qobject_cast<QWidget*>(parent());
-      QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), message,
-                      QMessageBox::Ok | QMessageBox::Cancel, owner);
-      box.setTextFormat(Qt::PlainText);
-      box.setDefaultButton(QMessageBox::Cancel);
-      note_for_tests("message: " + box.text().toStdString() + (box.textFormat() == Qt::PlainText ? " [plain" : " [rich") +
-                     ", default " + box.defaultButton()->text().remove('&').toStdString() + "]");
-      ok = box.exec() == QMessageBox::Ok;
-    });
+    guarded("a confirm box", [&] { ok = qt::confirm(qobject_cast<QWidget*>(parent()), confirm_options(message.toStdString())); });
     return ok;
   }
   void javaScriptAlert(const QUrl&, const QString& message) override {
@@ -263,6 +254,9 @@ class QtPlatform : public Platform, public QObject {
   void run() override;
   void post(std::function<void()> fn) override;
   void eval(const std::string& window, const std::string& script) override;
+  // runJavaScript copies the script's text to the page's process and compiles it there, which costs
+  // several times what the page's request over the scheme does once a reply is this large.
+  std::size_t held_reply_size() const override { return 128 * 1024; }
   void destroy(const std::string& window) override;
   void open_dialog(const std::string& window, const OpenOptions& options,
                    std::function<void(std::vector<std::string>)> done) override;

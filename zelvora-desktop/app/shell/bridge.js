@@ -42,6 +42,43 @@
     window.webkit.messageHandlers.zelvora.postMessage(message);
   }
 
+  function settle(id, ok, payload) {
+    var p = pending.get(id);
+    if (!p) return;
+    pending.delete(id);
+    if (!ok) {
+      p.reject(payload);
+      return;
+    }
+    var value;
+    try {
+      value = JSON.parse(payload);
+    } catch (e) {
+      p.reject("malformed reply: " + text(e));
+      return;
+    }
+    p.resolve(value);
+  }
+
+  function callback(id, payload) {
+    var c = callbacks.get(id);
+    if (!c) return;
+    if (c.once) callbacks.delete(id);
+    try {
+      c.fn(JSON.parse(payload));
+    } catch (e) {
+      console.error("shell callback failed:", e);
+    }
+  }
+
+  // Deliveries behind a reply that is still being read, in the order the shell made them.
+  var waiting = [];
+
+  function inOrder(run) {
+    if (waiting.length) waiting.push({ run: run });
+    else run();
+  }
+
   var shell = {
     invoke: function (cmd, args) {
       return new Promise(function (resolve, reject) {
@@ -73,31 +110,31 @@
     wellFormed: wellFormed,
     metadata: { currentWindow: { label: "main" }, currentWebview: { label: "main", windowLabel: "main" } },
     __settle: function (id, ok, payload) {
-      var p = pending.get(id);
-      if (!p) return;
-      pending.delete(id);
-      if (!ok) {
-        p.reject(payload);
-        return;
-      }
-      var value;
-      try {
-        value = JSON.parse(payload);
-      } catch (e) {
-        p.reject("malformed reply: " + text(e));
-        return;
-      }
-      p.resolve(value);
+      inOrder(function () {
+        settle(id, ok, payload);
+      });
+    },
+    // A large reply is read from the program's own address; until it is settled, what the shell
+    // delivers after it waits, so the page sees replies and callbacks in the shell's order.
+    __settleFrom: function (id, ok, address) {
+      var entry = { run: null };
+      waiting.push(entry);
+      var request = new XMLHttpRequest();
+      request.onloadend = function () {
+        var read = request.status === 200;
+        var payload = read ? request.responseText : "the reply could not be read";
+        entry.run = function () {
+          settle(id, ok && read, payload);
+        };
+        while (waiting.length && waiting[0].run) waiting.shift().run();
+      };
+      request.open("GET", address);
+      request.send();
     },
     __callback: function (id, payload) {
-      var c = callbacks.get(id);
-      if (!c) return;
-      if (c.once) callbacks.delete(id);
-      try {
-        c.fn(JSON.parse(payload));
-      } catch (e) {
-        console.error("shell callback failed:", e);
-      }
+      inOrder(function () {
+        callback(id, payload);
+      });
     },
   };
   Object.defineProperty(window, "__ZELVORA_SHELL__", { value: Object.freeze(shell), writable: false, configurable: false });

@@ -9,6 +9,7 @@
 
 #include "dialogs.h"
 #include "page_assets.h"
+#include "zelvora/shell/dialog.h"
 #include "zelvora/shell/host.h"
 #include "zelvora/shell/menu.h"
 #include "zelvora/shell/platform.h"
@@ -376,15 +377,10 @@ gboolean GtkPlatform::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* 
   guarded("a confirm box", [&] {
     auto* p = self_of(self);
     Window* w = p->find(view);
-    MessageOptions o;
-    o.text = webkit_script_dialog_get_message(dialog);
-    o.title = "Confirm";
-    o.kind = "warning";
-    o.ok_label = "OK";
-    o.cancel_label = "Cancel";
+    const MessageOptions o = confirm_options(webkit_script_dialog_get_message(dialog));
     webkit_script_dialog_ref(dialog);
-    gtk::message_dialog(w ? GTK_WINDOW(w->window) : nullptr, o, [dialog](const std::string& pressed) {
-      webkit_script_dialog_confirm_set_confirmed(dialog, pressed == "OK");
+    gtk::message_dialog(w ? GTK_WINDOW(w->window) : nullptr, o, [dialog, ok = o.ok](const std::string& pressed) {
+      webkit_script_dialog_confirm_set_confirmed(dialog, pressed == ok);
       webkit_script_dialog_close(dialog);
       webkit_script_dialog_unref(dialog);
     });

@@ -12,11 +12,11 @@
 namespace zelvora {
 
 // cmd_files.cpp
+CommandResult cmd_read_file(const std::string& path);
 CommandResult cmd_write_file(const std::string& path, const std::string& text, const std::string& eol);
 CommandResult cmd_list_dir(const std::string& path);
 
-// cmd_documents.cpp
-CommandResult cmd_read_file(const std::string& path);
+// cmd_core_info.cpp
 CommandResult cmd_core_info();
 
 // cmd_analysis.cpp

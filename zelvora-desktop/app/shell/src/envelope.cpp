@@ -94,6 +94,13 @@ std::string settle_script(std::uint64_t id, const CommandResult& result) {
   return s;
 }
 
+std::string settle_from_script(std::uint64_t id, bool ok, std::string_view address) {
+  std::string s = "window.__ZELVORA_SHELL__.__settleFrom(" + std::to_string(id) + (ok ? ",true," : ",false,");
+  zel::json::write_string(s, address);
+  s += ");";
+  return s;
+}
+
 std::string callback_script(std::uint64_t callback, std::string_view payload_json) {
   std::string s = "window.__ZELVORA_SHELL__.__callback(" + std::to_string(callback) + ",";
   zel::json::write_string(s, payload_json);
@@ -118,5 +125,16 @@ std::string channel_message(std::uint64_t index, std::string_view message_json) 
 }
 
 std::string channel_end(std::uint64_t index) { return "{\"index\":" + std::to_string(index) + ",\"end\":true}"; }
+
+std::string event_record(std::string_view event, std::uint64_t listener, std::string_view payload_json) {
+  std::string out = "{\"event\":";
+  zel::json::write_string(out, event);
+  out += ",\"id\":";
+  out += std::to_string(listener);
+  out += ",\"payload\":";
+  out += payload_json;
+  out.push_back('}');
+  return out;
+}
 
 }  // namespace zelvora::shell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 
@@ -93,7 +94,14 @@ void Host::on_message(const std::string& window, const std::string& page_uri, co
 }
 
 void Host::answer(const std::string& window, std::uint64_t id, CommandResult r) {
-  platform_.eval(window, settle_script(id, r));
+  const std::size_t size = r ? r.value().size() : r.error().size();
+  if (size < platform_.held_reply_size()) {
+    platform_.eval(window, settle_script(id, r));
+    return;
+  }
+  const std::uint64_t n = next_held_++;
+  held_[n] = HeldReply{window, r ? std::move(r).value() : r.error()};
+  platform_.eval(window, settle_from_script(id, r.ok(), std::string(kReplyPath) + std::to_string(n)));
 }
 
 void Host::route(const std::string& window, std::uint64_t id, const std::string& cmd, json::Value args) {
@@ -207,13 +215,7 @@ void Host::emit(const std::string& event, const std::string& target, const std::
   for (const auto& l : listeners) {
     if (l.event != event) continue;
     if (!target.empty() && !l.target.empty() && l.target != target) continue;
-    json::Object o;
-    o.set("event", event);
-    o.set("id", l.id);
-    std::string record = json::write_compact(o);
-    record.pop_back();
-    record += ",\"payload\":" + payload_json + "}";
-    platform_.eval(l.window, callback_script(l.callback, record));
+    platform_.eval(l.window, callback_script(l.callback, event_record(event, l.id, payload_json)));
   }
 }
 
@@ -251,9 +253,22 @@ void Host::on_drag_drop(const std::string& window, const DragDrop& e) {
 void Host::on_page_reset(const std::string& window) {
   ++generations_[window];
   std::erase_if(listeners_, [&](const Listener& l) { return l.window == window; });
+  std::erase_if(held_, [&](const auto& h) { return h.second.window == window; });
 }
 
-ServedFile Host::serve(std::string_view uri) const {
+ServedFile Host::serve(std::string_view uri) {
+  const std::string reply_prefix = std::string(kOrigin) + std::string(kReplyPath);
+  if (uri.substr(0, reply_prefix.size()) == reply_prefix) {
+    const std::string_view n = uri.substr(reply_prefix.size());
+    std::uint64_t key = 0;
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), key);
+    auto it = ec == std::errc() && end == n.data() + n.size() ? held_.find(key) : held_.end();
+    if (it == held_.end()) return {404, "text/plain", "not found", {}};
+    ServedFile f{200, "text/plain; charset=utf-8", std::move(it->second.payload), {}};
+    held_.erase(it);
+    f.headers.emplace_back("Cache-Control", "no-store");
+    return f;
+  }
   auto key = asset_key(uri, kOrigin);
   if (!key) return {404, "text/plain", "not found", {}};
   auto bytes = ctx_.assets.get(*key);

@@ -26,6 +26,9 @@ std::string repair_lone_surrogates(std::string_view json_text);
 
 // Script that resolves (reply JSON) or rejects (plain error text) call `id` in the page.
 std::string settle_script(std::uint64_t id, const CommandResult& result);
+// Script that has the page read call `id`'s payload (what settle_script would carry) from `address`
+// and then settle it as settle_script does.
+std::string settle_from_script(std::uint64_t id, bool ok, std::string_view address);
 // Script that calls the page's registered callback `callback` with one JSON value.
 std::string callback_script(std::uint64_t callback, std::string_view payload_json);
 
@@ -34,5 +37,7 @@ std::optional<std::uint64_t> channel_callback(const zel::json::Value& v);
 // Channel records: a message with its index, or the end mark after the last one.
 std::string channel_message(std::uint64_t index, std::string_view message_json);
 std::string channel_end(std::uint64_t index);
+// An event as a listener receives it: {"event","id","payload"}, payload_json being JSON text.
+std::string event_record(std::string_view event, std::uint64_t listener, std::string_view payload_json);
 
 }  // namespace zelvora::shell

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zel/json.h"
@@ -21,6 +22,8 @@ inline constexpr const char* kOrigin = "zelvora://localhost";
 inline constexpr const char* kCloseRequested = "zelvora://close-requested";
 inline constexpr const char* kDragDrop = "zelvora://drag-drop";
 inline constexpr const char* kReloadRequested = "zelvora://reload-requested";
+// Where the page reads a held reply once, followed by its number.
+inline constexpr std::string_view kReplyPath = "/__reply/";
 
 using CommandHandler = std::function<bool(Call)>;
 
@@ -65,7 +68,8 @@ class Host {
   void on_page_reset(const std::string& window);
   // Whether the page may navigate to uri.
   static bool navigation_allowed(std::string_view uri);
-  ServedFile serve(std::string_view uri) const;
+  // A page file, or a held reply (served once, then forgotten).
+  ServedFile serve(std::string_view uri);
 
  private:
   struct Listener {
@@ -74,6 +78,10 @@ class Host {
     std::string window;      // the page that listens
     std::string target;      // label the event must concern; empty for any
     std::uint64_t callback;  // the page's callback number
+  };
+  struct HeldReply {
+    std::string window;
+    std::string payload;
   };
 
   void answer(const std::string& window, std::uint64_t id, CommandResult r);
@@ -95,6 +103,9 @@ class Host {
   std::uint64_t next_listener_ = 1;
   // Bumped on every page reset so late replies to a replaced page are dropped; event loop thread only.
   std::map<std::string, std::uint64_t> generations_;
+  // Large replies until their page reads them or is reset; event loop thread only.
+  std::map<std::uint64_t, HeldReply> held_;
+  std::uint64_t next_held_ = 1;
 };
 
 // The application builder: plugins and the one command handler, then the context.

@@ -1,7 +1,9 @@
 #pragma once
 // The seam between the platform-independent shell and one platform's window and web view. An
 // implementation (Qt WebEngine or WebKitGTK) provides make_platform() and calls back into the Host.
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,25 +16,33 @@ namespace zelvora::shell {
 
 class Host;
 
+// What a dialog shows, decided once for both shells (shell/src/dialog.cpp); a shell only draws it.
 struct OpenOptions {
   bool multiple = false;
   bool directory = false;
   std::string title;
-  std::optional<std::string> default_path;
+  std::optional<std::string> folder;  // where the chooser starts
 };
 
 struct SaveOptions {
   std::string title;
-  std::optional<std::string> default_path;
+  std::optional<std::string> folder;  // where the chooser starts
+  std::string name;                   // proposed in the name field
 };
 
+enum class MessageKind { Info, Warning, Error };
+
 struct MessageOptions {
-  std::string text;
+  MessageKind kind = MessageKind::Info;
   std::string title;
-  std::string kind;  // "info", "warning" or "error"
-  // Both set: the box shows exactly these two buttons. Only ok: one button.
-  std::optional<std::string> ok_label;
-  std::optional<std::string> cancel_label;
+  std::string text;  // shown as plain text, never as markup
+  std::string ok;    // the affirmative button, or the only one
+  std::optional<std::string> cancel;
+  // A question's default is its safe answer: Enter does not throw anything away.
+  const std::string& default_label() const { return cancel ? *cancel : ok; }
+  // The label given back: ok's when that button was pressed; any other end of the box (the other
+  // button, Escape, closing it) counts as the cancel button, or as the only one.
+  const std::string& answer(bool ok_pressed) const { return ok_pressed || !cancel ? ok : *cancel; }
 };
 
 // A served file: status 200 with bytes, or 404 with a short text.
@@ -55,13 +65,16 @@ class Platform {
   virtual void post(std::function<void()> fn) = 0;
   // The following run on the event loop's thread only.
   virtual void eval(const std::string& window, const std::string& script) = 0;
+  // A reply of at least this many bytes is held for the page to read from the program's own address
+  // instead of being written into a script for eval; by default every reply goes by script.
+  virtual std::size_t held_reply_size() const { return std::numeric_limits<std::size_t>::max(); }
   virtual void destroy(const std::string& window) = 0;
   // An empty list is a cancelled dialog.
   virtual void open_dialog(const std::string& window, const OpenOptions& options,
                            std::function<void(std::vector<std::string>)> done) = 0;
   virtual void save_dialog(const std::string& window, const SaveOptions& options,
                            std::function<void(std::optional<std::string>)> done) = 0;
-  // Gives the label of the pressed button.
+  // Gives options.answer() for the way the box ended.
   virtual void message_dialog(const std::string& window, const MessageOptions& options,
                               std::function<void(std::string)> done) = 0;
 };
