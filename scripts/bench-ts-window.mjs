@@ -1,7 +1,8 @@
 // The real window: page start-up to the first painted editor, the page script's size before and
 // after Brotli, tsDiagnostics per call on 1,000 and 5,000 lines after a one-character edit, and a
 // key pressed while the check that follows an edit runs: from the key sent to the frame painted
-// after it (the program's and this script's wall clocks are the machine's one clock).
+// after it, and to its keydown (the program's and this script's wall clocks are the machine's one
+// clock).
 // Usage (under a display): node bench-ts-window.mjs SHELL APP_BINARY TOOLS_DIR WEB_DIST_DIR
 import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -57,15 +58,20 @@ async function openFixture(drv, lines) {
   await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(args[0], args[0]); return true;`, middle);
 }
 
-// Milliseconds from the key sent to the frame painted after its keydown.
+// Milliseconds from the key sent to the frame painted after its keydown, and to the keydown itself:
+// what the key waited for before the page took it (a check running) apart from the editor's work.
 async function keyToFrame(drv, key) {
   await drv.evaluate(`window.__painted = new Promise((resolve) => {
-      window.addEventListener("keydown", () => requestAnimationFrame(() => setTimeout(() => resolve(Date.now()), 0)), { once: true, capture: true });
+      window.addEventListener("keydown", () => {
+        const down = Date.now();
+        requestAnimationFrame(() => setTimeout(() => resolve([down, Date.now()]), 0));
+      }, { once: true, capture: true });
     });
     return true;`);
   const sent = Date.now();
   await drv.press(key);
-  return (await drv.evaluate("return await window.__painted")) - sent;
+  const [down, painted] = await drv.evaluate("return await window.__painted");
+  return { frame: painted - sent, keydown: down - sent };
 }
 
 // A key typed with no check running, then a second one `after` ms after the first one's frame:
@@ -77,6 +83,27 @@ async function keyDuringCheck(drv, after) {
   // Let the check of this edit end before the next sample.
   await sleep(1500);
   return { idle, during };
+}
+
+// The longest the page held its thread in the 1.5 s after a key's frame, the first stage and its
+// check among it: measured by a chain of zero-delay timers, each gap the wait a key would have had.
+async function longestHold(drv) {
+  await keyToFrame(drv, "c");
+  const gaps = await drv.evaluate(`return await new Promise((resolve) => {
+      const end = performance.now() + 1500;
+      let last = performance.now();
+      let most = 0;
+      const tick = () => {
+        const t = performance.now();
+        most = Math.max(most, t - last);
+        last = t;
+        if (t < end) setTimeout(tick, 0);
+        else resolve(Math.round(most));
+      };
+      setTimeout(tick, 0);
+    });`);
+  await sleep(500);
+  return gaps;
 }
 
 const stats = (list) => {
@@ -94,7 +121,11 @@ for (const lines of [1000, 5000]) {
   const first = await keyDuringCheck(drv, 60);
   const later = [];
   for (let i = 0; i < 16; i++) later.push(await keyDuringCheck(drv, [30, 60, 100, 160][i % 4]));
-  console.log(`key during the check, ${lines} lines (${shell} window): first check of the page ${first.during} ms; later checks ${stats(later.map((x) => x.during))}`);
-  console.log(`key with no check running, ${lines} lines (${shell} window): ${stats(later.map((x) => x.idle))}`);
+  console.log(`key during the check, ${lines} lines (${shell} window): first check of the page ${first.during.frame} ms; later checks ${stats(later.map((x) => x.during.frame))}`);
+  console.log(`key with no check running, ${lines} lines (${shell} window): ${stats(later.map((x) => x.idle.frame))}`);
+  console.log(`  of which before the page took the key: during the check ${stats(later.map((x) => x.during.keydown))}; with no check ${stats(later.map((x) => x.idle.keydown))}`);
+  const holds = [];
+  for (let i = 0; i < 8; i++) holds.push(await longestHold(drv));
+  console.log(`longest task in the 1.5 s after an edit, ${lines} lines (${shell} window): ${stats(holds)}`);
   await drv.stop();
 }

@@ -1,7 +1,8 @@
 import ts from "typescript";
 import type { Diagnostic } from "../../editor/types";
+import { steppedCheck } from "./check-steps";
 import { isTsLanguageId } from "./language";
-import { setVirtualFile, tsService, tsVirtualFile, tsYield, virtualSourceFile } from "./service";
+import { setVirtualFile, tsService, tsVirtualFile, virtualSourceFile } from "./service";
 
 /**
  * Texts longer than this get no in-page check: about where the backend's parse of a TypeScript
@@ -53,11 +54,13 @@ function standsAlone(sf: ts.SourceFile, code: number, start: number): boolean {
 export function tsDiagnostics(id: unknown, text: string): Diagnostic[] {
   if (!isTsLanguageId(id) || text.length > TS_CHECK_MAX_CHARS) return [];
   setVirtualFile(id, text);
+  return virtualFileFindings(text);
+}
+
+/** The findings for the virtual file, which holds `text`. */
+function virtualFileFindings(text: string): Diagnostic[] {
   const name = tsVirtualFile.name;
-  const syntactic = tsService.getSyntacticDiagnostics(name);
-  // The compiler asks the token only once its checker is at work: ask between the two as well.
-  if (tsYield.toInput && tsYield.pending()) throw new ts.OperationCanceledException();
-  const found = [...syntactic, ...tsService.getSemanticDiagnostics(name)];
+  const found = [...tsService.getSyntacticDiagnostics(name), ...tsService.getSemanticDiagnostics(name)];
   const sf = virtualSourceFile();
   const out: Diagnostic[] = [];
   if (!sf) return out;
@@ -80,18 +83,11 @@ export function tsDiagnostics(id: unknown, text: string): Diagnostic[] {
 }
 
 /**
- * The check as the analysis runs it: it gives way to a key the user presses meanwhile, and is then
- * null (no findings yet), to be run again at the next pause.
+ * The check as the analysis runs it: in short steps that give way to a key the user presses
+ * meanwhile. It is then null (no findings yet), and asked again at the next pause it goes on where
+ * it stopped.
  */
 export function tsDiagnosticsYielding(id: unknown, text: string): Diagnostic[] | null {
-  if (tsYield.pending()) return null;
-  tsYield.toInput = true;
-  try {
-    return tsDiagnostics(id, text);
-  } catch (err) {
-    if (err instanceof ts.OperationCanceledException) return null;
-    throw err;
-  } finally {
-    tsYield.toInput = false;
-  }
+  if (!isTsLanguageId(id) || text.length > TS_CHECK_MAX_CHARS) return [];
+  return steppedCheck(id, text, () => virtualFileFindings(text));
 }

@@ -1,11 +1,12 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import ts from "typescript";
-import { beforeAll, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { TS_CHECK_MAX_CHARS, tsDiagnostics, tsDiagnosticsYielding } from "./diagnostics";
 import { tsLibFiles } from "./lib-files";
 import { tsOrganizeImports } from "./organize-imports";
-import { parseLibraryFile, tsLibraryClosure, tsService, tsServiceHost, tsVirtualFile, tsYield } from "./service";
+import { checkPacing, pageCheckPacing } from "./check-steps";
+import { parseLibraryFile, tsLibraryClosure, tsService, tsServiceHost, tsVirtualFile } from "./service";
 import { tsFixture } from "../../test/bench/ts-bench.mjs";
 
 // The first call parses the library declarations: seconds on a loaded machine.
@@ -107,34 +108,30 @@ describe("the check as the analysis runs it", { timeout: 60_000 }, () => {
   const text = tsFixture(200).replace("return out;", "return out.size();");
   const wanted = () => tsDiagnostics("typescript", text);
 
+  const pending = (fn: () => boolean) => {
+    checkPacing.current = { ...pageCheckPacing(), sliceMs: null, pending: fn };
+  };
+  afterEach(() => void (checkPacing.current = pageCheckPacing()));
+
   it("is cut short when input is pending during it, and gives the full findings when run again", () => {
     const full = wanted();
     expect(full.length).toBe(1);
     let asked = 0;
-    tsYield.pending = () => ++asked > 3;
-    try {
-      // A new version of the text, as after the key that came.
-      expect(tsDiagnosticsYielding("typescript", text + " ")).toBeNull();
-      expect(asked).toBeGreaterThan(3);
-      expect(tsYield.toInput).toBe(false);
-      tsYield.pending = () => false;
-      expect(tsDiagnosticsYielding("typescript", text)).toEqual(full);
-    } finally {
-      tsYield.pending = () => false;
-    }
+    pending(() => ++asked > 3);
+    // A new version of the text, as after the key that came.
+    expect(tsDiagnosticsYielding("typescript", text + " ")).toBeNull();
+    expect(asked).toBe(4);
+    pending(() => false);
+    expect(tsDiagnosticsYielding("typescript", text)).toEqual(full);
   });
 
   it("does not start while input is pending, and other callers are never cut short", () => {
-    tsYield.pending = () => true;
-    try {
-      const v = tsVirtualFile.version;
-      expect(tsDiagnosticsYielding("typescript", text)).toBeNull();
-      expect(tsVirtualFile.version).toBe(v);
-      expect(tsDiagnostics("typescript", text).length).toBe(1);
-      expect(tsOrganizeImports("typescript", 'import { a } from "x";\nexport {};\n')?.applied).toBe(1);
-    } finally {
-      tsYield.pending = () => false;
-    }
+    pending(() => true);
+    const v = tsVirtualFile.version;
+    expect(tsDiagnosticsYielding("typescript", text + "  ")).toBeNull();
+    expect(tsVirtualFile.version).toBe(v);
+    expect(tsDiagnostics("typescript", text).length).toBe(1);
+    expect(tsOrganizeImports("typescript", 'import { a } from "x";\nexport {};\n')?.applied).toBe(1);
   });
 
   it("gives nothing for a text over the size limit, leaving the virtual file alone", () => {

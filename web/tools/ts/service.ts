@@ -1,9 +1,9 @@
 /**
  * One TypeScript language service for the whole page, over a single virtual file that holds the
  * text being looked at and the library declarations served from memory. It runs on the page's
- * thread: the window's policy refuses workers made from blobs. So a check gives way to a key the
- * user presses (where the engine tells of pending input), and the library files are parsed while
- * the page is idle after start-up rather than at the first key.
+ * thread: the window's policy refuses workers made from blobs. So a check runs in short steps that
+ * give way to the user's keys, and the library files are parsed while the page is idle after
+ * start-up rather than at the first key.
  */
 import ts from "typescript";
 import { tsVirtualFileName, type TsLanguageId } from "./language";
@@ -67,18 +67,17 @@ interface InputScheduling {
   isInputPending?: () => boolean;
 }
 
+const scheduling = () => (globalThis as { navigator?: { scheduling?: InputScheduling } }).navigator?.scheduling;
+
 /** Whether the user pressed a key (or clicked) that the page has not handled yet; false where unknown. */
 export function inputPending(): boolean {
-  const nav = (globalThis as { navigator?: { scheduling?: InputScheduling } }).navigator;
-  return nav?.scheduling?.isInputPending?.() ?? false;
+  return scheduling()?.isInputPending?.() ?? false;
 }
 
-/** While set, the service stops its work when input is pending (it throws its cancellation). */
-export const tsYield = { toInput: false, pending: inputPending };
-
-const cancellation: ts.HostCancellationToken = {
-  isCancellationRequested: () => tsYield.toInput && tsYield.pending(),
-};
+/** Whether the engine tells of pending input at all (the WebKit engine does not). */
+export function inputPendingKnown(): boolean {
+  return typeof scheduling()?.isInputPending === "function";
+}
 
 export const tsServiceHost: ts.LanguageServiceHost = {
   getScriptFileNames: () => [tsVirtualFile.name],
@@ -96,7 +95,6 @@ export const tsServiceHost: ts.LanguageServiceHost = {
   readDirectory: () => [],
   directoryExists: () => true,
   getDirectories: () => [],
-  getCancellationToken: () => cancellation,
 };
 
 // Rooted where the host's folder is, so that a library file parsed ahead of time is the one the
@@ -124,6 +122,24 @@ export function tsLibraryClosure(): string[] {
 export function parseLibraryFile(name: string): ts.SourceFile | undefined {
   const text = libText(name);
   return text === undefined ? undefined : registry.acquireDocument(name, tsCompilerOptions, ts.ScriptSnapshot.fromString(text), "1");
+}
+
+// The compiler's binder is not part of its declared interface; without it the program binds a file
+// when its checker is made, as it always does.
+const binder = ts as unknown as { bindSourceFile?: (file: ts.SourceFile, options: ts.CompilerOptions) => void };
+
+/** Binds a parsed file as the program's checker would; a file bound once is not bound again. */
+export function bindFile(file: ts.SourceFile): void {
+  binder.bindSourceFile?.(file, tsCompilerOptions);
+}
+
+/**
+ * Parses the virtual file's current text into the registry ahead of the program, which then takes
+ * that parse as it is: the parse and the making of the program can run as separate steps.
+ */
+export function parseVirtualFile(): ts.SourceFile {
+  const snapshot = tsServiceHost.getScriptSnapshot(tsVirtualFile.name)!;
+  return registry.updateDocument(tsVirtualFile.name, tsServiceHost, snapshot, String(tsVirtualFile.version));
 }
 
 /** The program's source file of the virtual file, when there is one. */

@@ -5,13 +5,14 @@ const state = { pending: false, cut: 0, version: 0 };
 
 vi.mock("./service", () => ({
   tsLibraryClosure: () => ["lib.a.d.ts", "lib.b.d.ts"],
-  parseLibraryFile: (name: string) => void calls.push(name),
+  parseLibraryFile: (name: string) => (calls.push(name), { name }),
+  bindFile: (file: { name: string }) => void calls.push(`bind ${file.name}`),
   tsVirtualFile: {
     get version() {
       return state.version;
     },
   },
-  tsYield: { pending: () => state.pending },
+  inputPending: () => state.pending,
 }));
 vi.mock("./diagnostics", () => ({
   tsDiagnosticsYielding: (_id: string, text: string) => {
@@ -35,14 +36,16 @@ beforeEach(() => {
 });
 
 describe("the service warmed up while the page is idle", () => {
-  it("parses one library file per idle period, then checks an empty text once", () => {
+  it("parses and binds one library file per idle period, then checks an empty text once", () => {
     const q = idleQueue();
     warmUpTsService(q.idle);
     expect(calls).toEqual([]);
     q.run();
     expect(calls).toEqual(["lib.a.d.ts"]);
+    q.run();
+    expect(calls).toEqual(["lib.a.d.ts", "bind lib.a.d.ts"]);
     while (q.size()) q.run();
-    expect(calls).toEqual(["lib.a.d.ts", "lib.b.d.ts", 'check ""']);
+    expect(calls).toEqual(["lib.a.d.ts", "bind lib.a.d.ts", "lib.b.d.ts", "bind lib.b.d.ts", 'check ""']);
   });
 
   it("waits while input is pending, and checks again when its check was cut short", () => {
@@ -55,7 +58,7 @@ describe("the service warmed up while the page is idle", () => {
     state.pending = false;
     state.cut = 1;
     while (q.size()) q.run();
-    expect(calls).toEqual(["lib.a.d.ts", "lib.b.d.ts", 'check ""', 'check ""']);
+    expect(calls).toEqual(["lib.a.d.ts", "bind lib.a.d.ts", "lib.b.d.ts", "bind lib.b.d.ts", 'check ""', 'check ""']);
   });
 
   it("checks nothing once the user's text has been checked", () => {
@@ -64,6 +67,6 @@ describe("the service warmed up while the page is idle", () => {
     q.run();
     state.version = 5;
     while (q.size()) q.run();
-    expect(calls).toEqual(["lib.a.d.ts", "lib.b.d.ts"]);
+    expect(calls).toEqual(["lib.a.d.ts", "bind lib.a.d.ts", "lib.b.d.ts", "bind lib.b.d.ts"]);
   });
 });

@@ -1,10 +1,11 @@
 /**
- * The library files are parsed while the page is idle after start-up, one file per idle period and
- * none while input waits, then one check of an empty text binds them: the first check after a key
- * then no longer waits for them.
+ * The library files are parsed and bound while the page is idle after start-up, one file and one
+ * step per idle period and none while input waits, then one check of an empty text makes the first
+ * program over them: the first check after a key then no longer waits for them.
  */
+import type ts from "typescript";
 import { tsDiagnosticsYielding } from "./diagnostics";
-import { parseLibraryFile, tsLibraryClosure, tsVirtualFile, tsYield } from "./service";
+import { bindFile, inputPending, parseLibraryFile, tsLibraryClosure, tsVirtualFile } from "./service";
 
 export type Idle = (fn: () => void) => void;
 
@@ -14,16 +15,23 @@ const whenIdle: Idle = (fn) => {
 };
 
 export function warmUpTsService(idle: Idle = whenIdle): void {
-  const names = tsLibraryClosure();
+  const work: (() => void)[] = [];
+  for (const name of tsLibraryClosure()) {
+    let file: ts.SourceFile | undefined;
+    work.push(
+      () => void (file = parseLibraryFile(name)),
+      () => file && bindFile(file),
+    );
+  }
   let next = 0;
   let ours = tsVirtualFile.version;
   const step = () => {
-    if (tsYield.pending()) return idle(step);
-    if (next < names.length) {
-      parseLibraryFile(names[next++]);
+    if (inputPending()) return idle(step);
+    if (next < work.length) {
+      work[next++]();
       return idle(step);
     }
-    // A check of the user's text has done the binding already.
+    // A check of the user's text has made the program already.
     if (tsVirtualFile.version !== ours) return;
     const found = tsDiagnosticsYielding("typescript", "");
     ours = tsVirtualFile.version;

@@ -1,0 +1,157 @@
+/**
+ * The in-page check in short steps that keep their work from one to the next: the parse of the
+ * edited text, its binding, the program, then the checker over one statement or member at a time
+ * (the checker marks what it has checked, and the whole-file request at the end checks only the
+ * rest). A step is never cut inside: a cancelled checker is dropped by the compiler, and with it
+ * all the work done. So the page gets a turn between any two steps, and a check cut short by a key
+ * goes on where it stopped when it is asked for again.
+ */
+import ts from "typescript";
+import type { Diagnostic } from "../../editor/types";
+import type { TsLanguageId } from "./language";
+import { bindFile, inputPending, inputPendingKnown, parseVirtualFile, setVirtualFile, tsService, tsVirtualFile } from "./service";
+
+/** A statement or member longer than this is checked piece by piece inside before as a whole. */
+export const checkPieceSize = { chars: 2000 };
+
+/** The nodes the checker takes one at a time, in order; a long node's inner statements and members come first. */
+export function checkPieces(file: ts.SourceFile, maxChars = checkPieceSize.chars): ts.Node[] {
+  const out: ts.Node[] = [];
+  const add = (node: ts.Node) => {
+    if (node.end - node.pos > maxChars) within(node);
+    out.push(node);
+  };
+  // Only statements and class members: the checker can take those alone.
+  const within = (node: ts.Node): void => {
+    if (ts.isBlock(node) || ts.isModuleBlock(node) || ts.isCaseClause(node) || ts.isDefaultClause(node)) node.statements.forEach(add);
+    else if (ts.isClassLike(node)) node.members.forEach(add);
+    else ts.forEachChild(node, within);
+  };
+  file.statements.forEach(add);
+  return out;
+}
+
+/** When the check gives the page its turn. Replaced whole by tests. */
+export interface CheckPacing {
+  /** Input waits for the page: no further step now. */
+  pending(): boolean;
+  /** Where the engine cannot tell of pending input: steps run this many ms, then go on in a later task. */
+  sliceMs: number | null;
+  now(): number;
+  later(fn: () => void): void;
+  /** How many keys and clicks the page has seen: a check going on by itself stops after one. */
+  inputs(): number;
+}
+
+let inputCount = 0;
+let counting = false;
+
+function countInputs(): number {
+  if (!counting && typeof window !== "undefined") {
+    counting = true;
+    const seen = () => void (inputCount += 1);
+    for (const type of ["keydown", "pointerdown", "wheel"]) window.addEventListener(type, seen, { capture: true, passive: true });
+  }
+  return inputCount;
+}
+
+export const pageCheckPacing = (): CheckPacing => ({
+  pending: inputPending,
+  sliceMs: inputPendingKnown() ? null : 8,
+  now: () => performance.now(),
+  later: (fn) => void setTimeout(fn, 0),
+  inputs: countInputs,
+});
+
+export const checkPacing: { current: CheckPacing } = { current: pageCheckPacing() };
+
+// The compiler's check of chosen nodes is not part of its declared interface; without it the
+// whole-file request at the end does all the checking in one step.
+interface NodeChecker {
+  getDiagnostics?(file: ts.SourceFile, token: undefined, nodes: readonly ts.Node[]): unknown;
+}
+
+interface Job {
+  id: TsLanguageId;
+  text: string;
+  finish: () => Diagnostic[];
+  /** The virtual file's version the steps work on, once they started. */
+  version: number | null;
+  steps: Generator<void, Diagnostic[], void>;
+  found: Diagnostic[] | null;
+}
+
+function* checkSteps(job: Job): Generator<void, Diagnostic[], void> {
+  setVirtualFile(job.id, job.text);
+  job.version = tsVirtualFile.version;
+  const parsed = parseVirtualFile();
+  yield;
+  bindFile(parsed);
+  yield;
+  const program = tsService.getProgram();
+  const file = program?.getSourceFile(tsVirtualFile.name);
+  const checker = program?.getTypeChecker() as NodeChecker | undefined;
+  if (file && checker?.getDiagnostics) {
+    for (const node of checkPieces(file)) {
+      yield;
+      checker.getDiagnostics(file, undefined, [node]);
+    }
+  }
+  yield;
+  return job.finish();
+}
+
+let job: Job | null = null;
+
+function restart(j: Job): void {
+  j.version = null;
+  j.steps = checkSteps(j);
+}
+
+/** Steps until the check is done, input waits or the slice is over; null while not done. */
+function advance(j: Job): Diagnostic[] | null {
+  if (j.found) return j.found;
+  const pace = checkPacing.current;
+  const start = pace.now();
+  for (;;) {
+    if (pace.pending()) return null;
+    // Another caller pointed the service at another text: the work so far is of no use.
+    if (j.version !== null && j.version !== tsVirtualFile.version) restart(j);
+    let step: IteratorResult<void, Diagnostic[]>;
+    try {
+      step = j.steps.next();
+    } catch (err) {
+      if (job === j) job = null;
+      throw err;
+    }
+    if (step.done) {
+      j.found = step.value;
+      return j.found;
+    }
+    if (pace.sliceMs !== null && pace.now() - start >= pace.sliceMs) {
+      const inputs = pace.inputs();
+      pace.later(() => {
+        if (job !== j || pace.inputs() !== inputs) return;
+        try {
+          advance(j);
+        } catch {
+          // The next request starts the check again and reports what fails.
+        }
+      });
+      return null;
+    }
+  }
+}
+
+/**
+ * The findings `finish` gives once every step has run over the text; null while a step is still to
+ * run. Asked again for the same text, it goes on where it stopped, or gives the findings it has.
+ */
+export function steppedCheck(id: TsLanguageId, text: string, finish: () => Diagnostic[]): Diagnostic[] | null {
+  if (!job || job.id !== id || job.text !== text) {
+    const j = { id, text, finish, version: null, found: null } as Job;
+    restart(j);
+    job = j;
+  }
+  return advance(job);
+}
