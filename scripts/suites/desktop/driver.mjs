@@ -155,13 +155,21 @@ export class Driver {
    */
   async lost() {
     if (!this.running()) return "the program ended";
-    try {
-      // A page whose React tree failed still answers, but has nothing drawn to go on with.
-      const r = await withLimit(this.evaluate(`return document.getElementById("root")?.childElementCount ? 1 : "nothing drawn"`),
-        scaled(30000), "the page gave no answer for a while");
-      return r === 1 ? null : r === "nothing drawn" ? "the page failed and drew nothing" : `the page answered ${JSON.stringify(r)}`;
-    } catch (e) {
-      return e.message;
+    // A page whose React tree failed still answers, but has nothing drawn to go on with; one that
+    // has just started may not have drawn yet, so it gets a while.
+    const end = Date.now() + scaled(15000);
+    for (;;) {
+      let r;
+      try {
+        r = await withLimit(this.evaluate(`return document.getElementById("root")?.childElementCount ? 1 : "nothing drawn"`),
+          scaled(30000), "the page gave no answer for a while");
+      } catch (e) {
+        return e.message;
+      }
+      if (r === 1) return null;
+      if (r !== "nothing drawn") return `the page answered ${JSON.stringify(r)}`;
+      if (Date.now() > end) return "the page failed and drew nothing";
+      await sleep(250);
     }
   }
 
