@@ -70,8 +70,8 @@ export function App() {
   const tabEdits = {
     latestTabs: docs.latestTabs,
     latestActiveId: docs.latestActiveId,
-    caret: () => ed.caretRef.current,
-    commitEditTo: ed.commitEditTo,
+    caret: () => ed.edits.caretRef.current,
+    commitEditTo: ed.edits.commitEditTo,
     updateTab: docs.updateTab,
     showToast,
   };
@@ -80,8 +80,8 @@ export function App() {
 
   const convert = useConvert({
     tab: docs.activeTab,
-    selection: ed.selection,
-    commitEdit: ed.commitEdit,
+    selection: ed.cursors.selection,
+    commitEdit: ed.edits.commitEdit,
     showToast,
     openUntitled: (text) => docs.addTab(untitledTab(nextUntitledName(), text, true)),
   });
@@ -97,14 +97,14 @@ export function App() {
   });
 
   const assist = useAssistSettings({ inDesktopShell, showToast });
-  const assistHost = { inDesktopShell, selection: ed.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig, showToast };
+  const assistHost = { inDesktopShell, selection: ed.cursors.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig, showToast };
   const explain = useExplain(assistHost);
   const edit = useEditSession({
     ...assistHost,
     findTab: (id) => docs.latestTabs.current.find((t) => t.id === id),
     shownDiagnostics: joinDiagnostics,
     commitEditTo: (id, before, text, caret) =>
-      ed.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.caretRef.current : 0 }, text, true, caret),
+      ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caretRef.current : 0 }, text, true, caret),
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
@@ -125,7 +125,7 @@ export function App() {
     toggleDock: dock.toggleDock,
     openPath: (path: string) => void docs.openPath(path).catch((err) => showToast(`Open failed — ${errorText(err)}`)),
     openFolder: () => void docs.openFolder(),
-    revealLine: ed.revealLine,
+    revealLine: ed.edits.revealLine,
   });
   const addPack = useMemo(
     () => absentPack && { name: absentPack.name, onAdd: () => frame.addPack(absentPack.id) },
@@ -151,27 +151,27 @@ export function App() {
       fixOnSave: view.fixOnSave,
       toggleStyleLint: view.toggleStyleLint,
       styleLint: view.styleLint,
-      openFind: ed.openFind,
+      openFind: ed.find.open,
       openConvert: convert.openConvert,
       convert: convert.runConversion,
-      undo: ed.doUndo,
-      redo: ed.doRedo,
-      selectAllOccurrences: ed.selectAllOccurrences,
+      undo: ed.edits.undo,
+      redo: ed.edits.redo,
+      selectAllOccurrences: ed.cursors.selectAllOccurrences,
       openLangPacks: langPacks.openLangPacks,
       explain: explain.explainCode,
       fix: assistActions.fix,
       rewrite: assistActions.edit,
       openAssistSettings: assist.openAssistSettings,
       openLintSettings: lint.openLintSettings,
-      gotoLine: ed.gotoLine,
+      gotoLine: ed.goto.open,
       toggleWrap: view.toggleWrap,
       zoomIn: view.zoomIn,
       zoomOut: view.zoomOut,
       zoomReset: view.zoomReset,
     },
     {
-      findNext: ed.findNext,
-      findPrev: ed.findPrev,
+      findNext: ed.find.next,
+      findPrev: ed.find.prev,
       zoomBy: view.zoomBy,
       switchTab: (index) => activate(tabIdAt(docs.latestTabs.current, index)),
       cycleTab: (step) => activate(cycledTabId(docs.latestTabs.current, docs.latestActiveId.current, step)),
@@ -187,7 +187,7 @@ export function App() {
     activate: docs.setActiveId,
     tabs: () => docs.latestTabs.current,
     activeId: () => docs.latestActiveId.current,
-    undo: ed.doUndo,
+    undo: ed.edits.undo,
     tsDiagnostics,
     theme: view.onTheme,
     openLangPacks: langPacks.openLangPacks,
