@@ -16,6 +16,7 @@ import { cycledTabId, tabIdAt } from "./commands/shortcuts";
 import { useCommands } from "./commands/useCommands";
 import { apiLintConfig, apiSetLintConfig } from "./api";
 import { useOutline } from "./dock/useOutline";
+import { anyPanelOpen, Panels, type PanelEntry } from "./panels";
 import { SideDock } from "./dock/SideDock";
 import { ActivityRail } from "./frame/ActivityRail";
 import { OptionsBar } from "./frame/OptionsBar";
@@ -178,6 +179,53 @@ export function App() {
     },
   );
 
+  const panels: PanelEntry[] = [
+    { id: "convert", place: "main", open: convert.convertOpen, render: () => <ConvertPanel {...convert.panelProps} /> },
+    { id: "palette", place: "top", open: paletteOpen, render: () => <CommandPalette commands={commands} onClose={closePalette} /> },
+    {
+      id: "lang-packs",
+      place: "top",
+      open: langPacks.langPacksOpen,
+      render: () => (
+        <LanguagePackagesPanel
+          installed={packs.installedPacks}
+          onToggle={langPacks.setPackInstalled}
+          onClose={langPacks.closeLangPacks}
+        />
+      ),
+    },
+    {
+      id: "lint-settings",
+      place: "top",
+      open: lint.lintSettings !== null,
+      render: () =>
+        lint.lintSettings && (
+          <LintSettingsPanel
+            config={lint.lintSettings}
+            styleLint={view.styleLint}
+            onToggleStyleLint={view.toggleStyleLint}
+            onSave={lint.saveLintSettings}
+            onClose={lint.closeLintSettings}
+          />
+        ),
+    },
+    {
+      id: "assist-settings",
+      place: "top",
+      open: assist.assistSettingsOpen,
+      render: () => (
+        <AssistSettingsPanel config={assist.assistConfig} onSave={assist.saveAssistConfig} onClose={assist.closeAssistSettings} />
+      ),
+    },
+    { id: "explain", place: "top", open: explain.explainPopup.open, render: () => <ExplainPopup {...explain.explainProps} /> },
+    {
+      id: "assist-edit",
+      place: "top",
+      open: edit.editSession !== null,
+      render: () => edit.editSession && <AssistEditDialog state={edit.editSession} {...edit.editProps} />,
+    },
+  ];
+
   useTestHooks({
     openPath: docs.openPath,
     openFolder: dock.showFolder,
@@ -248,41 +296,12 @@ export function App() {
           lineH={view.lineHeight}
           wrap={view.wordWrap}
           assistActions={assistActions}
-          panelsOpen={
-            paletteOpen ||
-            convert.convertOpen ||
-            langPacks.langPacksOpen ||
-            lint.lintSettings !== null ||
-            assist.assistSettingsOpen ||
-            explain.explainPopup.open ||
-            edit.editSession !== null
-          }
+          panelsOpen={anyPanelOpen(panels)}
         />
-        {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
+        <Panels panels={panels} place="main" />
       </div>
       <StatusBar tab={head} theme={view.theme} />
-      {paletteOpen && <CommandPalette commands={commands} onClose={closePalette} />}
-      {langPacks.langPacksOpen && (
-        <LanguagePackagesPanel
-          installed={packs.installedPacks}
-          onToggle={langPacks.setPackInstalled}
-          onClose={langPacks.closeLangPacks}
-        />
-      )}
-      {lint.lintSettings && (
-        <LintSettingsPanel
-          config={lint.lintSettings}
-          styleLint={view.styleLint}
-          onToggleStyleLint={view.toggleStyleLint}
-          onSave={lint.saveLintSettings}
-          onClose={lint.closeLintSettings}
-        />
-      )}
-      {assist.assistSettingsOpen && (
-        <AssistSettingsPanel config={assist.assistConfig} onSave={assist.saveAssistConfig} onClose={assist.closeAssistSettings} />
-      )}
-      {explain.explainPopup.open && <ExplainPopup {...explain.explainProps} />}
-      {edit.editSession && <AssistEditDialog state={edit.editSession} {...edit.editProps} />}
+      <Panels panels={panels} place="top" />
       {toastText !== null && <div className="toast">{toastText}</div>}
     </div>
   );
