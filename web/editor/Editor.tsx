@@ -5,13 +5,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type React from "react";
 import { HighlightLine, LineNumber, Spacer, SquiggleLine } from "./layers";
-import {
-  bubblePosition,
-  movedPastThreshold,
-  offsetToPointIn,
-  pointToOffsetIn,
-  type AreaGeometry,
-} from "./pointer-geometry";
+import type { AreaGeometry } from "./pointer-geometry";
 import {
   buildRowPrefix,
   computeLineStarts,
@@ -33,7 +27,9 @@ import {
   type RowWindow,
 } from "./rows";
 import { clipPieces, cursorPieces, diagnosticsByLine, matchPieces, type Piece } from "./segments";
+import { SelectionBubble, useSelectionBubble } from "./SelectionBubble";
 import type { AssistActions, CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
+import { usePointerDrag } from "./usePointerDrag";
 import "./editor.css";
 
 export interface LineRequest {
@@ -79,20 +75,6 @@ export interface EditorProps {
 
 const UNMEASURED_CHAR_W = 8;
 
-interface Point {
-  x: number;
-  y: number;
-}
-
-interface DragRecord {
-  start: number;
-  end: number;
-  moved: boolean;
-  pressX: number;
-  pressY: number;
-  cancelled: boolean;
-}
-
 function renderPieces(pieces: Piece[], markCls: (cls: string) => boolean) {
   return pieces.map((p, i) => {
     if (!p.cls) return <span key={i}>{p.text}</span>;
@@ -129,10 +111,7 @@ export function Editor(props: EditorProps) {
   // Where the drawn columns of an over-long unwrapped line are centred: the text area's scrollLeft
   // and width when they were last taken.
   const [colView, setColView] = useState({ left: 0, width: 0 });
-  const [bubble, setBubble] = useState<Point | null>(null);
-  const [dropCaret, setDropCaret] = useState<Point | null>(null);
-  const dragRef = useRef<DragRecord | null>(null);
-  const altAnchor = useRef(0);
+  // A press on the text area is held: the selection bubble waits for its release.
   const pointerDown = useRef(false);
   const lastViewport = useRef<ViewportReport | null>(null);
 
@@ -161,8 +140,8 @@ export function Editor(props: EditorProps) {
   const win = useMemo(() => computeRenderWindow(n, prefix, rowWindow, h), [n, prefix, rowWindow, h]);
 
   // Everything the event handlers and effects read, as of the latest render.
-  const live = useRef({ props, text, starts, prefix, C, h, w, n, multi, bubble });
-  live.current = { props, text, starts, prefix, C, h, w, n, multi, bubble };
+  const live = useRef({ props, text, starts, prefix, C, h, w, n, multi });
+  live.current = { props, text, starts, prefix, C, h, w, n, multi };
 
   const geometry = useCallback((): AreaGeometry | null => {
     const ta = taRef.current;
@@ -198,16 +177,8 @@ export function Editor(props: EditorProps) {
     p.onViewport?.(v);
   }, []);
 
-  const updateBubble = useCallback(() => {
-    const ta = taRef.current;
-    const { props: p, text: t, starts: ls, prefix: pf, C: cols, multi: m } = live.current;
-    if (!ta || !p.assistActions || p.bubbleSuppressed || m || pointerDown.current || ta.selectionStart === ta.selectionEnd) {
-      setBubble(null);
-      return;
-    }
-    const g = geometry()!;
-    setBubble(bubblePosition(rowColAt(t, ls, pf, cols, ta.selectionStart), g));
-  }, [geometry]);
+  const bubble = useSelectionBubble(taRef, live, geometry, pointerDown, props.bubbleSuppressed, multi);
+  const { update: updateBubble, followScroll: bubbleFollowScroll } = bubble;
 
   // React's onSelect misses selections set from code, so the requests report theirs here too.
   const reportSelection = useCallback(() => {
@@ -231,8 +202,8 @@ export function Editor(props: EditorProps) {
     const width = ta.clientWidth;
     setColView((cur) => (Math.abs(cur.left - left) * 2 > width || cur.width !== width ? { left, width } : cur));
     reportViewport(row, rows);
-    if (live.current.bubble) updateBubble();
-  }, [applyOffsets, reportViewport, updateBubble]);
+    bubbleFollowScroll();
+  }, [applyOffsets, reportViewport, bubbleFollowScroll]);
 
   const scrollOffsetIntoView = useCallback(
     (o: number) => {
@@ -384,100 +355,16 @@ export function Editor(props: EditorProps) {
     if (m) scrollOffsetIntoView(m.start);
   }, [matches, activeMatch, scrollOffsetIntoView]);
 
-  useEffect(() => {
-    if (props.bubbleSuppressed) setBubble(null);
-  }, [props.bubbleSuppressed]);
-
-  useEffect(() => {
-    if (multi) setBubble(null);
-  }, [multi]);
-
-  const pointToOffset = useCallback(
-    (x: number, y: number) => {
-      const ta = taRef.current;
-      const g = geometry();
-      if (!ta || !g) return 0;
-      const rect = ta.getBoundingClientRect();
-      return pointToOffsetIn(live.current.starts, x - rect.left, y - rect.top, g);
-    },
-    [geometry],
-  );
-
-  const offsetToPoint = useCallback(
-    (o: number): Point => {
-      const g = geometry();
-      return g ? offsetToPointIn(live.current.starts, o, g) : { x: 0, y: 0 };
-    },
-    [geometry],
-  );
-
-  const startDrag = (ta: HTMLTextAreaElement, s: number, e: number, pressX: number, pressY: number) => {
-    const drag: DragRecord = { start: s, end: e, moved: false, pressX, pressY, cancelled: false };
-    dragRef.current = drag;
-    ta.focus();
-    setBubble(null);
-    const onMove = (ev: PointerEvent) => {
-      if (drag.cancelled) return;
-      if (!drag.moved && movedPastThreshold(ev.clientX - drag.pressX, ev.clientY - drag.pressY)) drag.moved = true;
-      if (drag.moved) setDropCaret(offsetToPoint(pointToOffset(ev.clientX, ev.clientY)));
-    };
-    const onKey = (ev: KeyboardEvent) => {
-      if (ev.key === "Escape") {
-        drag.cancelled = true;
-        setDropCaret(null);
-      }
-    };
-    const onUp = (ev: PointerEvent) => {
-      window.removeEventListener("pointermove", onMove);
-      window.removeEventListener("keydown", onKey, true);
-      dragRef.current = null;
-      setDropCaret(null);
-      if (drag.cancelled) return;
-      const d = pointToOffset(ev.clientX, ev.clientY);
-      if (drag.moved) live.current.props.onTextDrag?.(drag.start, drag.end, d, ev.altKey);
-      else {
-        ta.setSelectionRange(d, d);
-        reportSelection();
-      }
-    };
-    window.addEventListener("pointermove", onMove);
-    window.addEventListener("keydown", onKey, true);
-    window.addEventListener("pointerup", onUp, { once: true });
-  };
-
-  const onPointerDown = (e: React.PointerEvent<HTMLTextAreaElement>) => {
-    const ta = e.currentTarget;
-    const s = ta.selectionStart;
-    const end = ta.selectionEnd;
-    if (!e.altKey && !e.shiftKey && e.button === 0 && !multi && end > s && props.onTextDrag) {
-      const o = pointToOffset(e.clientX, e.clientY);
-      if (o >= s && o < end) {
-        e.preventDefault();
-        startDrag(ta, s, end, e.clientX, e.clientY);
-        return;
-      }
-    }
-    if (e.altKey) altAnchor.current = s;
-    pointerDown.current = true;
-    setBubble(null);
-  };
-
-  const onPointerUp = (e: React.PointerEvent<HTMLTextAreaElement>) => {
-    if (dragRef.current) return;
-    const ta = e.currentTarget;
-    if (e.altKey && props.onAltClick) props.onAltClick(ta.selectionStart, altAnchor.current);
-    else if (multi && props.onCollapse) props.onCollapse();
-    pointerDown.current = false;
-    updateBubble();
-  };
-
-  // The browser's own mouse press and text drag must not move a selection that we drag.
-  const onMouseDown = (e: React.MouseEvent) => {
-    if (dragRef.current) e.preventDefault();
-  };
-  const onDragStart = (e: React.DragEvent) => {
-    if (dragRef.current) e.preventDefault();
-  };
+  const pointer = usePointerDrag({
+    taRef,
+    live,
+    geometry,
+    pointerDown,
+    callbacks: props,
+    multi,
+    reportSelection,
+    bubble,
+  });
 
   const setLayerRef = (i: number) => (el: HTMLSpanElement | null) => {
     layerRefs.current[i] = el;
@@ -605,39 +492,19 @@ export function Editor(props: EditorProps) {
           onKeyDown={props.onKeyDown}
           onScroll={syncScroll}
           onSelect={reportSelection}
-          onPointerDown={onPointerDown}
-          onPointerUp={onPointerUp}
-          onMouseDown={onMouseDown}
-          onDragStart={onDragStart}
+          {...pointer.handlers}
         />
         <span className="ed-text ed-measure" ref={measureRef} aria-hidden="true">
           0000000000
         </span>
         <div className="ed-text ed-measure ed-cells" ref={cellsRef} aria-hidden="true" />
-        {dropCaret && <div className="drop-caret" style={{ left: dropCaret.x, top: dropCaret.y, height: h }} />}
-        {bubble && props.assistActions && !props.bubbleSuppressed && (
-          <div className="sel-bubble" style={{ left: bubble.x, top: bubble.y }}>
-            <BubbleButton label="Explain" title="Explain (⌘E)" run={props.assistActions.explain} />
-            <BubbleButton label="Fix" title="Fix (⇧⌘E)" run={props.assistActions.fix} />
-            <BubbleButton label="Edit" title="Edit (⌘I)" run={props.assistActions.edit} />
-          </div>
+        {pointer.dropCaret && (
+          <div className="drop-caret" style={{ left: pointer.dropCaret.x, top: pointer.dropCaret.y, height: h }} />
+        )}
+        {bubble.at && props.assistActions && !props.bubbleSuppressed && (
+          <SelectionBubble at={bubble.at} actions={props.assistActions} />
         )}
       </div>
     </div>
-  );
-}
-
-/** Its press is prevented so that the text area keeps the focus and the selection. */
-function BubbleButton({ label, title, run }: { label: string; title: string; run: () => void }) {
-  return (
-    <button
-      type="button"
-      title={title}
-      onPointerDown={(e) => e.preventDefault()}
-      onMouseDown={(e) => e.preventDefault()}
-      onClick={() => run()}
-    >
-      {label}
-    </button>
   );
 }

@@ -17,8 +17,7 @@ export interface EditorAreaProps {
 }
 
 export function EditorArea({ ed, diagnostics, lineH, wrap, assistActions, panelsOpen = false }: EditorAreaProps) {
-  const tab = ed.activeTab;
-  const matches = ed.findOpen ? ed.findResult.matches : undefined;
+  const { activeTab: tab, edits, cursors, find, goto, view } = ed;
   return (
     <>
       <div className="edwrap">
@@ -30,54 +29,27 @@ export function EditorArea({ ed, diagnostics, lineH, wrap, assistActions, panels
             lineH={lineH}
             wrap={wrap}
             diagnostics={diagnostics}
-            onChange={ed.handleTyping}
-            reveal={ed.reveal}
-            selPos={ed.selPos}
-            matches={matches}
-            activeMatch={ed.activeMatch}
-            onSelectionChange={ed.setSelectionInfo}
-            cursors={ed.cursors}
-            onKeyDown={ed.editorKeyDown}
-            onAltClick={ed.addCursorAtClick}
-            onCollapse={ed.collapseCursors}
-            onViewport={ed.setViewport}
-            scrollLine={ed.scrollLine}
+            onChange={edits.handleTyping}
+            reveal={edits.reveal}
+            selPos={edits.selPos}
+            matches={find.shown ? find.result.matches : undefined}
+            activeMatch={find.active}
+            onSelectionChange={cursors.report}
+            cursors={cursors.list}
+            onKeyDown={ed.keyDown}
+            onAltClick={cursors.addAtClick}
+            onCollapse={cursors.collapse}
+            onViewport={view.setViewport}
+            scrollLine={view.scrollLine}
             assistActions={assistActions}
-            bubbleSuppressed={panelsOpen || ed.findOpen}
-            onTextDrag={ed.onTextDrag}
+            bubbleSuppressed={panelsOpen || find.shown}
+            onTextDrag={edits.dropText}
           />
-          {ed.findOpen && (
-            <FindBar
-              query={ed.query}
-              setQuery={ed.setQuery}
-              replace={ed.replace}
-              setReplace={ed.setReplace}
-              showReplace={ed.showReplace}
-              toggleReplace={() => ed.setShowReplace(!ed.showReplace)}
-              opts={ed.findOpts}
-              setOpts={ed.setFindOpts}
-              count={ed.findResult.matches.length}
-              active={ed.activeMatch}
-              error={ed.findResult.error}
-              onNext={ed.findNext}
-              onPrev={ed.findPrev}
-              onReplaceOne={ed.replaceOne}
-              onReplaceAll={ed.replaceAll}
-              onClose={ed.closeFind}
-            />
-          )}
+          {find.shown && <FindBar find={find} />}
         </div>
-        <Minimap plan={tab.plan} viewport={ed.viewport} diagnostics={diagnostics} onScrub={ed.onScrub} />
+        <Minimap plan={tab.plan} viewport={view.viewport} diagnostics={diagnostics} onScrub={view.scrub} />
       </div>
-      {ed.gotoOpen && (
-        <GotoBox
-          value={ed.gotoInput}
-          setValue={ed.setGotoInput}
-          lineCount={tab.text.split("\n").length}
-          onSubmit={ed.gotoSubmit}
-          onClose={() => ed.setGotoOpen(false)}
-        />
-      )}
+      {goto.shown && <GotoBox goto={goto} lineCount={tab.text.split("\n").length} />}
     </>
   );
 }

@@ -1,25 +1,7 @@
 /** The floating find and replace bar. */
 import { useEffect, useRef } from "react";
 import type { FindOptions } from "./find";
-
-export interface FindBarProps {
-  query: string;
-  setQuery: (q: string) => void;
-  replace: string;
-  setReplace: (r: string) => void;
-  showReplace: boolean;
-  toggleReplace: () => void;
-  opts: FindOptions;
-  setOpts: (o: FindOptions) => void;
-  count: number;
-  active: number;
-  error: string | null;
-  onNext: () => void;
-  onPrev: () => void;
-  onReplaceOne: () => void;
-  onReplaceAll: () => void;
-  onClose: () => void;
-}
+import type { FindState } from "./useFind";
 
 export function counterText(error: string | null, count: number, active: number, query: string): string {
   if (error) return error;
@@ -33,41 +15,43 @@ const OPTION_BUTTONS: { key: keyof FindOptions; label: string; title: string }[]
   { key: "regex", label: ".*", title: "Regular expression" },
 ];
 
-export function FindBar(p: FindBarProps) {
+export function FindBar({ find }: { find: FindState }) {
   const inputRef = useRef<HTMLInputElement>(null);
   // Mounted on each opening from closed: focus the query with its text selected.
   useEffect(() => {
     inputRef.current?.focus();
     inputRef.current?.select();
   }, []);
-  const none = p.count === 0;
+  const count = find.result.matches.length;
+  const error = find.result.error;
+  const none = count === 0;
   return (
     <div className="findbar">
       <button
         type="button"
         className="find-expand"
-        title={p.showReplace ? "Hide replace" : "Show replace"}
-        onClick={p.toggleReplace}
+        title={find.showReplace ? "Hide replace" : "Show replace"}
+        onClick={find.toggleReplace}
       >
-        {p.showReplace ? "▾" : "▸"}
+        {find.showReplace ? "▾" : "▸"}
       </button>
       <div className="find-rows">
         <div className="find-row">
           <input
             ref={inputRef}
-            className={p.error ? "find-input err" : "find-input"}
+            className={error ? "find-input err" : "find-input"}
             placeholder="Find"
             spellCheck={false}
-            value={p.query}
-            onChange={(e) => p.setQuery(e.target.value)}
+            value={find.query}
+            onChange={(e) => find.setQuery(e.target.value)}
             onKeyDown={(e) => {
               if (e.key === "Enter") {
                 e.preventDefault();
-                if (e.shiftKey) p.onPrev();
-                else p.onNext();
+                if (e.shiftKey) find.prev();
+                else find.next();
               } else if (e.key === "Escape") {
                 e.preventDefault();
-                p.onClose();
+                find.close();
               }
             }}
           />
@@ -76,38 +60,38 @@ export function FindBar(p: FindBarProps) {
               <button
                 key={b.key}
                 type="button"
-                className={p.opts[b.key] ? "ftg on" : "ftg"}
+                className={find.opts[b.key] ? "ftg on" : "ftg"}
                 title={b.title}
-                onClick={() => p.setOpts({ ...p.opts, [b.key]: !p.opts[b.key] })}
+                onClick={() => find.setOpts({ ...find.opts, [b.key]: !find.opts[b.key] })}
               >
                 {b.label}
               </button>
             ))}
           </div>
-          <span className="find-count">{counterText(p.error, p.count, p.active, p.query)}</span>
-          <button type="button" className="find-nav" title="Previous (⇧⏎)" disabled={none} onClick={p.onPrev}>
+          <span className="find-count">{counterText(error, count, find.active, find.query)}</span>
+          <button type="button" className="find-nav" title="Previous (⇧⏎)" disabled={none} onClick={find.prev}>
             ↑
           </button>
-          <button type="button" className="find-nav" title="Next (⏎)" disabled={none} onClick={p.onNext}>
+          <button type="button" className="find-nav" title="Next (⏎)" disabled={none} onClick={find.next}>
             ↓
           </button>
-          <button type="button" className="find-nav" title="Close (Esc)" onClick={p.onClose}>
+          <button type="button" className="find-nav" title="Close (Esc)" onClick={find.close}>
             ✕
           </button>
         </div>
-        {p.showReplace && (
+        {find.showReplace && (
           <div className="find-row">
             <input
               className="find-input"
               placeholder="Replace"
               spellCheck={false}
-              value={p.replace}
-              onChange={(e) => p.setReplace(e.target.value)}
+              value={find.replace}
+              onChange={(e) => find.setReplace(e.target.value)}
             />
-            <button type="button" className="find-repl" title="Replace" disabled={none} onClick={p.onReplaceOne}>
+            <button type="button" className="find-repl" title="Replace" disabled={none} onClick={find.replaceOne}>
               Replace
             </button>
-            <button type="button" className="find-repl" title="Replace all" disabled={none} onClick={p.onReplaceAll}>
+            <button type="button" className="find-repl" title="Replace all" disabled={none} onClick={find.replaceAll}>
               All
             </button>
           </div>

@@ -1,21 +1,19 @@
 /** The go-to-line overlay: a text field that keeps only digits (a number field could not filter them). */
 import { useEffect, useRef } from "react";
+import type { GotoState } from "./useGotoLine";
 
 export interface GotoBoxProps {
-  value: string;
-  setValue: (v: string) => void;
+  goto: GotoState;
   lineCount: number;
-  onSubmit: () => void;
-  onClose: () => void;
 }
 
 export const digitsOnly = (v: string) => v.replace(/[^0-9]/g, "");
 
-export function GotoBox(p: GotoBoxProps) {
+export function GotoBox({ goto, lineCount }: GotoBoxProps) {
   const inputRef = useRef<HTMLInputElement>(null);
   useEffect(() => inputRef.current?.focus(), []);
   return (
-    <div className="goto-overlay" onClick={p.onClose}>
+    <div className="goto-overlay" onClick={goto.close}>
       <div className="goto-box" onClick={(e) => e.stopPropagation()}>
         <span className="goto-label">Go to line</span>
         <input
@@ -23,9 +21,9 @@ export function GotoBox(p: GotoBoxProps) {
           className="goto-input"
           type="text"
           inputMode="numeric"
-          value={p.value}
-          placeholder={`1–${p.lineCount}`}
-          onChange={(e) => p.setValue(digitsOnly(e.target.value))}
+          value={goto.input}
+          placeholder={`1–${lineCount}`}
+          onChange={(e) => goto.setInput(digitsOnly(e.target.value))}
           onKeyDown={(e) => {
             // No window-level shortcut sees keys typed here.
             e.stopPropagation();
@@ -33,9 +31,9 @@ export function GotoBox(p: GotoBoxProps) {
             if (e.key === "Enter") {
               // The focus moves to the editor before the key's default action would type there.
               e.preventDefault();
-              p.onSubmit();
+              goto.submit();
             }
-            else if (e.key === "Escape") p.onClose();
+            else if (e.key === "Escape") goto.close();
           }}
         />
       </div>

@@ -16,6 +16,7 @@ import { cycledTabId, tabIdAt } from "./commands/shortcuts";
 import { useCommands } from "./commands/useCommands";
 import { apiLintConfig, apiSetLintConfig } from "./api";
 import { useOutline } from "./dock/useOutline";
+import { anyPanelOpen, Panels, type PanelEntry } from "./panels";
 import { SideDock } from "./dock/SideDock";
 import { ActivityRail } from "./frame/ActivityRail";
 import { OptionsBar } from "./frame/OptionsBar";
@@ -70,8 +71,8 @@ export function App() {
   const tabEdits = {
     latestTabs: docs.latestTabs,
     latestActiveId: docs.latestActiveId,
-    caret: () => ed.caretRef.current,
-    commitEditTo: ed.commitEditTo,
+    caret: () => ed.edits.caretRef.current,
+    commitEditTo: ed.edits.commitEditTo,
     updateTab: docs.updateTab,
     showToast,
   };
@@ -80,8 +81,8 @@ export function App() {
 
   const convert = useConvert({
     tab: docs.activeTab,
-    selection: ed.selection,
-    commitEdit: ed.commitEdit,
+    selection: ed.cursors.selection,
+    commitEdit: ed.edits.commitEdit,
     showToast,
     openUntitled: (text) => docs.addTab(untitledTab(nextUntitledName(), text, true)),
   });
@@ -97,14 +98,14 @@ export function App() {
   });
 
   const assist = useAssistSettings({ inDesktopShell, showToast });
-  const assistHost = { inDesktopShell, selection: ed.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig, showToast };
+  const assistHost = { inDesktopShell, selection: ed.cursors.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig, showToast };
   const explain = useExplain(assistHost);
   const edit = useEditSession({
     ...assistHost,
     findTab: (id) => docs.latestTabs.current.find((t) => t.id === id),
     shownDiagnostics: joinDiagnostics,
     commitEditTo: (id, before, text, caret) =>
-      ed.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.caretRef.current : 0 }, text, true, caret),
+      ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caretRef.current : 0 }, text, true, caret),
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
@@ -125,7 +126,7 @@ export function App() {
     toggleDock: dock.toggleDock,
     openPath: (path: string) => void docs.openPath(path).catch((err) => showToast(`Open failed — ${errorText(err)}`)),
     openFolder: () => void docs.openFolder(),
-    revealLine: ed.revealLine,
+    revealLine: ed.edits.revealLine,
   });
   const addPack = useMemo(
     () => absentPack && { name: absentPack.name, onAdd: () => frame.addPack(absentPack.id) },
@@ -151,32 +152,79 @@ export function App() {
       fixOnSave: view.fixOnSave,
       toggleStyleLint: view.toggleStyleLint,
       styleLint: view.styleLint,
-      openFind: ed.openFind,
+      openFind: ed.find.open,
       openConvert: convert.openConvert,
       convert: convert.runConversion,
-      undo: ed.doUndo,
-      redo: ed.doRedo,
-      selectAllOccurrences: ed.selectAllOccurrences,
+      undo: ed.edits.undo,
+      redo: ed.edits.redo,
+      selectAllOccurrences: ed.cursors.selectAllOccurrences,
       openLangPacks: langPacks.openLangPacks,
       explain: explain.explainCode,
       fix: assistActions.fix,
       rewrite: assistActions.edit,
       openAssistSettings: assist.openAssistSettings,
       openLintSettings: lint.openLintSettings,
-      gotoLine: ed.gotoLine,
+      gotoLine: ed.goto.open,
       toggleWrap: view.toggleWrap,
       zoomIn: view.zoomIn,
       zoomOut: view.zoomOut,
       zoomReset: view.zoomReset,
     },
     {
-      findNext: ed.findNext,
-      findPrev: ed.findPrev,
+      findNext: ed.find.next,
+      findPrev: ed.find.prev,
       zoomBy: view.zoomBy,
       switchTab: (index) => activate(tabIdAt(docs.latestTabs.current, index)),
       cycleTab: (step) => activate(cycledTabId(docs.latestTabs.current, docs.latestActiveId.current, step)),
     },
   );
+
+  const panels: PanelEntry[] = [
+    { id: "convert", place: "main", open: convert.convertOpen, render: () => <ConvertPanel {...convert.panelProps} /> },
+    { id: "palette", place: "top", open: paletteOpen, render: () => <CommandPalette commands={commands} onClose={closePalette} /> },
+    {
+      id: "lang-packs",
+      place: "top",
+      open: langPacks.langPacksOpen,
+      render: () => (
+        <LanguagePackagesPanel
+          installed={packs.installedPacks}
+          onToggle={langPacks.setPackInstalled}
+          onClose={langPacks.closeLangPacks}
+        />
+      ),
+    },
+    {
+      id: "lint-settings",
+      place: "top",
+      open: lint.lintSettings !== null,
+      render: () =>
+        lint.lintSettings && (
+          <LintSettingsPanel
+            config={lint.lintSettings}
+            styleLint={view.styleLint}
+            onToggleStyleLint={view.toggleStyleLint}
+            onSave={lint.saveLintSettings}
+            onClose={lint.closeLintSettings}
+          />
+        ),
+    },
+    {
+      id: "assist-settings",
+      place: "top",
+      open: assist.assistSettingsOpen,
+      render: () => (
+        <AssistSettingsPanel config={assist.assistConfig} onSave={assist.saveAssistConfig} onClose={assist.closeAssistSettings} />
+      ),
+    },
+    { id: "explain", place: "top", open: explain.explainPopup.open, render: () => <ExplainPopup {...explain.explainProps} /> },
+    {
+      id: "assist-edit",
+      place: "top",
+      open: edit.editSession !== null,
+      render: () => edit.editSession && <AssistEditDialog state={edit.editSession} {...edit.editProps} />,
+    },
+  ];
 
   useTestHooks({
     openPath: docs.openPath,
@@ -187,7 +235,7 @@ export function App() {
     activate: docs.setActiveId,
     tabs: () => docs.latestTabs.current,
     activeId: () => docs.latestActiveId.current,
-    undo: ed.doUndo,
+    undo: ed.edits.undo,
     tsDiagnostics,
     theme: view.onTheme,
     openLangPacks: langPacks.openLangPacks,
@@ -248,41 +296,12 @@ export function App() {
           lineH={view.lineHeight}
           wrap={view.wordWrap}
           assistActions={assistActions}
-          panelsOpen={
-            paletteOpen ||
-            convert.convertOpen ||
-            langPacks.langPacksOpen ||
-            lint.lintSettings !== null ||
-            assist.assistSettingsOpen ||
-            explain.explainPopup.open ||
-            edit.editSession !== null
-          }
+          panelsOpen={anyPanelOpen(panels)}
         />
-        {convert.convertOpen && <ConvertPanel {...convert.panelProps} />}
+        <Panels panels={panels} place="main" />
       </div>
       <StatusBar tab={head} theme={view.theme} />
-      {paletteOpen && <CommandPalette commands={commands} onClose={closePalette} />}
-      {langPacks.langPacksOpen && (
-        <LanguagePackagesPanel
-          installed={packs.installedPacks}
-          onToggle={langPacks.setPackInstalled}
-          onClose={langPacks.closeLangPacks}
-        />
-      )}
-      {lint.lintSettings && (
-        <LintSettingsPanel
-          config={lint.lintSettings}
-          styleLint={view.styleLint}
-          onToggleStyleLint={view.toggleStyleLint}
-          onSave={lint.saveLintSettings}
-          onClose={lint.closeLintSettings}
-        />
-      )}
-      {assist.assistSettingsOpen && (
-        <AssistSettingsPanel config={assist.assistConfig} onSave={assist.saveAssistConfig} onClose={assist.closeAssistSettings} />
-      )}
-      {explain.explainPopup.open && <ExplainPopup {...explain.explainProps} />}
-      {edit.editSession && <AssistEditDialog state={edit.editSession} {...edit.editProps} />}
+      <Panels panels={panels} place="top" />
       {toastText !== null && <div className="toast">{toastText}</div>}
     </div>
   );

@@ -41,7 +41,7 @@ async function timedPress(key: string): Promise<number> {
 it("types and scrolls a 100,000-line document", async () => {
   const text = Array.from({ length: LINES }, (_, i) => `  const value${i} = compute(${i}, "item ${i}"); // line ${i}`).join("\n");
   await s.page.evaluate((t) => window.host.setTabs([{ name: "big.ts", text: t, path: "/w/big.ts" }]), text);
-  await s.page.evaluate(() => window.host.ed.revealLine(50_000));
+  await s.page.evaluate(() => window.host.ed.edits.revealLine(50_000));
   await s.page.waitForFunction(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.selectionStart > 0);
   const at = await s.page.evaluate(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.selectionStart);
   await select(s.page, at);

@@ -111,10 +111,10 @@ describe("minimap", () => {
     await load(s.page, [{ name: "m.ts", text }]);
     const box = (await s.page.locator(".minimap canvas").boundingBox())!;
     const h = Math.min(4, (box.height - 12) / 1000);
-    const visible = await s.page.evaluate(() => window.host.ed.viewport.visible);
+    const visible = await s.page.evaluate(() => window.host.ed.view.viewport.visible);
     await s.page.mouse.move(box.x + 30, box.y + 6 + 600 * h);
     await s.page.mouse.down();
-    await s.page.waitForFunction((line) => window.host.ed.viewport.first === line, 600 - Math.floor(visible / 2));
+    await s.page.waitForFunction((line) => window.host.ed.view.viewport.first === line, 600 - Math.floor(visible / 2));
     await s.page.mouse.move(box.x + 30, box.y + box.height + 50); // past the bottom: keeps scrolling
     await s.page.mouse.up();
     const top = await s.page.evaluate(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.scrollTop);

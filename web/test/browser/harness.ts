@@ -20,7 +20,7 @@ export async function load(page: Page, tabs: { name: string; text: string }[], c
 }
 
 export async function select(page: Page, start: number, end = start) {
-  await page.evaluate(([s, e]) => window.host.ed.setSelection(s, e), [start, end]);
+  await page.evaluate(([s, e]) => window.host.ed.edits.setSelection(s, e), [start, end]);
   await page.waitForFunction(([s, e]) => {
     const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
     return document.activeElement === ta && ta.selectionStart === s && ta.selectionEnd === e;
@@ -65,7 +65,7 @@ export async function keys(page: Page, seq: string) {
 export async function cursorsMarked(page: Page): Promise<string> {
   const st = await page.evaluate(() => {
     const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
-    return { text: ta.value, cursors: window.host.ed.cursors, s: ta.selectionStart, e: ta.selectionEnd };
+    return { text: ta.value, cursors: window.host.ed.cursors.list, s: ta.selectionStart, e: ta.selectionEnd };
   });
   const list = st.cursors.length ? st.cursors : [{ anchor: st.s, head: st.e }];
   return showMarks(st.text, list);

@@ -87,14 +87,14 @@ describe("pointer", () => {
     const q = await pointOf(s.page, 0, 4);
     await s.page.mouse.click(q.x, q.y); // already a caret: nothing added
     await s.page.keyboard.up("Alt");
-    expect(await s.page.evaluate(() => window.host.ed.cursors)).toEqual([
+    expect(await s.page.evaluate(() => window.host.ed.cursors.list)).toEqual([
       { anchor: 4, head: 4 },
       { anchor: 10, head: 10 },
     ]);
     await keys(s.page, "Backspace");
     expect(await cursorsMarked(s.page)).toBe("abc|efghi|kl");
     await s.page.mouse.click(p.x, p.y);
-    expect(await s.page.evaluate(() => window.host.ed.cursors)).toEqual([]);
+    expect(await s.page.evaluate(() => window.host.ed.cursors.list)).toEqual([]);
   });
 
   it.each([

@@ -15,13 +15,13 @@ const both = (page: Page) =>
   page.evaluate(() => {
     const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
     const shown = { text: ta.value.slice(ta.selectionStart, ta.selectionEnd), start: ta.selectionStart, end: ta.selectionEnd };
-    return { held: window.host.ed.selection, shown };
+    return { held: window.host.ed.cursors.selection, shown };
   });
 
 async function inStep(page: Page) {
   await page.waitForFunction(() => {
     const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
-    const h = window.host.ed.selection;
+    const h = window.host.ed.cursors.selection;
     return h.start === ta.selectionStart && h.end === ta.selectionEnd;
   });
   const b = await both(page);
@@ -32,7 +32,7 @@ async function inStep(page: Page) {
 describe("the held selection follows the text area", () => {
   it.each([
     ["a text set from outside", () => window.host.setText("alpha beta gamma!")],
-    ["a commit without a caret", () => window.host.ed.commitEdit("ALPHA BETA GAMMA", true)],
+    ["a commit without a caret", () => window.host.ed.edits.commitEdit("ALPHA BETA GAMMA", true)],
   ])("after %s", async (_n, change) => {
     await load(s.page, [{ name: "a.ts", text: "alpha beta gamma" }], 6, 10);
     expect((await both(s.page)).held).toEqual({ text: "beta", start: 6, end: 10 });
@@ -43,7 +43,7 @@ describe("the held selection follows the text area", () => {
 
   it("a commit with a caret puts the caret there", async () => {
     await load(s.page, [{ name: "a.ts", text: "alpha beta gamma" }], 6, 10);
-    await s.page.evaluate(() => window.host.ed.commitEdit("alpha XY gamma", true, 8));
+    await s.page.evaluate(() => window.host.ed.edits.commitEdit("alpha XY gamma", true, 8));
     expect(await inStep(s.page)).toEqual({ text: "", start: 8, end: 8 });
   });
 

@@ -92,6 +92,6 @@ describe("undo grouping in the browser", () => {
     expect(await marked(s.page)).toBe("B|");
     await s.page.evaluate((id) => window.host.activate(id), ids[0]);
     await s.page.waitForFunction(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.value === "A1");
-    expect(await s.page.evaluate(() => window.host.ed.selection)).toEqual({ text: "", start: 0, end: 0 });
+    expect(await s.page.evaluate(() => window.host.ed.cursors.selection)).toEqual({ text: "", start: 0, end: 0 });
   });
 });

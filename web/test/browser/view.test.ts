@@ -174,21 +174,21 @@ describe("colours and squiggles", () => {
 describe("requests", () => {
   it("reveals a line past the end at the end of the text and scrolls a far line to the middle", async () => {
     await load(s.page, [{ name: "r.ts", text: lines(500) }]);
-    await s.page.evaluate(() => window.host.ed.revealLine(9999));
+    await s.page.evaluate(() => window.host.ed.edits.revealLine(9999));
     await s.page.waitForFunction(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.selectionStart > 0);
     const end = await s.page.evaluate(() => {
       const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
       return [ta.selectionStart, ta.value.length, document.activeElement === ta];
     });
     expect(end).toEqual([end[1], end[1], true]);
-    await s.page.evaluate(() => window.host.ed.revealLine(250));
+    await s.page.evaluate(() => window.host.ed.edits.revealLine(250));
     await s.page.waitForFunction(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.value.lastIndexOf("\n", document.querySelector<HTMLTextAreaElement>(".ed-ta")!.selectionStart) < document.querySelector<HTMLTextAreaElement>(".ed-ta")!.selectionStart);
     const mid = await s.page.evaluate(() => {
       const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
       return { top: ta.scrollTop, expect: Math.max(0, 250 * 21 - ta.clientHeight / 2) };
     });
     expect(Math.abs(mid.top - mid.expect)).toBeLessThan(1);
-    expect(await s.page.evaluate(() => window.host.ed.viewport.first)).toBe(Math.floor(mid.top / 21));
+    expect(await s.page.evaluate(() => window.host.ed.view.viewport.first)).toBe(Math.floor(mid.top / 21));
   });
 
   it("selects a range on request, also the same range twice", async () => {
@@ -196,8 +196,8 @@ describe("requests", () => {
     await select(s.page, 6, 11);
     await s.page.evaluate(() => document.querySelector<HTMLTextAreaElement>(".ed-ta")!.setSelectionRange(0, 0));
     await select(s.page, 6, 11);
-    await s.page.waitForFunction(() => window.host.ed.selection.end === 11);
-    expect(await s.page.evaluate(() => window.host.ed.selection)).toEqual({ text: "world", start: 6, end: 11 });
+    await s.page.waitForFunction(() => window.host.ed.cursors.selection.end === 11);
+    expect(await s.page.evaluate(() => window.host.ed.cursors.selection)).toEqual({ text: "world", start: 6, end: 11 });
     expect(await text(s.page)).toBe("hello world");
   });
 });

@@ -1,0 +1,90 @@
+/**
+ * The selection bubble: the assist actions over a selection of one cursor, shown once the pointer
+ * is let go and hidden while a panel, the find bar or extra cursors take over.
+ */
+import { useCallback, useEffect, useRef, useState } from "react";
+import type React from "react";
+import { bubblePosition, type AreaGeometry } from "./pointer-geometry";
+import { rowColAt, type RowMetrics } from "./rows";
+import type { AssistActions } from "./types";
+
+export interface Point {
+  x: number;
+  y: number;
+}
+
+/** What the bubble reads of the editor, as of its latest render. */
+export interface BubbleInputs {
+  props: { assistActions?: AssistActions; bubbleSuppressed?: boolean };
+  text: string;
+  starts: number[];
+  prefix: number[] | null;
+  C: RowMetrics | 0;
+  multi: boolean;
+}
+
+export function useSelectionBubble(
+  taRef: React.RefObject<HTMLTextAreaElement>,
+  live: { readonly current: BubbleInputs },
+  geometry: () => AreaGeometry | null,
+  pointerDown: { readonly current: boolean },
+  suppressed: boolean | undefined,
+  multi: boolean,
+) {
+  const [at, setAt] = useState<Point | null>(null);
+  const shown = useRef(at);
+  shown.current = at;
+
+  const update = useCallback(() => {
+    const ta = taRef.current;
+    const { props: p, text: t, starts: ls, prefix: pf, C: cols, multi: m } = live.current;
+    if (!ta || !p.assistActions || p.bubbleSuppressed || m || pointerDown.current || ta.selectionStart === ta.selectionEnd) {
+      setAt(null);
+      return;
+    }
+    const g = geometry()!;
+    setAt(bubblePosition(rowColAt(t, ls, pf, cols, ta.selectionStart), g));
+  }, [taRef, live, geometry, pointerDown]);
+
+  const hide = useCallback(() => setAt(null), []);
+
+  /** A shown bubble moves with the scrolled text. */
+  const followScroll = useCallback(() => {
+    if (shown.current) update();
+  }, [update]);
+
+  useEffect(() => {
+    if (suppressed) setAt(null);
+  }, [suppressed]);
+
+  useEffect(() => {
+    if (multi) setAt(null);
+  }, [multi]);
+
+  return { at, update, hide, followScroll };
+}
+
+export function SelectionBubble({ at, actions }: { at: Point; actions: AssistActions }) {
+  return (
+    <div className="sel-bubble" style={{ left: at.x, top: at.y }}>
+      <BubbleButton label="Explain" title="Explain (⌘E)" run={actions.explain} />
+      <BubbleButton label="Fix" title="Fix (⇧⌘E)" run={actions.fix} />
+      <BubbleButton label="Edit" title="Edit (⌘I)" run={actions.edit} />
+    </div>
+  );
+}
+
+/** Its press is prevented so that the text area keeps the focus and the selection. */
+function BubbleButton({ label, title, run }: { label: string; title: string; run: () => void }) {
+  return (
+    <button
+      type="button"
+      title={title}
+      onPointerDown={(e) => e.preventDefault()}
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={() => run()}
+    >
+      {label}
+    </button>
+  );
+}

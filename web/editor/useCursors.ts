@@ -1,0 +1,64 @@
+/** The extra cursors and the selection the editor reports, for the active tab. */
+import { useState } from "react";
+import { addCaret, allOccurrences, caretAt, type MultiEditResult } from "./cursors";
+import type { CursorRange, SelectionInfo } from "./types";
+import type { EditCommit } from "./useEditCommit";
+
+const EMPTY_SELECTION: SelectionInfo = { text: "", start: 0, end: 0 };
+
+export function useCursors(activeId: number, text: string, edits: EditCommit) {
+  const [list, setList] = useState<CursorRange[]>([]);
+  const [selection, setSelectionState] = useState<SelectionInfo>(EMPTY_SELECTION);
+  // The editor reports after every change of its text; an unchanged report draws nothing.
+  const report = (s: SelectionInfo) =>
+    setSelectionState((p) => (p.start === s.start && p.end === s.end && p.text === s.text ? p : s));
+
+  // A new active tab starts with an empty selection and no extra cursors.
+  const [seenId, setSeenId] = useState(activeId);
+  if (seenId !== activeId) {
+    setSeenId(activeId);
+    setSelectionState(EMPTY_SELECTION);
+    setList([]);
+  }
+
+  /** New cursors with the text area's own selection on the last of them. */
+  const select = (next: CursorRange[]) => {
+    setList(next);
+    const last = next[next.length - 1];
+    if (last) edits.setSelection(last.anchor, last.head);
+  };
+
+  /** Moved cursors with the text area's caret at the head of the last. */
+  const place = (next: CursorRange[]) => {
+    setList(next);
+    const last = next[next.length - 1];
+    if (last) edits.setSelection(last.head, last.head);
+  };
+
+  /** An edit at every cursor. */
+  const apply = (r: MultiEditResult) => {
+    edits.commitEdit(r.text, false);
+    setList(r.cursors);
+    const last = r.cursors[r.cursors.length - 1];
+    if (last) {
+      edits.caretRef.current = last.head;
+      edits.setSelection(last.head, last.head);
+    }
+  };
+
+  const collapse = () => setList([]);
+
+  const addAtClick = (o: number, previous: number) => {
+    setList(list.length === 0 ? addCaret([caretAt(previous)], o) : addCaret(list, o));
+    edits.setSelection(o, o);
+  };
+
+  const selectAllOccurrences = () => {
+    const input = list.length ? list : [{ anchor: selection.start, head: selection.end }];
+    select(allOccurrences(text, input));
+  };
+
+  return { list, selection, report, select, place, apply, collapse, addAtClick, selectAllOccurrences };
+}
+
+export type CursorState = ReturnType<typeof useCursors>;
