@@ -7,7 +7,7 @@ import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, wit
 import { useLatestState } from "./latest";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
-import { inDesktopShell, loadWebviewModule, loadWindowModule } from "./shell";
+import { inDesktopShell } from "./shell";
 import { initialTab, nextUntitledName, untitledTab } from "./tabs";
 import type { ShellWindow } from "./window";
 
@@ -18,6 +18,10 @@ export interface DocumentsHost {
   /** Open Folder… chose a folder. */
   onFolder: (path: string) => void;
 }
+
+// The window and web-view modules load on first use.
+const loadWindowModule = () => import("./window");
+const loadWebviewModule = () => import("./webview");
 
 /** The tabs the quit guard asks about: those of the mounted documents, none before they mount. */
 let guarded: () => readonly EditorTab[] = () => [];
