@@ -3,7 +3,7 @@
 // only when the program runs with ZELVORA_AUTOMATION=1; without it the call fails and nothing is
 // exposed. The browser preview never exposes them.
 import { useEffect, useRef } from "react";
-import { inDesktopShell, invoke } from "./shell";
+import { inDesktopShell, invoke } from "../platform/shell";
 
 // Hooks take whatever JSON the suite passes.
 export type TestHooks = Record<string, (...args: never[]) => unknown>;

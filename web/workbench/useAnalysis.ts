@@ -4,9 +4,9 @@ import { useMemo, useRef, useState, type MutableRefObject } from "react";
 import type { EditorTab } from "../editor/types";
 import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
-import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "./api";
+import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "../platform/api";
 import { packAllows, type InstalledPacks } from "./packs";
-import { inDesktopShell } from "./shell";
+import { inDesktopShell } from "../platform/shell";
 
 export interface AnalysisHost {
   latestTabs: MutableRefObject<EditorTab[]>;

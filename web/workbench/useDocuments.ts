@@ -1,15 +1,15 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
 import { useEffect, useLayoutEffect, useRef, type MutableRefObject } from "react";
 import type { EditorTab } from "../editor/types";
-import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "./api";
+import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
 import { useLatestState } from "./latest";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
-import { inDesktopShell } from "./shell";
+import { inDesktopShell } from "../platform/shell";
 import { initialTab, nextUntitledName, untitledTab } from "./tabs";
-import type { ShellWindow } from "./window";
+import type { ShellWindow } from "../platform/window";
 
 export interface DocumentsHost {
   /** The installed language packages as of the moment a file's reply arrives. */
@@ -20,8 +20,8 @@ export interface DocumentsHost {
 }
 
 // The window and web-view modules load on first use.
-const loadWindowModule = () => import("./window");
-const loadWebviewModule = () => import("./webview");
+const loadWindowModule = () => import("../platform/window");
+const loadWebviewModule = () => import("../platform/webview");
 
 /** The tabs the quit guard asks about: those of the mounted documents, none before they mount. */
 let guarded: () => readonly EditorTab[] = () => [];

@@ -1,10 +1,10 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
 import { useRef, type MutableRefObject } from "react";
 import type { EditorTab, FixResult } from "../editor/types";
-import { apiFormatDocument, apiRehighlight, apiWriteFile } from "./api";
+import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
-import { inDesktopShell } from "./shell";
+import { inDesktopShell } from "../platform/shell";
 
 export interface SaveHost {
   latestTabs: MutableRefObject<EditorTab[]>;

@@ -12,7 +12,7 @@ import {
   type Switch,
   type ViewSettings,
 } from "./settings";
-import { readStored, writeStored } from "./storage";
+import { readStored, writeStored } from "../platform/storage";
 
 export interface ViewSettingsHost {
   /** Style warnings were turned off: every tab's style findings go at once. */

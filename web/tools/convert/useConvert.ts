@@ -1,7 +1,7 @@
 /** The convert panel's share of the App: its open flag, the actions and the panel's inputs. */
 import { useMemo, useRef, useState } from "react";
-import { apiConvert } from "../../workbench/api";
-import { inDesktopShell } from "../../workbench/shell";
+import { apiConvert } from "../../platform/api";
+import { inDesktopShell } from "../../platform/shell";
 import { convertActions, type ConvertHost } from "./actions";
 import { browserConvert } from "./browser-convert";
 import type { ConvertPanelProps } from "./ConvertPanel";

@@ -2,8 +2,8 @@
 // latest tabs and calls the latest host.
 import { useRef, type MutableRefObject } from "react";
 import type { EditorTab } from "../../editor/types";
-import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../workbench/api";
-import { inDesktopShell } from "../../workbench/shell";
+import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
+import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
 
 export interface FixFormatHost {
