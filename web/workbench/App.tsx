@@ -21,7 +21,7 @@ import { ActivityRail } from "./frame/ActivityRail";
 import { OptionsBar } from "./frame/OptionsBar";
 import { StatusBar } from "./frame/StatusBar";
 import { TabStrip } from "./frame/TabStrip";
-import { useLatestActions } from "./latest";
+import { useLatestActions } from "../editor/latest";
 import { missingPack } from "./packs-panel/install";
 import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";

@@ -1,6 +1,7 @@
 // The analysis scheduler as App state: one for the page, reading the latest tabs, packages and
 // style switch whenever its timers fire.
-import { useMemo, useRef, useState, type MutableRefObject } from "react";
+import { useMemo, useState, type MutableRefObject } from "react";
+import { useLatest } from "../editor/latest";
 import type { EditorTab } from "../editor/types";
 import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
@@ -17,8 +18,7 @@ export interface AnalysisHost {
 }
 
 export function useAnalysis(host: AnalysisHost) {
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const [scheduler] = useState(() =>
     createAnalysisScheduler({
       inShell: inDesktopShell,

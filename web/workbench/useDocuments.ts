@@ -1,10 +1,10 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
-import { useEffect, useLayoutEffect, useRef, type MutableRefObject } from "react";
+import { useEffect, useLayoutEffect, type MutableRefObject } from "react";
 import type { EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
-import { useLatestState } from "./latest";
+import { useLatest, useLatestState } from "../editor/latest";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
 import { inDesktopShell } from "../platform/shell";
@@ -70,8 +70,7 @@ export function useDocuments(host: DocumentsHost) {
   const [tabs, setTabs, latestTabs] = useLatestState<EditorTab[]>(() => [initialTab()]);
   const [activeId, setActiveId, latestActiveId] = useLatestState(() => tabs[0].id);
   const activeTab = tabs.find((t) => t.id === activeId) ?? tabs[0];
-  const hostRef = useRef(host);
-  hostRef.current = host;
+  const hostRef = useLatest(host);
 
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => (ts.some((t) => t.id === id) ? ts.map((t) => (t.id === id ? { ...t, ...patch } : t)) : ts));
@@ -144,8 +143,7 @@ export function useDocuments(host: DocumentsHost) {
     }
   };
 
-  const openPathRef = useRef(openPath);
-  openPathRef.current = openPath;
+  const openPathRef = useLatest(openPath);
 
   // Before the first paint: the quit guard asks about these tabs from the moment they can be seen.
   useLayoutEffect(() => {

@@ -1,5 +1,6 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
-import { useRef, type MutableRefObject } from "react";
+import type { MutableRefObject } from "react";
+import { useLatest } from "../editor/latest";
 import type { EditorTab, FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
@@ -20,8 +21,7 @@ export interface SaveHost {
 
 export function useSave(host: SaveHost) {
   // A save outlives the draw that started it: each step calls the latest host.
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const deps: SaveDeps = {
     tab: (id) => latest.current.latestTabs.current.find((t) => t.id === id),
     switches: () => latest.current.switches.current,

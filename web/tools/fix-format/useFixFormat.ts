@@ -1,6 +1,7 @@
 // Fix Lint Issues and Format Document as App actions; each step of a waiting action reads the
 // latest tabs and calls the latest host.
-import { useRef, type MutableRefObject } from "react";
+import type { MutableRefObject } from "react";
+import { useLatest } from "../../editor/latest";
 import type { EditorTab } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
@@ -18,8 +19,7 @@ export interface FixFormatHost {
 const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };
 
 export function useFixFormat(host: FixFormatHost) {
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const tab = (id: number) => latest.current.latestTabs.current.find((t) => t.id === id);
   const actions: ActionHost = {
     inShell: inDesktopShell,
