@@ -2,7 +2,7 @@
 // style switch whenever its timers fire.
 import { useMemo, useState, type MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
-import type { EditorTab } from "../editor/types";
+import { findTab, type EditorTab } from "../editor/types";
 import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
 import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "../platform/api";
@@ -22,7 +22,7 @@ export function useAnalysis(host: AnalysisHost) {
   const [scheduler] = useState(() =>
     createAnalysisScheduler({
       inShell: inDesktopShell,
-      tab: (id) => latest.current.latestTabs.current.find((t) => t.id === id),
+      tab: (id) => findTab(latest.current.latestTabs.current, id),
       installedPacks: () => latest.current.installedPacks.current,
       packAllows,
       styleLint: () => latest.current.switches.current.styleLint,

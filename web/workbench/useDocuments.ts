@@ -1,6 +1,6 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
 import { useEffect, useLayoutEffect, type MutableRefObject } from "react";
-import type { EditorTab } from "../editor/types";
+import { findTab, type EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
@@ -69,7 +69,7 @@ export async function guardCloseRequests(): Promise<void> {
 export function useDocuments(host: DocumentsHost) {
   const [tabs, setTabs, latestTabs] = useLatestState<EditorTab[]>(() => [initialTab()]);
   const [activeId, setActiveId, latestActiveId] = useLatestState(() => tabs[0].id);
-  const activeTab = tabs.find((t) => t.id === activeId) ?? tabs[0];
+  const activeTab = findTab(tabs, activeId) ?? tabs[0];
   const hostRef = useLatest(host);
 
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
@@ -118,7 +118,7 @@ export function useDocuments(host: DocumentsHost) {
 
   const closeTab = async (id?: number) => {
     const target = id ?? latestActiveId.current;
-    const tab = latestTabs.current.find((t) => t.id === target);
+    const tab = findTab(latestTabs.current, target);
     if (tab?.dirty && !(await confirmDiscard(closeQuestion(tab.name)))) return;
     dropTab(target);
   };

@@ -1,7 +1,7 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
-import type { EditorTab, FixResult } from "../editor/types";
+import { findTab, type EditorTab, type FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
@@ -23,7 +23,7 @@ export function useSave(host: SaveHost) {
   // A save outlives the draw that started it: each step calls the latest host.
   const latest = useLatest(host);
   const deps: SaveDeps = {
-    tab: (id) => latest.current.latestTabs.current.find((t) => t.id === id),
+    tab: (id) => findTab(latest.current.latestTabs.current, id),
     switches: () => latest.current.switches.current,
     runLintFix: (tab, text) => latest.current.runLintFix(tab, text),
     formatDocument: apiFormatDocument,

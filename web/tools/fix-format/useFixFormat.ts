@@ -2,7 +2,7 @@
 // latest tabs and calls the latest host.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../../editor/latest";
-import type { EditorTab } from "../../editor/types";
+import { findTab, type EditorTab } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
@@ -20,7 +20,7 @@ const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehi
 
 export function useFixFormat(host: FixFormatHost) {
   const latest = useLatest(host);
-  const tab = (id: number) => latest.current.latestTabs.current.find((t) => t.id === id);
+  const tab = (id: number) => findTab(latest.current.latestTabs.current, id);
   const actions: ActionHost = {
     inShell: inDesktopShell,
     backend,
