@@ -98,6 +98,13 @@ describe("the page's imports", () => {
   it("form no loop", () => {
     expect(loops(graph)).toEqual([]);
   });
+
+  it("are all watched by the program's build", () => {
+    // A folder left out of the build's list would leave its changes out of the built page.
+    const cmake = readFileSync(join(import.meta.dirname, "../zelvora-desktop/app/CMakeLists.txt"), "utf8");
+    const watched = /foreach\(sub ([^)]*)\)/.exec(cmake)?.[1].split(/\s+/) ?? [];
+    expect(watched).toEqual(expect.arrayContaining([...LAYERS]));
+  });
 });
 
 describe("the import checks", () => {
