@@ -29,7 +29,8 @@ export function useLatest<T>(value: T): { readonly current: T } {
  * other members are copied as they stand now.
  */
 export function callingLatest<T extends object>(latest: { readonly current: T }): T {
-  const call = (key: string) => (...args: unknown[]) => (latest.current as Record<string, (...a: unknown[]) => unknown>)[key](...args);
+  const now = () => latest.current as Record<string, (...args: unknown[]) => unknown>;
+  const call = (key: string) => (...args: unknown[]) => now()[key](...args);
   return Object.fromEntries(
     Object.entries(latest.current).map(([key, value]) => [key, typeof value === "function" ? call(key) : value]),
   ) as T;
