@@ -1,6 +1,7 @@
 /** The overview canvas right of the editor; pressing and dragging scrolls the editor. */
 import { useEffect, useRef } from "react";
 import type React from "react";
+import { useLatest } from "./latest";
 import {
   drawMinimapBars,
   drawMinimapOverlay,
@@ -30,8 +31,7 @@ export function Minimap({ plan, viewport, diagnostics, onScrub }: MinimapProps) 
   // The bars of a large plan are costly; they are drawn once per plan, size and colour into
   // a second canvas, and a scroll only redraws the band and the marks around them.
   const bars = useRef<{ canvas: HTMLCanvasElement; key: unknown[] } | null>(null);
-  const live = useRef({ plan, viewport, diagnostics, onScrub });
-  live.current = { plan, viewport, diagnostics, onScrub };
+  const live = useLatest({ plan, viewport, diagnostics, onScrub });
 
   useEffect(() => {
     const canvas = canvasRef.current;

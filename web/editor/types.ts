@@ -85,6 +85,11 @@ export interface EditorTab {
   invalidUtf8?: boolean;
 }
 
+/** The tab of that id, or undefined once it has closed: how an action that waited finds its tab again. */
+export function findTab(tabs: readonly EditorTab[], id: number): EditorTab | undefined {
+  return tabs.find((t) => t.id === id);
+}
+
 /** One plain span per line: the plan of a text that has not been analysed. */
 export function plainPlan(text: string): HighlightResult {
   const lines = text.split("\n");

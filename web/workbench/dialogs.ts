@@ -1,5 +1,5 @@
 // The shell's dialogs as the workbench asks them. Anything but a single path counts as no choice.
-import { inDesktopShell, message, open, save } from "./shell";
+import { inDesktopShell, message, open, save } from "../platform/shell";
 import { noteForTests } from "./testHooks";
 
 const DISCARD = "Discard Changes";

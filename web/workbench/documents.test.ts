@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { plainPlan, type EditorTab } from "../editor/types";
 import { closeTabIn, createDropHandler, mayQuit, quitQuestion, tabFromFile, withCoreInfo } from "./documents";
-import { checked } from "./replies";
+import { checked } from "../platform/replies";
 import { sampleDocument } from "./sample";
 import { untitledTab } from "./tabs";
 

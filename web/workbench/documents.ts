@@ -2,7 +2,7 @@
 // reply, a drop and the quit guard change or ask.
 import { plainPlan, planText, type EditorTab } from "../editor/types";
 import { packAllows, type InstalledPacks } from "./packs";
-import type { CoreInfo, FileContent } from "./replies";
+import type { CoreInfo, FileContent } from "../platform/replies";
 import { baseName } from "../editor/paths";
 import { nextTabId, untitledTab } from "./tabs";
 

@@ -1,5 +1,5 @@
 // Shell listeners owned by a mounted component.
-import type { UnlistenFn } from "./shell";
+import type { UnlistenFn } from "../platform/shell";
 
 export interface Registration {
   register: () => Promise<UnlistenFn>;

@@ -1,5 +1,5 @@
 // The language packages: which file extensions each owns, and which packages are installed.
-import { readStored, writeStored } from "./storage";
+import { readStored, writeStored } from "../platform/storage";
 import { pathExtension } from "../editor/paths";
 
 export interface LanguagePack {

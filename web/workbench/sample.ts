@@ -1,7 +1,7 @@
 // The built-in sample document behind the first tab, shown until the backend's copy arrives.
 
 import type { TokenRole } from "../editor/types";
-import type { CoreInfo } from "./replies";
+import type { CoreInfo } from "../platform/replies";
 import sampleText from "./sample-document.txt?raw";
 
 export type SampleDocument = Omit<CoreInfo, "version">;

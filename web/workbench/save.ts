@@ -1,6 +1,6 @@
 // The save pipeline: fix on save, format on save, the write, then the re-colouring of what was written.
 import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../editor/types";
-import { errorText } from "./shell";
+import { errorText } from "../platform/shell";
 import { baseName, tabKey } from "../editor/paths";
 
 export interface SaveDeps {

@@ -2,8 +2,9 @@
 // window.__zelvoraTest only after the backend answers `zelvora_test_hooks`, a command that exists
 // only when the program runs with ZELVORA_AUTOMATION=1; without it the call fails and nothing is
 // exposed. The browser preview never exposes them.
-import { useEffect, useRef } from "react";
-import { inDesktopShell, invoke } from "./shell";
+import { useEffect } from "react";
+import { useLatest } from "../editor/latest";
+import { inDesktopShell, invoke } from "../platform/shell";
 
 // Hooks take whatever JSON the suite passes.
 export type TestHooks = Record<string, (...args: never[]) => unknown>;
@@ -32,8 +33,7 @@ export function noteForTests(note: string): void {
 }
 
 export function useTestHooks(hooks: TestHooks): void {
-  const latest = useRef(hooks);
-  latest.current = hooks;
+  const latest = useLatest(hooks);
   useEffect(() => {
     if (!inDesktopShell()) return;
     let live = true;

@@ -1,12 +1,13 @@
 // The analysis scheduler as App state: one for the page, reading the latest tabs, packages and
 // style switch whenever its timers fire.
-import { useMemo, useRef, useState, type MutableRefObject } from "react";
-import type { EditorTab } from "../editor/types";
+import { useMemo, useState, type MutableRefObject } from "react";
+import { useLatest } from "../editor/latest";
+import { findTab, type EditorTab } from "../editor/types";
 import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
-import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "./api";
+import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "../platform/api";
 import { packAllows, type InstalledPacks } from "./packs";
-import { inDesktopShell } from "./shell";
+import { inDesktopShell } from "../platform/shell";
 
 export interface AnalysisHost {
   latestTabs: MutableRefObject<EditorTab[]>;
@@ -17,12 +18,11 @@ export interface AnalysisHost {
 }
 
 export function useAnalysis(host: AnalysisHost) {
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const [scheduler] = useState(() =>
     createAnalysisScheduler({
       inShell: inDesktopShell,
-      tab: (id) => latest.current.latestTabs.current.find((t) => t.id === id),
+      tab: (id) => findTab(latest.current.latestTabs.current, id),
       installedPacks: () => latest.current.installedPacks.current,
       packAllows,
       styleLint: () => latest.current.switches.current.styleLint,

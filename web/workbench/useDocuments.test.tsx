@@ -3,7 +3,7 @@
 import { act, StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ShellGlobal } from "./shell";
+import type { ShellGlobal } from "../platform/shell";
 import { guardCloseRequests, useDocuments, type Documents } from "./useDocuments";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -320,7 +320,7 @@ describe("drops and the quit guard", () => {
   });
 
   it("a reload asks as quitting does when a tab is dirty, and reloads only when agreed", async () => {
-    const { pageLoader } = await import("./window");
+    const { pageLoader } = await import("../platform/window");
     const reload = vi.spyOn(pageLoader, "reload").mockImplementation(() => {});
     await mount();
     expect(sh.active("zelvora://reload-requested")).toEqual(["Window"]);

@@ -1,15 +1,15 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
-import { useEffect, useLayoutEffect, useRef, type MutableRefObject } from "react";
-import type { EditorTab } from "../editor/types";
-import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "./api";
+import { useEffect, useLayoutEffect, type MutableRefObject } from "react";
+import { findTab, type EditorTab } from "../editor/types";
+import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
-import { useLatestState } from "./latest";
+import { useLatest, useLatestState } from "../editor/latest";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
-import { inDesktopShell, loadWebviewModule, loadWindowModule } from "./shell";
+import { inDesktopShell } from "../platform/shell";
 import { initialTab, nextUntitledName, untitledTab } from "./tabs";
-import type { ShellWindow } from "./window";
+import type { ShellWindow } from "../platform/window";
 
 export interface DocumentsHost {
   /** The installed language packages as of the moment a file's reply arrives. */
@@ -18,6 +18,10 @@ export interface DocumentsHost {
   /** Open Folder… chose a folder. */
   onFolder: (path: string) => void;
 }
+
+// The window and web-view modules load on first use.
+const loadWindowModule = () => import("../platform/window");
+const loadWebviewModule = () => import("../platform/webview");
 
 /** The tabs the quit guard asks about: those of the documents, none before they mount. */
 let guarded: () => readonly EditorTab[] = () => [];
@@ -65,9 +69,8 @@ export async function guardCloseRequests(): Promise<void> {
 export function useDocuments(host: DocumentsHost) {
   const [tabs, setTabs, latestTabs] = useLatestState<EditorTab[]>(() => [initialTab()]);
   const [activeId, setActiveId, latestActiveId] = useLatestState(() => tabs[0].id);
-  const activeTab = tabs.find((t) => t.id === activeId) ?? tabs[0];
-  const hostRef = useRef(host);
-  hostRef.current = host;
+  const activeTab = findTab(tabs, activeId) ?? tabs[0];
+  const hostRef = useLatest(host);
 
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => (ts.some((t) => t.id === id) ? ts.map((t) => (t.id === id ? { ...t, ...patch } : t)) : ts));
@@ -115,7 +118,7 @@ export function useDocuments(host: DocumentsHost) {
 
   const closeTab = async (id?: number) => {
     const target = id ?? latestActiveId.current;
-    const tab = latestTabs.current.find((t) => t.id === target);
+    const tab = findTab(latestTabs.current, target);
     if (tab?.dirty && !(await confirmDiscard(closeQuestion(tab.name)))) return;
     dropTab(target);
   };
@@ -140,8 +143,7 @@ export function useDocuments(host: DocumentsHost) {
     }
   };
 
-  const openPathRef = useRef(openPath);
-  openPathRef.current = openPath;
+  const openPathRef = useLatest(openPath);
 
   // Before the first paint: the quit guard asks about these tabs from the moment they can be seen.
   // The documents unmount only when the page has failed: the question still names what was unsaved.

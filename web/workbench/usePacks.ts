@@ -1,5 +1,5 @@
 // The installed language packages as App state; every change is stored at once.
-import { useLatestState } from "./latest";
+import { useLatestState } from "../editor/latest";
 import { loadInstalledPacks, storeInstalledPacks, type InstalledPacks } from "./packs";
 
 export function usePacks() {

@@ -1,10 +1,11 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
-import { useRef, type MutableRefObject } from "react";
-import type { EditorTab, FixResult } from "../editor/types";
-import { apiFormatDocument, apiRehighlight, apiWriteFile } from "./api";
+import type { MutableRefObject } from "react";
+import { useLatest } from "../editor/latest";
+import { findTab, type EditorTab, type FixResult } from "../editor/types";
+import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
-import { inDesktopShell } from "./shell";
+import { inDesktopShell } from "../platform/shell";
 
 export interface SaveHost {
   latestTabs: MutableRefObject<EditorTab[]>;
@@ -20,10 +21,9 @@ export interface SaveHost {
 
 export function useSave(host: SaveHost) {
   // A save outlives the draw that started it: each step calls the latest host.
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const deps: SaveDeps = {
-    tab: (id) => latest.current.latestTabs.current.find((t) => t.id === id),
+    tab: (id) => findTab(latest.current.latestTabs.current, id),
     switches: () => latest.current.switches.current,
     runLintFix: (tab, text) => latest.current.runLintFix(tab, text),
     formatDocument: apiFormatDocument,

@@ -1,6 +1,7 @@
 // The view settings as App state: read once before the first draw, stored and applied on every change.
 import { useEffect, useRef, useState } from "react";
 import type React from "react";
+import { useLatest } from "../editor/latest";
 import { startDockResize as followDockDrag } from "./dock/resize";
 import {
   editorFontSize,
@@ -12,7 +13,7 @@ import {
   type Switch,
   type ViewSettings,
 } from "./settings";
-import { readStored, writeStored } from "./storage";
+import { readStored, writeStored } from "../platform/storage";
 
 export interface ViewSettingsHost {
   /** Style warnings were turned off: every tab's style findings go at once. */
@@ -23,8 +24,7 @@ export function useViewSettings(host: ViewSettingsHost) {
   const [settings, setSettings] = useState<ViewSettings>(() => readSettings(readStored));
   // Commands in quick succession start from the latest value, not from the last draw's.
   const live = useRef(settings);
-  const hostRef = useRef(host);
-  hostRef.current = host;
+  const hostRef = useLatest(host);
 
   const change = (patch: Partial<ViewSettings>) => {
     live.current = { ...live.current, ...patch };

@@ -1,6 +1,6 @@
 /** The "AI Assist" settings panel: presets and the four fields of a working copy, saved as typed. */
 import { useState } from "react";
-import { OverlayPanel } from "../../workbench/frame/OverlayPanel";
+import { OverlayPanel } from "../OverlayPanel";
 import { applyPreset, assistPresets, DEFAULT_BASE_URL, type AssistConfig } from "./config";
 import "./assist.css";
 

@@ -1,5 +1,5 @@
 /** The page's assistant client: requests over the backend's `assist` with their own channel each. */
-import { Channel, errorText, invoke } from "../../workbench/shell";
+import { Channel, errorText, invoke } from "../../platform/shell";
 import type { AssistConfig } from "./config";
 import type { KeyBackend } from "./key-keeper";
 

@@ -1,5 +1,5 @@
 /** The assistant's provider settings: defaults, presets and the web-storage entry (never the key). */
-import { readStored, writeStored } from "../../workbench/storage";
+import { readStored, writeStored } from "../../platform/storage";
 
 export interface AssistConfig {
   base_url: string;

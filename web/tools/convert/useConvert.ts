@@ -1,7 +1,8 @@
 /** The convert panel's share of the App: its open flag, the actions and the panel's inputs. */
-import { useMemo, useRef, useState } from "react";
-import { apiConvert } from "../../workbench/api";
-import { inDesktopShell } from "../../workbench/shell";
+import { useMemo, useState } from "react";
+import { useLatest } from "../../editor/latest";
+import { apiConvert } from "../../platform/api";
+import { inDesktopShell } from "../../platform/shell";
 import { convertActions, type ConvertHost } from "./actions";
 import { browserConvert } from "./browser-convert";
 import type { ConvertPanelProps } from "./ConvertPanel";
@@ -14,8 +15,7 @@ export async function convertHere(op: string, text: string): Promise<string> {
 
 export function useConvert(host: Omit<ConvertHost, "convert">) {
   const [convertOpen, setConvertOpen] = useState(false);
-  const latest = useRef<ConvertHost>({ ...host, convert: convertHere });
-  latest.current = { ...host, convert: convertHere };
+  const latest = useLatest<ConvertHost>({ ...host, convert: convertHere });
   const actions = useMemo(() => convertActions(() => latest.current), []);
 
   const panelProps: ConvertPanelProps = {

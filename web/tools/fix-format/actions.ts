@@ -4,7 +4,7 @@
  */
 import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../../editor/types";
 import { plainPlan } from "../../editor/types";
-import { errorText } from "../../workbench/shell";
+import { errorText } from "../../platform/shell";
 import { tabKey } from "../../editor/paths";
 import { tsLanguageId } from "../ts/language";
 import { tsOrganizeImports } from "../ts/organize-imports";

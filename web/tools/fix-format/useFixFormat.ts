@@ -1,9 +1,10 @@
 // Fix Lint Issues and Format Document as App actions; each step of a waiting action reads the
 // latest tabs and calls the latest host.
-import { useRef, type MutableRefObject } from "react";
-import type { EditorTab } from "../../editor/types";
-import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../workbench/api";
-import { inDesktopShell } from "../../workbench/shell";
+import type { MutableRefObject } from "react";
+import { useLatest } from "../../editor/latest";
+import { findTab, type EditorTab } from "../../editor/types";
+import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
+import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
 
 export interface FixFormatHost {
@@ -18,9 +19,8 @@ export interface FixFormatHost {
 const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };
 
 export function useFixFormat(host: FixFormatHost) {
-  const latest = useRef(host);
-  latest.current = host;
-  const tab = (id: number) => latest.current.latestTabs.current.find((t) => t.id === id);
+  const latest = useLatest(host);
+  const tab = (id: number) => findTab(latest.current.latestTabs.current, id);
   const actions: ActionHost = {
     inShell: inDesktopShell,
     backend,

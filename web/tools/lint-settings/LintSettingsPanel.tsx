@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { OverlayPanel } from "../../workbench/frame/OverlayPanel";
+import { OverlayPanel } from "../OverlayPanel";
 import {
   fieldsFromStored,
   lintConfigFromFields,

@@ -1,5 +1,5 @@
 /** Opening the lint settings with what is stored, and storing a save, over the latest render's state. */
-import { errorText } from "../../workbench/shell";
+import { errorText } from "../../platform/shell";
 import { storedLintFrom, type LintConfig, type StoredLint } from "./lint-config";
 
 export interface LintSettingsHost {

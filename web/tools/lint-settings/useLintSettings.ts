@@ -1,12 +1,12 @@
 /** The lint settings panel's share of the App. */
-import { useRef, useState } from "react";
+import { useState } from "react";
+import { useLatest } from "../../editor/latest";
 import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
 import type { LintConfig, StoredLint } from "./lint-config";
 
 export function useLintSettings(host: LintSettingsHost) {
   const [lintSettings, setLintSettings] = useState<StoredLint | null>(null);
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const get = () => latest.current;
 
   const openLintSettings = async () => {

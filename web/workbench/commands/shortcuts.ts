@@ -1,7 +1,7 @@
 // The window-level keyboard shortcuts. They call the actions directly, not through the command
 // table, whose shortcut texts are labels only.
 import { isEditorHandled } from "../../editor/keys-mark";
-import { drop } from "./table";
+import { ignoreRejection } from "./table";
 
 export interface ShortcutActions {
   doFormat(): unknown;
@@ -75,7 +75,7 @@ export function handleGlobalKeydown(e: KeyboardEvent, actions: ShortcutActions):
   const binding = globalShortcut(e);
   if (!binding) return;
   e.preventDefault();
-  drop(binding(actions));
+  ignoreRejection(binding(actions));
 }
 
 /** The id of the tab at a 0-based position, or null past the end. */

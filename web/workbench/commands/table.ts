@@ -16,7 +16,7 @@ export interface UiCommand {
   run: () => void;
 }
 
-/** An action whose result (a promise for the asynchronous ones) the table drops. */
+/** An action whose result (a promise for the asynchronous ones) the table lets go. */
 type Action = () => unknown;
 
 export interface CommandContext {
@@ -56,10 +56,10 @@ export interface CommandContext {
 }
 
 /**
- * Runs an action and lets its result go. Each action reports the failures its user must see;
- * the rest (a dialog that failed to open) are meant to pass silently.
+ * Lets an action's result go, a rejected promise included. Each action reports the failures its
+ * user must see; the rest (a dialog that failed to open) are meant to pass silently.
  */
-export function drop(result: unknown): void {
+export function ignoreRejection(result: unknown): void {
   if (result instanceof Promise) result.catch(() => {});
 }
 
@@ -72,7 +72,7 @@ export function buildCommands(c: CommandContext): UiCommand[] {
     category,
     ...(shortcut ? { shortcut } : {}),
     enabled: true,
-    run: () => drop(run()),
+    run: () => ignoreRejection(run()),
   });
   const fileRow = (id: string, title: string, shortcut: string, run: () => unknown) => ({
     ...row(id, title, "File", shortcut, run),

@@ -12,12 +12,17 @@ const flags = { canFiles: true, formatOnSave: false, fixOnSave: false, styleLint
 let calls: string[];
 let drawn: UiCommand[][];
 
-/** A context whose actions record the draw they belong to. */
+const actions = [
+  "newFile", "openFile", "openFolder", "save", "saveAs", "closeTab", "toggleDock", "format", "toggleFormatOnSave",
+  "fixLints", "toggleFixOnSave", "toggleStyleLint", "openFind", "openConvert", "convert", "undo", "redo",
+  "selectAllOccurrences", "openLangPacks", "explain", "fix", "rewrite", "openAssistSettings", "openLintSettings",
+  "gotoLine", "toggleWrap", "zoomIn", "zoomOut", "zoomReset",
+] as const satisfies readonly Exclude<keyof CommandContext, keyof typeof flags>[];
+
+/** A plain context, as the App hands one, whose actions record the draw they belong to. */
 function context(draw: string, over: Partial<CommandContext> = {}): CommandContext {
-  const ctx = new Proxy({ ...flags, ...over }, {
-    get: (t, k: string) => (k in t ? t[k as keyof typeof t] : () => calls.push(`${k} ${draw}`)),
-  });
-  return ctx as unknown as CommandContext;
+  const recorders = Object.fromEntries(actions.map((k) => [k, () => calls.push(`${k} ${draw}`)]));
+  return { ...flags, ...recorders, ...over } as CommandContext;
 }
 const extras = {} as ShortcutExtras;
 
@@ -45,6 +50,14 @@ describe("useCommands", () => {
     drawn[0].find((c) => c.id === "file.save")!.run();
     drawn[0].find((c) => c.id === "edit.replace")!.run();
     expect(calls).toEqual(["save second", "openFind second"]);
+  });
+
+  it("runs an action of the latest draw from every row of the kept table", async () => {
+    await draw(context("first"));
+    await draw(context("second"));
+    for (const command of drawn[0]) command.run();
+    expect(calls).toHaveLength(drawn[0].length);
+    expect(calls.filter((c) => !c.endsWith(" second"))).toEqual([]);
   });
 
   it.each<[Partial<CommandContext>, string, string]>([

@@ -1,5 +1,5 @@
-import { useEffect, useMemo, useRef, useState } from "react";
-import { delegating } from "../latest";
+import { useEffect, useMemo, useState } from "react";
+import { callingLatest, useLatest } from "../../editor/latest";
 import { handleGlobalKeydown, type ShortcutActions } from "./shortcuts";
 import { buildCommands, type CommandContext } from "./table";
 
@@ -32,13 +32,11 @@ export function useCommands(ctx: CommandContext, extras: ShortcutExtras) {
     toggleWrap: ctx.toggleWrap,
     togglePalette: () => setPaletteOpen((o) => !o),
   };
-  const latest = useRef(shortcuts);
-  latest.current = shortcuts;
-  const latestCtx = useRef(ctx);
-  latestCtx.current = ctx;
+  const latest = useLatest(shortcuts);
+  const latestCtx = useLatest(ctx);
   // Besides the actions, the table reads only these (in a fixed order: the context's keys).
   const flags = Object.values(ctx).filter((v) => typeof v !== "function");
-  const commands = useMemo(() => buildCommands(delegating(latestCtx)), flags);
+  const commands = useMemo(() => buildCommands(callingLatest(latestCtx)), flags);
   const [palette] = useState(() => ({ open: () => setPaletteOpen(true), close: () => setPaletteOpen(false) }));
 
   // Once, on the window's bubbling phase, so the focused element's own handlers (the editor's, the

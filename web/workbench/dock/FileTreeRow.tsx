@@ -1,8 +1,8 @@
 /** One entry of the folder tree; a folder lists its children at its first expansion only. */
 import { useEffect, useRef, useState } from "react";
-import { apiListDir } from "../api";
+import { apiListDir } from "../../platform/api";
 import { Icon } from "../frame/Icon";
-import type { DirEntry } from "../replies";
+import type { DirEntry } from "../../platform/replies";
 
 export interface FileTreeRowProps {
   entry: DirEntry;

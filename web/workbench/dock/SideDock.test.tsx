@@ -3,13 +3,13 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { DirEntry } from "../replies";
+import type { DirEntry } from "../../platform/replies";
 import { SideDock, type SideDockProps } from "./SideDock";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const held = vi.hoisted(() => [] as { path: string; resolve(v: DirEntry[]): void; reject(e: unknown): void }[]);
-vi.mock("../api", () => ({
+vi.mock("../../platform/api", () => ({
   apiListDir: (path: string) => new Promise((resolve, reject) => held.push({ path, resolve, reject })),
 }));
 

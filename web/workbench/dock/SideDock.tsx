@@ -1,7 +1,7 @@
 /** The column between the rail and the editor: the folder tree or open tabs, or the outline. */
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { apiListDir } from "../api";
-import type { DirEntry } from "../replies";
+import { apiListDir } from "../../platform/api";
+import type { DirEntry } from "../../platform/replies";
 import type { TabHead } from "../tab-heads";
 import type { DockPanel } from "../useDock";
 import { FileTreeRow } from "./FileTreeRow";

@@ -1,5 +1,5 @@
 /** Lists the language packages and removes or adds them. */
-import { OverlayPanel } from "../frame/OverlayPanel";
+import { OverlayPanel } from "../../tools/OverlayPanel";
 import { languagePacks, type InstalledPacks } from "../packs";
 
 export interface LanguagePackagesPanelProps {

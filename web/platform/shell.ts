@@ -1,5 +1,5 @@
 // The page's side of the desktop shell: detection, command calls, ordered channels, events and
-// dialogs. The window and web-view modules load on first use (loadWindowModule, loadWebviewModule).
+// dialogs. The window and web-view modules build on this one and import it, never the reverse.
 
 export interface ShellGlobal {
   invoke(cmd: string, args?: unknown): Promise<unknown>;
@@ -151,6 +151,3 @@ export function save(options: SaveDialogOptions = {}): Promise<string | null> {
 export function message(text: string, options: MessageDialogOptions = {}): Promise<string> {
   return invoke("plugin:dialog|message", { message: text, ...options });
 }
-
-export const loadWindowModule = () => import("./window");
-export const loadWebviewModule = () => import("./webview");

@@ -2,17 +2,22 @@
 import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { describe, expect, it } from "vitest";
-import { delegating, useLatestActions } from "./latest";
+import { callingLatest, useLatestActions } from "./latest";
 
-describe("delegating", () => {
-  it("calls the function the ref holds at call time, with the arguments and result", () => {
+describe("callingLatest", () => {
+  it("calls the function the ref holds at call time; other members stay as they were copied", () => {
     const ref = { current: { add: (a: number, b: number) => a + b, on: true } };
-    const d = delegating(ref);
-    const add = d.add;
+    const copy = callingLatest(ref);
     ref.current = { add: (a: number, b: number) => a * b, on: false };
-    expect(d.add).toBe(add);
-    expect(add(3, 4)).toBe(12);
-    expect(d.on).toBe(false);
+    expect(copy.add(3, 4)).toBe(12);
+    expect(copy.on).toBe(true);
+  });
+
+  it("is a plain object: its members survive spreading and listing", () => {
+    const copy = callingLatest({ current: { run: () => "ran", label: "x" } });
+    const spread = { ...copy };
+    expect(Object.keys(spread)).toEqual(["run", "label"]);
+    expect(spread.run()).toBe("ran");
   });
 });
 

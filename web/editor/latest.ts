@@ -17,22 +17,23 @@ export function useLatestState<T>(init: () => T): [T, (u: Update<T>) => void, Mu
   return [value, set, ref];
 }
 
+/** A ref that holds the latest draw's value, for handlers, timers and replies that outlive the draw. */
+export function useLatest<T>(value: T): { readonly current: T } {
+  const ref = useRef(value);
+  ref.current = value;
+  return ref;
+}
+
 /**
- * A view of `latest.current` whose functions keep their identity and call the function the ref
- * holds at call time; other values are read from it as they stand.
+ * A copy of `latest.current` whose functions call the function the ref holds at call time; its
+ * other members are copied as they stand now.
  */
-export function delegating<T extends object>(latest: MutableRefObject<T>): T {
-  const current = () => latest.current as Record<PropertyKey, unknown>;
-  const wrapped = new Map<PropertyKey, (...args: unknown[]) => unknown>();
-  return new Proxy({} as T, {
-    get(_, key) {
-      const v = current()[key];
-      if (typeof v !== "function") return v;
-      let w = wrapped.get(key);
-      if (!w) wrapped.set(key, (w = (...args) => (current()[key] as (...a: unknown[]) => unknown)(...args)));
-      return w;
-    },
-  });
+export function callingLatest<T extends object>(latest: { readonly current: T }): T {
+  const now = () => latest.current as Record<string, (...args: unknown[]) => unknown>;
+  const call = (key: string) => (...args: unknown[]) => now()[key](...args);
+  return Object.fromEntries(
+    Object.entries(latest.current).map(([key, value]) => [key, typeof value === "function" ? call(key) : value]),
+  ) as T;
 }
 
 /**
@@ -40,10 +41,7 @@ export function delegating<T extends object>(latest: MutableRefObject<T>): T {
  * the draws a keystroke causes.
  */
 export function useLatestActions<T extends Record<string, (...args: never[]) => unknown>>(actions: T): T {
-  const ref = useRef(actions);
-  ref.current = actions;
-  const [stable] = useState(
-    () => Object.fromEntries(Object.keys(actions).map((k) => [k, (...args: never[]) => ref.current[k](...args)])) as T,
-  );
+  const latest = useLatest(actions);
+  const [stable] = useState(() => callingLatest(latest));
   return stable;
 }
