@@ -9,7 +9,9 @@ const diag = (message: string, line = 0): Diagnostic => ({ line, start_col: 0, e
 const plan = (label: string): HighlightResult => ({ total_lines: 1, rows: [{ line: 0, spans: [{ text: label, role: "keyword" }] }] });
 
 /** Tabs in a map, a backend that records each call and answers when told, and the scheduler. */
-function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: (id: string, text: string) => Diagnostic[] | null } = {}) {
+type TsCheck = (id: string, text: string, whenDone?: () => void) => Diagnostic[] | null;
+
+function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: TsCheck } = {}) {
   const tabs = new Map<number, EditorTab>();
   const calls: Call[] = [];
   const state = { shell: opts.shell ?? true, packs: opts.packs ?? ["typescript", "python"], style: opts.style ?? true };
@@ -29,9 +31,9 @@ function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: 
       const t = tabs.get(id);
       if (t) tabs.set(id, { ...t, ...patch });
     },
-    tsDiagnostics: (id, text) => {
+    tsDiagnostics: (id, text, whenDone) => {
       tsCalls.push(text);
-      return opts.ts ? opts.ts(id, text) : [diag(`ts ${id}: ${text}`)];
+      return opts.ts ? opts.ts(id, text, whenDone) : [diag(`ts ${id}: ${text}`)];
     },
     backend: {
       analyze: record("analyze") as never,
@@ -325,6 +327,46 @@ describe("an in-page check cut short by a key", () => {
     t.tabs.delete(1);
     await vi.advanceTimersByTimeAsync(1000);
     expect(t.tsCalls).toEqual(["let a"]);
+  });
+
+  /** A check that goes on by itself after it is first asked: `finish()` ends it as its last task would. */
+  const goingOn = () => {
+    let done: (() => void) | undefined;
+    let finished = false;
+    const ts: TsCheck = (id, text, whenDone) => {
+      if (finished) return [diag(`ts ${id}: ${text}`)];
+      done = whenDone;
+      return null;
+    };
+    return { ts, finish: () => ((finished = true), done?.()) };
+  };
+
+  it("takes the findings as soon as the check is done by itself, without waiting for the pause", async () => {
+    const c = goingOn();
+    const t = setup({ ts: c.ts });
+    t.add(1, "a.ts");
+    t.edit(1, "let a");
+    await vi.advanceTimersByTimeAsync(140);
+    await vi.advanceTimersByTimeAsync(20);
+    c.finish();
+    expect(t.tab(1).diagnostics).toEqual([diag("ts typescript: let a")]);
+    // The pause's retry is not run as well, and the second stage follows once.
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.tsCalls).toEqual(["let a", "let a"]);
+    expect(t.cmds()).toEqual(["analyze", "style"]);
+  });
+
+  it("ignores a check done by itself for a text edited since", async () => {
+    const c = goingOn();
+    const t = setup({ ts: c.ts });
+    t.add(1, "a.ts");
+    t.edit(1, "let a");
+    await vi.advanceTimersByTimeAsync(140);
+    t.edit(1, "let ab");
+    c.finish();
+    expect(t.tsCalls).toEqual(["let a"]);
+    await vi.advanceTimersByTimeAsync(140);
+    expect([t.tsCalls, t.tab(1).diagnostics]).toEqual([["let a", "let ab"], [diag("ts typescript: let ab")]]);
   });
 
   it("analyzeTabNow runs it again at the next pause too", async () => {

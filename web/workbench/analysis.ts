@@ -33,8 +33,11 @@ export interface AnalysisDeps {
   /** Read when the second stage fires, not when it is scheduled. */
   styleLint(): boolean;
   updateTab(id: number, patch: Partial<EditorTab>): void;
-  /** The in-page check; null when a key pressed meanwhile cut it short. */
-  tsDiagnostics(id: TsLanguageId, text: string): Diagnostic[] | null;
+  /**
+   * The in-page check; null when a key pressed meanwhile cut it short, or while it goes on by itself
+   * in later tasks, which call `whenDone` once it is done.
+   */
+  tsDiagnostics(id: TsLanguageId, text: string, whenDone?: () => void): Diagnostic[] | null;
   backend: AnalysisBackend;
   timers?: Timers;
 }
@@ -78,9 +81,20 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
   }
 
   function inPageCheck(id: number, key: string, lang: TsLanguageId, text: string, thenSecondStage: boolean) {
+    const again = () => {
+      analysisTimer = null;
+      if (deps.tab(id)?.text === text) inPageCheck(id, key, lang, text, thenSecondStage);
+    };
+    let retry: unknown = null;
+    // Done by itself before the pause is over: the findings need not wait for it.
+    const whenDone = () => {
+      if (retry === null || analysisTimer !== retry) return;
+      timers.clear(retry);
+      again();
+    };
     let found: Diagnostic[] | null;
     try {
-      found = deps.tsDiagnostics(lang, text);
+      found = deps.tsDiagnostics(lang, text, whenDone);
     } catch (err) {
       // The rest of this stage does not run: no second stage for this edit.
       console.error("TypeScript diagnostics failed:", err);
@@ -88,10 +102,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     }
     if (found === null) {
       // A key cut the check short: it runs again at the next pause, unless an edit comes first.
-      analysisTimer = timers.set(() => {
-        analysisTimer = null;
-        if (deps.tab(id)?.text === text) inPageCheck(id, key, lang, text, thenSecondStage);
-      }, FIRST_STAGE_MS);
+      retry = analysisTimer = timers.set(again, FIRST_STAGE_MS);
       return;
     }
     deps.updateTab(id, { diagnostics: found });

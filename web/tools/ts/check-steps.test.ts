@@ -185,16 +185,18 @@ describe("a check cut short and taken up again", { timeout: 120_000 }, () => {
 describe("a check with no word of pending input", { timeout: 60_000 }, () => {
   const text = tsFixture(200).replace("return out;", "return out.size();");
 
-  it("goes on by itself in later tasks, and gives its findings when asked again", () => {
+  it("goes on by itself in later tasks, says so once it is done, and gives its findings when asked again", () => {
     const want = tsDiagnostics("typescript", text);
     const p = pacing(() => false, 0);
-    expect(tsDiagnosticsYielding("typescript", text)).toBeNull();
+    const told: number[] = [];
     let tasks = 0;
+    expect(tsDiagnosticsYielding("typescript", text, () => told.push(tasks))).toBeNull();
     while (p.queue.length) {
       p.queue.shift()!();
       tasks += 1;
     }
     expect(tasks).toBeGreaterThan(10);
+    expect(told).toEqual([tasks - 1]);
     p.pending = () => true;
     expect(tsDiagnosticsYielding("typescript", text)).toEqual(want);
   });
@@ -208,6 +210,11 @@ describe("a check with no word of pending input", { timeout: 60_000 }, () => {
     p.seen += 1;
     p.queue.shift()!();
     expect(p.queue).toEqual([]);
+    // Finished by requests, not by itself: nobody is told.
+    let told = 0;
+    tsDiagnosticsYielding("typescript", edited, () => (told += 1));
+    expect(told).toBe(0);
+    p.queue.length = 0;
     let calls = 0;
     let found = null;
     while (!(found = tsDiagnosticsYielding("typescript", edited))) {

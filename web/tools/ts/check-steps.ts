@@ -79,6 +79,8 @@ interface Job {
   version: number | null;
   steps: Generator<void, Diagnostic[], void>;
   found: Diagnostic[] | null;
+  /** Told when the steps end in a later task by themselves: whoever asked last need not wait to ask again. */
+  whenDone?: () => void;
 }
 
 function* checkSteps(job: Job): Generator<void, Diagnostic[], void> {
@@ -131,12 +133,16 @@ function advance(j: Job): Diagnostic[] | null {
     if (pace.sliceMs !== null && pace.now() - start >= pace.sliceMs) {
       const inputs = pace.inputs();
       pace.later(() => {
-        if (job !== j || pace.inputs() !== inputs) return;
+        // Done already: by a request in between, which has the findings.
+        if (job !== j || j.found || pace.inputs() !== inputs) return;
+        let done: Diagnostic[] | null;
         try {
-          advance(j);
+          done = advance(j);
         } catch {
           // The next request starts the check again and reports what fails.
+          return;
         }
+        if (done) j.whenDone?.();
       });
       return null;
     }
@@ -146,12 +152,20 @@ function advance(j: Job): Diagnostic[] | null {
 /**
  * The findings `finish` gives once every step has run over the text; null while a step is still to
  * run. Asked again for the same text, it goes on where it stopped, or gives the findings it has.
+ * When the steps go on by themselves in later tasks and end there, `whenDone` of the last asker is
+ * called once.
  */
-export function steppedCheck(id: TsLanguageId, text: string, finish: () => Diagnostic[]): Diagnostic[] | null {
+export function steppedCheck(
+  id: TsLanguageId,
+  text: string,
+  finish: () => Diagnostic[],
+  whenDone?: () => void,
+): Diagnostic[] | null {
   if (!job || job.id !== id || job.text !== text) {
     const j = { id, text, finish, version: null, found: null } as Job;
     restart(j);
     job = j;
   }
+  job.whenDone = whenDone;
   return advance(job);
 }

@@ -85,9 +85,9 @@ function virtualFileFindings(text: string): Diagnostic[] {
 /**
  * The check as the analysis runs it: in short steps that give way to a key the user presses
  * meanwhile. It is then null (no findings yet), and asked again at the next pause it goes on where
- * it stopped.
+ * it stopped. Where it goes on by itself in later tasks, `whenDone` is called once it is done there.
  */
-export function tsDiagnosticsYielding(id: unknown, text: string): Diagnostic[] | null {
+export function tsDiagnosticsYielding(id: unknown, text: string, whenDone?: () => void): Diagnostic[] | null {
   if (!isTsLanguageId(id) || text.length > TS_CHECK_MAX_CHARS) return [];
-  return steppedCheck(id, text, () => virtualFileFindings(text));
+  return steppedCheck(id, text, () => virtualFileFindings(text), whenDone);
 }
