@@ -82,7 +82,39 @@ async function measure(drv, lines, emoji) {
   await caret(drv, 0);
   const paging = [];
   for (let i = 0; i < n.paging; i++) paging.push(await timedPress(drv, "PageDown"));
-  return { open: { median: opened, p95: opened }, typing: stats(typing), paging: stats(paging) };
+  const out = { open: { median: opened, p95: opened }, typing: stats(typing), paging: stats(paging) };
+  if (ALONE && lines <= ALONE_MAX_LINES) out.alone = await typingAlone(drv, lines, n.typing);
+  return out;
+}
+
+// The floor the engine sets: the page's body replaced by one text area of the editor's style holding
+// the same text, typed into at the same place (ZEL_BENCH_ALONE=0 leaves it out).
+const ALONE = process.env.ZEL_BENCH_ALONE !== "0";
+const ALONE_MAX_LINES = 10_000;
+
+async function typingAlone(drv, lines, samples) {
+  await drv.evaluate(`const text = document.querySelector(".ed-ta").value;
+    document.body.replaceChildren();
+    const main = document.createElement("div");
+    main.className = "ed-main";
+    main.style.cssText = "position: absolute; inset: 0";
+    const ta = document.createElement("textarea");
+    ta.className = "ed-text ed-ta";
+    ta.wrap = "off";
+    ta.spellcheck = false;
+    main.appendChild(ta);
+    document.body.appendChild(main);
+    ta.value = text;
+    return true;`);
+  const middle = await drv.evaluate(`const v = document.querySelector(".ed-ta").value; let at = 0;
+    for (let n = 0; n < args[0]; n++) at = v.indexOf("\\n", at) + 1;
+    return at;`, Math.floor(lines / 2));
+  await caret(drv, middle);
+  const chars = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (let i = 0; i < 5; i++) await timedPress(drv, chars[i]);
+  const typing = [];
+  for (let i = 0; i < samples; i++) typing.push(await timedPress(drv, chars[i % chars.length]));
+  return stats(typing);
 }
 
 // The dock's cost per key: one file of 5,000 symbols typed into with the dock closed, with a folder
@@ -180,6 +212,24 @@ if (process.env.ZEL_BENCH_EMOJI !== "0") {
     const e = results[`${shell} ${EMOJI_LINES} emoji`], a = results[`${shell} ${EMOJI_LINES}`];
     if (!e || !a) continue;
     console.log(`${shell.padEnd(12)}${Object.keys(KINDS).map((k) => `${KINDS[k]} ${(e[k].median / a[k].median).toFixed(2)}x`).join("   ")}`);
+  }
+}
+
+if (ALONE) {
+  // What the page adds to the engine's own text area, key for key.
+  console.log("\nTyping, ms: the workbench against a text area alone with the same text (medians)");
+  console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(26)}${"WebKitGTK".padStart(26)}`);
+  console.log(`${"".padEnd(22)}${["page", "alone", "ratio", "page", "alone", "ratio"].map((h, i) => h.padStart(i % 3 === 0 ? 10 : 8)).join("")}`);
+  for (const [lines, sfx] of rows.filter(([l]) => l <= ALONE_MAX_LINES)) {
+    const cells = ["qt", "webkitgtk"].map((sh) => {
+      const m = results[`${sh} ${lines}${sfx}`];
+      return `  ${f(m?.typing.median)}${f(m?.alone?.median)}${r(m?.typing.median, m?.alone?.median)}`;
+    });
+    console.log(`${`typing ${lines.toLocaleString("en")}${sfx}`.padEnd(22)}${cells.join("")}`);
+  }
+  for (const shell of ["qt", "webkitgtk"]) {
+    const e = results[`${shell} ${EMOJI_LINES} emoji`]?.alone, a = results[`${shell} ${EMOJI_LINES}`]?.alone;
+    if (e && a) console.log(`${shell}: emoji / ASCII in the text area alone ${(e.median / a.median).toFixed(2)}x`);
   }
 }
 

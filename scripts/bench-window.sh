@@ -4,7 +4,9 @@
 # and p95 key-press-to-frame times with the WebKitGTK/Qt ratio.
 # Needs both programs built (scripts/build.sh). ZEL_BENCH_SIZES="1000 3000" narrows the sizes,
 # ZEL_BENCH_ONLY=qt (or webkitgtk) measures one shell, ZEL_BENCH_EMOJI=0 leaves out the 3,000-line file
-# with an emoji on every line. A second table gives the dock's cost per key:
+# with an emoji on every line. Files up to 10,000 lines are also typed into a text area alone, with
+# the editor's style and the same text, as the floor the engine sets (ZEL_BENCH_ALONE=0 leaves it out).
+# A second table gives the dock's cost per key:
 # typing into a file of 5,000 symbols with the dock closed, with a folder of 5,000 entries expanded
 # and with the Outline shown, each with its ratio to the dock closed (ZEL_BENCH_DOCK=0 leaves it out,
 # ZEL_BENCH_SIZES="" leaves out the first).
