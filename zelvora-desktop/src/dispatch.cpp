@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "args.h"
@@ -23,6 +24,14 @@ namespace {
 
 using Body = CommandResult (*)(const Call&);
 
+// The commands that take a document: its path (which picks the language) and its text.
+template <CommandResult (*Run)(const std::string&, const std::string&)>
+CommandResult path_and_text(const Call& c) {
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  return Run(path, text);
+}
+
 CommandResult read_file(const Call& c) {
   ZEL_ARG(path, args::text(c, "path"));
   return cmd_read_file(path);
@@ -38,11 +47,6 @@ CommandResult list_dir(const Call& c) {
   return cmd_list_dir(path);
 }
 CommandResult core_info(const Call&) { return cmd_core_info(); }
-CommandResult rehighlight(const Call& c) {
-  ZEL_ARG(path, args::text(c, "path"));
-  ZEL_ARG(text, args::text(c, "text"));
-  return cmd_rehighlight(path, text);
-}
 CommandResult analyze(const Call& c) {
   ZEL_ARG(id, args::uint(c, "id"));
   ZEL_ARG(path, args::text(c, "path"));
@@ -54,20 +58,10 @@ CommandResult analyze_drop(const Call& c) {
   ZEL_ARG(id, args::uint(c, "id"));
   return cmd_analyze_drop(id);
 }
-CommandResult diagnostics(const Call& c) {
-  ZEL_ARG(path, args::text(c, "path"));
-  ZEL_ARG(text, args::text(c, "text"));
-  return cmd_diagnostics(path, text);
-}
 CommandResult convert(const Call& c) {
   ZEL_ARG(op, args::text(c, "op"));
   ZEL_ARG(text, args::text(c, "text"));
   return cmd_convert(op, text);
-}
-CommandResult format_document(const Call& c) {
-  ZEL_ARG(path, args::text(c, "path"));
-  ZEL_ARG(text, args::text(c, "text"));
-  return cmd_format_document(path, text);
 }
 CommandResult lint_config(const Call&) { return cmd_lint_config(); }
 CommandResult set_lint_config(const Call& c) {
@@ -103,21 +97,6 @@ CommandResult assist_key_save(const Call& c) {
   ZEL_ARG(key, args::secret_text(c, "key"));
   return cmd_assist_key_save(std::move(key));
 }
-CommandResult fix_lints(const Call& c) {
-  ZEL_ARG(path, args::text(c, "path"));
-  ZEL_ARG(text, args::text(c, "text"));
-  return cmd_fix_lints(path, text);
-}
-CommandResult ext_diagnostics(const Call& c) {
-  ZEL_ARG(path, args::text(c, "path"));
-  ZEL_ARG(text, args::text(c, "text"));
-  return cmd_ext_diagnostics(path, text);
-}
-CommandResult style_diags(const Call& c) {
-  ZEL_ARG(path, args::text(c, "path"));
-  ZEL_ARG(text, args::text(c, "text"));
-  return cmd_style_diags(path, text);
-}
 
 #undef ZEL_ARG
 
@@ -150,19 +129,19 @@ constexpr auto kCommands = std::to_array<Command>({
     {"list_dir", list_dir, Kind::Inline, Reach::Paths},
     {"core_info", core_info, Kind::Inline, Reach::Contained},
     {"read_file", read_file, Kind::Inline, Reach::Paths},
-    {"fix_lints", fix_lints, Kind::Task, Reach::Contained},
+    {"fix_lints", path_and_text<cmd_fix_lints>, Kind::Task, Reach::Contained},
     {"write_file", write_file, Kind::Inline, Reach::Paths},
-    {"rehighlight", rehighlight, Kind::Inline, Reach::Contained},
-    {"diagnostics", diagnostics, Kind::Inline, Reach::Contained},
-    {"style_diags", style_diags, Kind::Task, Reach::Contained},
+    {"rehighlight", path_and_text<cmd_rehighlight>, Kind::Inline, Reach::Contained},
+    {"diagnostics", path_and_text<cmd_diagnostics>, Kind::Inline, Reach::Contained},
+    {"style_diags", path_and_text<cmd_style_diags>, Kind::Task, Reach::Contained},
     {"lint_config", lint_config, Kind::Inline, Reach::Contained},
     {"analyze_drop", analyze_drop, Kind::Inline, Reach::Contained},
     {"assist_cancel", assist_cancel, Kind::Inline, Reach::Contained},
     {"assist_key_load", assist_key_load, Kind::Task, Reach::Credentials},
     {"assist_key_save", assist_key_save, Kind::Task, Reach::Credentials},
-    {"ext_diagnostics", ext_diagnostics, Kind::Task, Reach::Contained},
+    {"ext_diagnostics", path_and_text<cmd_ext_diagnostics>, Kind::Task, Reach::Contained},
     {"set_lint_config", set_lint_config, Kind::Inline, Reach::Contained},
-    {"format_document", format_document, Kind::Inline, Reach::Contained},
+    {"format_document", path_and_text<cmd_format_document>, Kind::Inline, Reach::Contained},
 });
 
 constexpr bool names_unique() {
