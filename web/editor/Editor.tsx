@@ -464,10 +464,7 @@ export function Editor(props: EditorProps) {
           <span className="ed-lc" ref={setLayerRef(2)}>
             {hasDiags && <Spacer height={win.topPx} />}
             {hasDiags &&
-              drawn.map((i) => (
-                <SquiggleLine key={i} text={lineText(text, starts, i)} ranges={diagLines.get(i)} last={i === n - 1} clip={clips.get(i)} />
-              ))}
-            {"\n"}
+              drawn.map((i) => <SquiggleLine key={i} text={lineText(text, starts, i)} ranges={diagLines.get(i)} clip={clips.get(i)} />)}
           </span>
         </pre>
         <pre className="ed-text ed-hl" aria-hidden="true">
@@ -475,9 +472,8 @@ export function Editor(props: EditorProps) {
           <span className="ed-lc" ref={setLayerRef(3)}>
             <Spacer height={win.topPx} />
             {drawn.map((i) => (
-              <HighlightLine key={i} text={lineText(text, starts, i)} row={rows[i]} last={i === n - 1} clip={clips.get(i)} />
+              <HighlightLine key={i} text={lineText(text, starts, i)} row={rows[i]} clip={clips.get(i)} />
             ))}
-            {"\n"}
           </span>
         </pre>
         <textarea

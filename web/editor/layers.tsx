@@ -26,32 +26,35 @@ function sameClip(a: Clip, b: Clip): boolean {
   return a === b || (!!a && !!b && a[0] === b[0] && a[1] === b[1]);
 }
 
-type HighlightProps = { text: string; row: HighlightRow | undefined; last: boolean; clip?: Clip };
+// Each line is a block of its own: a key then lays out again only the line it changed, where one
+// run of text for all drawn lines was laid out whole. The line break ends it as it ends the text
+// area's line, so an empty line keeps its height.
+type HighlightProps = { text: string; row: HighlightRow | undefined; clip?: Clip };
 
 export const HighlightLine = memo(
   function HighlightLine(props: HighlightProps) {
     return (
-      <>
+      <span className="ed-l">
         {renderPieces(clipped(highlightPieces(props.text, props.row), props.clip))}
-        {props.last ? null : "\n"}
-      </>
+        {"\n"}
+      </span>
     );
   },
-  (a, b) => a.text === b.text && a.row === b.row && a.last === b.last && sameClip(a.clip, b.clip),
+  (a, b) => a.text === b.text && a.row === b.row && sameClip(a.clip, b.clip),
 );
 
-type SquiggleProps = { text: string; ranges: ColRange[] | undefined; last: boolean; clip?: Clip };
+type SquiggleProps = { text: string; ranges: ColRange[] | undefined; clip?: Clip };
 
 export const SquiggleLine = memo(
   function SquiggleLine(props: SquiggleProps) {
     return (
-      <>
+      <span className="ed-l">
         {props.ranges ? renderPieces(clipped(squigglePieces(props.text, props.ranges), props.clip)) : props.text}
-        {props.last ? null : "\n"}
-      </>
+        {"\n"}
+      </span>
     );
   },
-  (a, b) => a.text === b.text && a.ranges === b.ranges && a.last === b.last && sameClip(a.clip, b.clip),
+  (a, b) => a.text === b.text && a.ranges === b.ranges && sameClip(a.clip, b.clip),
 );
 
 export const LineNumber = memo(function LineNumber(props: { num: number; err: boolean; height?: number }) {

@@ -54,7 +54,7 @@ describe("virtualised layers", () => {
     const m = await s.page.evaluate(() => {
       const ta = document.querySelector<HTMLTextAreaElement>(".ed-ta")!;
       const taRect = ta.getBoundingClientRect();
-      const spans = [...document.querySelectorAll<HTMLElement>(".ed-hl .ed-lc > span:not(.ed-spacer)")];
+      const spans = [...document.querySelectorAll<HTMLElement>(".ed-hl .ed-l > span")];
       const last = spans.find((e) => e.textContent === "299")!;
       const lns = [...document.querySelectorAll<HTMLElement>(".ed-ln")];
       const lastLn = lns[lns.length - 1];
