@@ -4,6 +4,7 @@
  */
 import { useState } from "react";
 import type { LineRequest, ViewportReport } from "./Editor";
+import { commandEntries, type CommandEntry } from "./types";
 import { useCursors } from "./useCursors";
 import { useEditCommit, type EditorHost } from "./useEditCommit";
 import { useEditorKeys } from "./useEditorKeys";
@@ -18,6 +19,19 @@ function useViewport() {
   return { viewport, setViewport, scrollLine, scrub };
 }
 
+type Run = CommandEntry["run"];
+
+/** The Edit menu's rows. */
+export const editorCommands = (e: { undo: Run; redo: Run; openFind: (withReplace: boolean) => unknown; selectAllOccurrences: Run; gotoLine: Run }) =>
+  commandEntries({
+    "edit.undo": { title: "Undo", shortcut: "⌘Z", run: e.undo },
+    "edit.redo": { title: "Redo", shortcut: "⇧⌘Z", run: e.redo },
+    "edit.find": { title: "Find", shortcut: "⌘F", run: () => e.openFind(false) },
+    "edit.replace": { title: "Replace", shortcut: "⌥⌘F", run: () => e.openFind(true) },
+    "edit.selectAll": { title: "Select All Occurrences", shortcut: "⇧⌘L", run: e.selectAllOccurrences },
+    "edit.gotoLine": { title: "Go to Line…", shortcut: "⌃G", run: e.gotoLine },
+  });
+
 export function useEditorState(host: EditorHost, options: { now?: () => number } = {}) {
   const { activeTab } = host;
   // An undo or redo drops the extra cursors: they stood in the text it replaces.
@@ -27,7 +41,14 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   const goto = useGotoLine(activeTab.text, edits);
   const view = useViewport();
   const keyDown = useEditorKeys(activeTab, cursors, edits, host.showToast);
-  return { activeTab, edits, cursors, find, goto, view, keyDown };
+  const commands = editorCommands({
+    undo: edits.undo,
+    redo: edits.redo,
+    openFind: find.open,
+    selectAllOccurrences: cursors.selectAllOccurrences,
+    gotoLine: goto.open,
+  });
+  return { activeTab, edits, cursors, find, goto, view, keyDown, commands };
 }
 
 export type EditorState = ReturnType<typeof useEditorState>;

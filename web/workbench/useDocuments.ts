@@ -1,6 +1,6 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
 import { useEffect, useLayoutEffect, type MutableRefObject } from "react";
-import { findTab, type EditorTab } from "../editor/types";
+import { commandEntries, findTab, type CommandEntry, type EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
@@ -65,6 +65,17 @@ export async function guardCloseRequests(): Promise<void> {
     if (r.status === "rejected") console.error(`${i === 0 ? "close" : "reload"}-requested listener failed:`, r.reason);
   });
 }
+
+type Run = CommandEntry["run"];
+
+/** The File menu's rows of the documents. */
+export const documentCommands = (d: { canFiles: boolean; newFile: Run; openFile: Run; openFolder: Run; closeTab: Run }) =>
+  commandEntries({
+    "file.new": { title: "New File", shortcut: "⌘N", run: d.newFile },
+    "file.open": { title: "Open File…", shortcut: "⌘O", enabled: d.canFiles, run: d.openFile },
+    "file.openFolder": { title: "Open Folder…", shortcut: "⇧⌘O", enabled: d.canFiles, run: d.openFolder },
+    "file.close": { title: "Close Tab", shortcut: "⌘W", run: d.closeTab },
+  });
 
 export function useDocuments(host: DocumentsHost) {
   const [tabs, setTabs, latestTabs] = useLatestState<EditorTab[]>(() => [initialTab()]);
@@ -202,6 +213,7 @@ export function useDocuments(host: DocumentsHost) {
     newFile,
     closeTab,
     releasePath,
+    commands: documentCommands({ canFiles: inDesktopShell(), newFile, openFile, openFolder, closeTab: () => closeTab() }),
   };
 }
 

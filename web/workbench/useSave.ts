@@ -1,7 +1,7 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
-import { findTab, type EditorTab, type FixResult } from "../editor/types";
+import { commandEntries, findTab, type CommandEntry, type EditorTab, type FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
@@ -18,6 +18,14 @@ export interface SaveHost {
   showToast: (text: string) => void;
   releasePath: (path: string, keep: number) => Promise<void>;
 }
+
+type Run = CommandEntry["run"];
+
+export const saveCommands = (s: { canFiles: boolean; save: Run; saveAs: Run }) =>
+  commandEntries({
+    "file.save": { title: "Save", shortcut: "⌘S", enabled: s.canFiles, run: s.save },
+    "file.saveAs": { title: "Save As…", shortcut: "⇧⌘S", enabled: s.canFiles, run: s.saveAs },
+  });
 
 export function useSave(host: SaveHost) {
   // A save outlives the draw that started it: each step calls the latest host.
@@ -53,5 +61,10 @@ export function useSave(host: SaveHost) {
     if (path !== null) await saveTo(deps, t.id, path);
   };
 
-  return { save, saveAs, saveTo: (path: string) => saveTo(deps, host.latestActiveId.current, path) };
+  return {
+    save,
+    saveAs,
+    saveTo: (path: string) => saveTo(deps, host.latestActiveId.current, path),
+    commands: saveCommands({ canFiles: inDesktopShell(), save, saveAs }),
+  };
 }

@@ -1,5 +1,6 @@
 /** The assistant's configuration in the App: loaded at start, the key read from the credential store. */
 import { useEffect, useRef, useState } from "react";
+import { commandEntries, type CommandEntry } from "../../editor/types";
 import { assistKeyBackend } from "./client";
 import { loadAssistConfig, saveAssistEntry, type AssistConfig } from "./config";
 import { KEY_NOT_STORED, KeyKeeper } from "./key-keeper";
@@ -9,6 +10,9 @@ export interface AssistSettingsHost {
   inDesktopShell: () => boolean;
   showToast: (text: string) => void;
 }
+
+export const assistSettingsCommands = (a: { openAssistSettings: CommandEntry["run"] }) =>
+  commandEntries({ "assist.settings": { title: "AI Assist Settings…", run: a.openAssistSettings } });
 
 export function useAssistSettings(host: AssistSettingsHost) {
   const [initial] = useState(() => loadAssistConfig());
@@ -41,8 +45,8 @@ export function useAssistSettings(host: AssistSettingsHost) {
   return {
     assistConfig,
     assistSettingsOpen,
-    openAssistSettings: () => setAssistSettingsOpen(true),
     closeAssistSettings: () => setAssistSettingsOpen(false),
     saveAssistConfig,
+    commands: assistSettingsCommands({ openAssistSettings: () => setAssistSettingsOpen(true) }),
   };
 }

@@ -1,6 +1,6 @@
 /** The fix and edit dialog in the App: `startEdit`, its request, and Apply into the session's tab. */
 import { useRef, useState } from "react";
-import type { Diagnostic, EditorTab, SelectionInfo } from "../../editor/types";
+import { commandEntries, type Diagnostic, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
 import {
@@ -32,6 +32,12 @@ export interface EditHost {
   /** Commits text to the tab, whose text was `before`, as a new undo step of its own, the caret at `caret`. */
   commitEditTo: (tabId: number, before: string, text: string, caret: number) => void;
 }
+
+export const editSessionCommands = (e: { startEdit: (kind: EditKind) => unknown }) =>
+  commandEntries({
+    "assist.fix": { title: "Fix with AI", shortcut: "⇧⌘E", run: () => e.startEdit("fix") },
+    "assist.edit": { title: "Edit with AI…", shortcut: "⌘I", run: () => e.startEdit("edit") },
+  });
 
 export function useEditSession(host: EditHost) {
   const [editSession, setEditSession] = useState<EditSession | null>(null);
@@ -80,6 +86,7 @@ export function useEditSession(host: EditHost) {
   return {
     editSession,
     startEdit,
+    commands: editSessionCommands({ startEdit }),
     editProps: {
       model: host.assistConfig.model,
       onInstruction: (instruction: string) => update((s) => ({ ...s, instruction })),

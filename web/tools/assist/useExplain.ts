@@ -1,6 +1,6 @@
 /** The explain popup in the App: `explainCode` and the popup's actions. */
 import { useRef, useState } from "react";
-import type { EditorTab, SelectionInfo } from "../../editor/types";
+import { commandEntries, type CommandEntry, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { copyWithToast } from "../convert/actions";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
@@ -24,6 +24,9 @@ export interface ExplainHost {
   assistConfig: AssistConfig;
   showToast: (text: string) => void;
 }
+
+export const explainCommands = (e: { explainCode: CommandEntry["run"] }) =>
+  commandEntries({ "assist.explain": { title: "Explain Selection", shortcut: "⌘E", run: e.explainCode } });
 
 export function useExplain(host: ExplainHost) {
   const [explainPopup, setExplainPopup] = useState<ExplainPopupState>(closedExplainPopup);
@@ -66,5 +69,6 @@ export function useExplain(host: ExplainHost) {
       onCopy: () => void copyWithToast(explainPopup.text, (t) => latest.current.showToast(t)),
       onRetry: explainCode,
     },
+    commands: explainCommands({ explainCode }),
   };
 }

@@ -2,7 +2,7 @@
 // latest tabs and calls the latest host.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../../editor/latest";
-import { findTab, type EditorTab } from "../../editor/types";
+import { commandEntries, findTab, type CommandEntry, type EditorTab } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
@@ -18,6 +18,14 @@ export interface FixFormatHost {
 
 const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };
 
+type Run = CommandEntry["run"];
+
+export const fixFormatCommands = (f: { doFormat: Run; fixLints: Run }) =>
+  commandEntries({
+    "format.document": { title: "Format Document", shortcut: "⇧⌥F", run: f.doFormat },
+    "lint.fix": { title: "Fix Lint Issues", run: f.fixLints },
+  });
+
 export function useFixFormat(host: FixFormatHost) {
   const latest = useLatest(host);
   const tab = (id: number) => findTab(latest.current.latestTabs.current, id);
@@ -31,9 +39,10 @@ export function useFixFormat(host: FixFormatHost) {
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
     showToast: (text) => latest.current.showToast(text),
   };
+  const format = () => doFormat(actions);
   return {
     runLintFix: (t: EditorTab, text: string) => runLintFix(t, text, actions),
-    fixLints: () => fixLints(actions),
-    doFormat: () => doFormat(actions),
+    doFormat: format,
+    commands: fixFormatCommands({ doFormat: format, fixLints: () => fixLints(actions) }),
   };
 }

@@ -1,8 +1,12 @@
 /** The lint settings panel's share of the App. */
 import { useState } from "react";
 import { useLatest } from "../../editor/latest";
+import { commandEntries, type CommandEntry } from "../../editor/types";
 import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
 import type { LintConfig, StoredLint } from "./lint-config";
+
+export const lintSettingsCommands = (l: { openLintSettings: CommandEntry["run"] }) =>
+  commandEntries({ "lint.settings": { title: "Lint Settings…", run: l.openLintSettings } });
 
 export function useLintSettings(host: LintSettingsHost) {
   const [lintSettings, setLintSettings] = useState<StoredLint | null>(null);
@@ -21,5 +25,10 @@ export function useLintSettings(host: LintSettingsHost) {
     if (await storeLintSettings(get, cfg)) setLintSettings((cur) => (cur === opened ? null : cur));
   };
 
-  return { lintSettings, openLintSettings, closeLintSettings: () => setLintSettings(null), saveLintSettings };
+  return {
+    lintSettings,
+    closeLintSettings: () => setLintSettings(null),
+    saveLintSettings,
+    commands: lintSettingsCommands({ openLintSettings }),
+  };
 }
