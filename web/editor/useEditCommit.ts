@@ -14,7 +14,6 @@ export interface EditorHost {
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
   /** The tab is the one whose text changed: the active one, unless a late result names another. */
   scheduleAnalysis: (text: string, tabId: number) => void;
-  showToast: (text: string) => void;
 }
 
 interface Snapshot {

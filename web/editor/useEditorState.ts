@@ -37,10 +37,10 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   // An undo or redo drops the extra cursors: they stood in the text it replaces.
   const edits = useEditCommit(host, { now: options.now, onRestore: () => cursors.collapse() });
   const cursors = useCursors(activeTab.id, activeTab.text, edits);
-  const find = useFind(activeTab.text, edits, host.showToast);
+  const find = useFind(activeTab.text, edits);
   const goto = useGotoLine(activeTab.text, edits);
   const view = useViewport();
-  const keyDown = useEditorKeys(activeTab, cursors, edits, host.showToast);
+  const keyDown = useEditorKeys(activeTab, cursors, edits);
   const commands = editorCommands({
     undo: edits.undo,
     redo: edits.redo,

@@ -5,6 +5,7 @@ import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
 import { useLatest, useLatestState } from "../editor/latest";
+import { useShowToast } from "../editor/toast";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
 import { inDesktopShell } from "../platform/shell";
@@ -14,7 +15,6 @@ import type { ShellWindow } from "../platform/window";
 export interface DocumentsHost {
   /** The installed language packages as of the moment a file's reply arrives. */
   installedPacks: MutableRefObject<InstalledPacks>;
-  showToast: (text: string) => void;
   /** Open Folder… chose a folder. */
   onFolder: (path: string) => void;
 }
@@ -82,6 +82,7 @@ export function useDocuments(host: DocumentsHost) {
   const [activeId, setActiveId, latestActiveId] = useLatestState(() => tabs[0].id);
   const activeTab = findTab(tabs, activeId) ?? tabs[0];
   const hostRef = useLatest(host);
+  const showToast = useShowToast();
 
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => (ts.some((t) => t.id === id) ? ts.map((t) => (t.id === id ? { ...t, ...patch } : t)) : ts));
@@ -181,10 +182,7 @@ export function useDocuments(host: DocumentsHost) {
 
   useEffect(() => {
     if (!inDesktopShell()) return;
-    const onDrop = createDropHandler(
-      (p) => void openPathRef.current(p).catch(() => {}),
-      (text) => hostRef.current.showToast(text),
-    );
+    const onDrop = createDropHandler((p) => void openPathRef.current(p).catch(() => {}), showToast);
     return listenWhileMounted([
       {
         register: async () => (await loadWebviewModule()).getCurrentWebview().onDragDropEvent(onDrop),

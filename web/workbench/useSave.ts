@@ -1,6 +1,7 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
+import { useShowToast } from "../editor/toast";
 import { commandEntries, findTab, type CommandEntry, type EditorTab, type FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
@@ -15,7 +16,6 @@ export interface SaveHost {
   caret: () => number;
   commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
-  showToast: (text: string) => void;
   releasePath: (path: string, keep: number) => Promise<void>;
 }
 
@@ -30,6 +30,7 @@ export const saveCommands = (s: { canFiles: boolean; save: Run; saveAs: Run }) =
 export function useSave(host: SaveHost) {
   // A save outlives the draw that started it: each step calls the latest host.
   const latest = useLatest(host);
+  const showToast = useShowToast();
   const deps: SaveDeps = {
     tab: (id) => findTab(latest.current.latestTabs.current, id),
     switches: () => latest.current.switches.current,
@@ -40,7 +41,7 @@ export function useSave(host: SaveHost) {
     caret: () => latest.current.caret(),
     commit: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
-    showToast: (text) => latest.current.showToast(text),
+    showToast,
     releasePath: (path, keep) => latest.current.releasePath(path, keep),
     confirmUtf8Save,
   };

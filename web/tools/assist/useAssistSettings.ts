@@ -1,5 +1,6 @@
 /** The assistant's configuration in the App: loaded at start, the key read from the credential store. */
 import { useEffect, useRef, useState } from "react";
+import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandEntry } from "../../editor/types";
 import { assistKeyBackend } from "./client";
 import { loadAssistConfig, saveAssistEntry, type AssistConfig } from "./config";
@@ -8,7 +9,6 @@ import { NEEDS_DESKTOP } from "./explain";
 
 export interface AssistSettingsHost {
   inDesktopShell: () => boolean;
-  showToast: (text: string) => void;
 }
 
 export const assistSettingsCommands = (a: { openAssistSettings: CommandEntry["run"] }) =>
@@ -18,6 +18,7 @@ export function useAssistSettings(host: AssistSettingsHost) {
   const [initial] = useState(() => loadAssistConfig());
   const [assistConfig, setAssistConfig] = useState<AssistConfig>(initial.config);
   const [assistSettingsOpen, setAssistSettingsOpen] = useState(false);
+  const showToast = useShowToast();
   const latest = useRef({ host, assistConfig });
   latest.current = { host, assistConfig };
 
@@ -26,7 +27,7 @@ export function useAssistSettings(host: AssistSettingsHost) {
       new KeyKeeper(assistKeyBackend, {
         onKey: (api_key) => setAssistConfig((c) => ({ ...c, api_key })),
         onLegacyMoved: () => saveAssistEntry(latest.current.assistConfig),
-        onSaveFailed: (err) => latest.current.host.showToast(`${KEY_NOT_STORED} — ${err}`),
+        onSaveFailed: (err) => showToast(`${KEY_NOT_STORED} — ${err}`),
       }),
   );
   useEffect(() => {
@@ -39,7 +40,7 @@ export function useAssistSettings(host: AssistSettingsHost) {
     setAssistConfig(config);
     saveAssistEntry(config);
     if (h.inDesktopShell()) void keeper.save(config.api_key, inForce.api_key);
-    else if (config.api_key && config.api_key !== inForce.api_key) h.showToast(`${KEY_NOT_STORED} — ${NEEDS_DESKTOP}`);
+    else if (config.api_key && config.api_key !== inForce.api_key) showToast(`${KEY_NOT_STORED} — ${NEEDS_DESKTOP}`);
   };
 
   return {

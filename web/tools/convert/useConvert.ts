@@ -1,6 +1,7 @@
 /** The convert panel's share of the App: its open flag, the actions and the panel's inputs. */
 import { useMemo, useState } from "react";
 import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandEntry } from "../../editor/types";
 import { apiConvert } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
@@ -22,9 +23,10 @@ export const convertCommands = (c: { openConvert: CommandEntry["run"]; runConver
     "convert.sha256": { title: "SHA-256 Hash", run: () => c.runConversion("hash.sha256") },
   });
 
-export function useConvert(host: Omit<ConvertHost, "convert">) {
+export function useConvert(host: Omit<ConvertHost, "convert" | "showToast">) {
   const [convertOpen, setConvertOpen] = useState(false);
-  const latest = useLatest<ConvertHost>({ ...host, convert: convertHere });
+  const showToast = useShowToast();
+  const latest = useLatest<ConvertHost>({ ...host, convert: convertHere, showToast });
   const actions = useMemo(() => convertActions(() => latest.current), []);
 
   const panelProps: ConvertPanelProps = {

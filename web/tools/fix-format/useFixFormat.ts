@@ -2,6 +2,7 @@
 // latest tabs and calls the latest host.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
 import { commandEntries, findTab, type CommandEntry, type EditorTab } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
@@ -13,7 +14,6 @@ export interface FixFormatHost {
   caret: () => number;
   commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
-  showToast: (text: string) => void;
 }
 
 const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };
@@ -28,6 +28,7 @@ export const fixFormatCommands = (f: { doFormat: Run; fixLints: Run }) =>
 
 export function useFixFormat(host: FixFormatHost) {
   const latest = useLatest(host);
+  const showToast = useShowToast();
   const tab = (id: number) => findTab(latest.current.latestTabs.current, id);
   const actions: ActionHost = {
     inShell: inDesktopShell,
@@ -37,7 +38,7 @@ export function useFixFormat(host: FixFormatHost) {
     caret: () => latest.current.caret(),
     commitEditTo: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
-    showToast: (text) => latest.current.showToast(text),
+    showToast,
   };
   const format = () => doFormat(actions);
   return {

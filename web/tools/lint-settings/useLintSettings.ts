@@ -1,6 +1,7 @@
 /** The lint settings panel's share of the App. */
 import { useState } from "react";
 import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandEntry } from "../../editor/types";
 import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
 import type { LintConfig, StoredLint } from "./lint-config";
@@ -8,9 +9,10 @@ import type { LintConfig, StoredLint } from "./lint-config";
 export const lintSettingsCommands = (l: { openLintSettings: CommandEntry["run"] }) =>
   commandEntries({ "lint.settings": { title: "Lint Settings…", run: l.openLintSettings } });
 
-export function useLintSettings(host: LintSettingsHost) {
+export function useLintSettings(host: Omit<LintSettingsHost, "showToast">) {
   const [lintSettings, setLintSettings] = useState<StoredLint | null>(null);
-  const latest = useLatest(host);
+  const showToast = useShowToast();
+  const latest = useLatest<LintSettingsHost>({ ...host, showToast });
   const get = () => latest.current;
 
   const openLintSettings = async () => {
