@@ -5,6 +5,7 @@
  */
 import { useRef, useState } from "react";
 import type { LineRequest, SelectionRequest } from "./Editor";
+import { useLatest } from "./latest";
 import { dragText } from "./lineops";
 import type { EditorTab } from "./types";
 import { UndoHistory } from "./undo";
@@ -35,8 +36,7 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
   const revealLine = (line: number) => setReveal((p) => ({ line, n: p.n + 1 }));
 
   // A late result may be committed from the closure of an earlier render.
-  const activeRef = useRef(activeId);
-  activeRef.current = activeId;
+  const activeRef = useLatest(activeId);
 
   /**
    * The edit commit of a named tab from a recorded state: a result that arrives after its action

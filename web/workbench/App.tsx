@@ -23,6 +23,7 @@ import { OptionsBar } from "./frame/OptionsBar";
 import { StatusBar } from "./frame/StatusBar";
 import { TabStrip } from "./frame/TabStrip";
 import { useLatestActions } from "../editor/latest";
+import { findTab } from "../editor/types";
 import { ToastContext, useShowToast, useToast } from "../editor/toast";
 import { missingPack } from "./packs-panel/install";
 import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
@@ -108,7 +109,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
   const explain = useExplain(assistHost);
   const edit = useEditSession({
     ...assistHost,
-    findTab: (id) => docs.latestTabs.current.find((t) => t.id === id),
+    findTab: (id) => findTab(docs.latestTabs.current, id),
     shownDiagnostics: joinDiagnostics,
     commitEditTo: (id, before, text, caret) =>
       ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caretRef.current : 0 }, text, true, caret),

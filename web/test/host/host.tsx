@@ -8,7 +8,7 @@ import { EditorArea } from "../../editor/EditorArea";
 import { isEditorHandled } from "../../editor/keys-mark";
 import { useLatest } from "../../editor/latest";
 import { createToast, ToastContext } from "../../editor/toast";
-import type { Diagnostic, EditorTab } from "../../editor/types";
+import { findTab, type Diagnostic, type EditorTab } from "../../editor/types";
 import { useEditorState, type EditorState } from "../../editor/useEditorState";
 import { fakePlan } from "./fake-analysis";
 import "./host.css";
@@ -58,7 +58,7 @@ function Host({ toast }: { toast: string }) {
   const analyses = useRef(0);
   const timer = useRef<number | undefined>(undefined);
 
-  const activeTab = tabs.find((t) => t.id === activeId) ?? tabs[0];
+  const activeTab = findTab(tabs, activeId) ?? tabs[0];
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => ts.map((t) => (t.id === id ? { ...t, ...patch } : t)));
   const scheduleAnalysis = (text: string) => {

@@ -1,5 +1,6 @@
 /** The assistant's configuration in the App: loaded at start, the key read from the credential store. */
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
+import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandEntry } from "../../editor/types";
 import { assistKeyBackend } from "./client";
@@ -19,8 +20,7 @@ export function useAssistSettings(host: AssistSettingsHost) {
   const [assistConfig, setAssistConfig] = useState<AssistConfig>(initial.config);
   const [assistSettingsOpen, setAssistSettingsOpen] = useState(false);
   const showToast = useShowToast();
-  const latest = useRef({ host, assistConfig });
-  latest.current = { host, assistConfig };
+  const latest = useLatest({ host, assistConfig });
 
   const [keeper] = useState(
     () =>

@@ -1,5 +1,6 @@
 /** The fix and edit dialog in the App: `startEdit`, its request, and Apply into the session's tab. */
 import { useRef, useState } from "react";
+import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type Diagnostic, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { AssistLane } from "./client";
@@ -41,8 +42,7 @@ export const editSessionCommands = (e: { startEdit: (kind: EditKind) => unknown 
 
 export function useEditSession(host: EditHost) {
   const [editSession, setEditSession] = useState<EditSession | null>(null);
-  const latest = useRef({ host, editSession });
-  latest.current = { host, editSession };
+  const latest = useLatest({ host, editSession });
   const target = useRef<EditTarget | null>(null);
   const [lane] = useState(() => new AssistLane());
   const showToast = useShowToast();

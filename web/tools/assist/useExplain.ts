@@ -1,5 +1,6 @@
 /** The explain popup in the App: `explainCode` and the popup's actions. */
-import { useRef, useState } from "react";
+import { useState } from "react";
+import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandEntry, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { copyWithToast } from "../convert/actions";
@@ -30,8 +31,7 @@ export const explainCommands = (e: { explainCode: CommandEntry["run"] }) =>
 
 export function useExplain(host: ExplainHost) {
   const [explainPopup, setExplainPopup] = useState<ExplainPopupState>(closedExplainPopup);
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const [lane] = useState(() => new AssistLane());
   const showToast = useShowToast();
 
