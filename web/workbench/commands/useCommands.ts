@@ -40,7 +40,7 @@ export function useCommands<T extends CommandEntries>(entries: OnlyCommands<T>, 
   const latest = useLatest(shortcuts);
   // Besides the actions, the table reads only these (in a fixed order: the table's ids).
   const labels = COMMAND_IDS.flatMap((id) => [entries[id].title, entries[id].shortcut, entries[id].enabled]);
-  const commands = useMemo(() => buildCommands(entries, (id) => latestEntries.current[id].run()), labels);
+  const commands = useMemo(() => buildCommands(entries, (id) => run(id)()), labels);
   const [palette] = useState(() => ({ open: () => setPaletteOpen(true), close: () => setPaletteOpen(false) }));
 
   // Once, on the window's bubbling phase, so the focused element's own handlers (the editor's, the
