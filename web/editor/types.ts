@@ -85,6 +85,9 @@ export interface EditorTab {
   invalidUtf8?: boolean;
 }
 
+/** A command's action; its result (a promise for the asynchronous ones) is let go. */
+export type CommandRun = () => unknown;
+
 /** One row of the workbench's command table, given by the hook that owns its action. */
 export interface CommandEntry {
   /** Shown in the menus and the palette; the only text the palette's filter matches. */
@@ -93,8 +96,7 @@ export interface CommandEntry {
   shortcut?: string;
   /** Greyed out when false; enabled when left out. */
   enabled?: boolean;
-  /** Its result (a promise for the asynchronous ones) is let go. */
-  run: () => unknown;
+  run: CommandRun;
 }
 
 /** A hook's rows of the command table, keyed by command id; checked as rows where they are written. */

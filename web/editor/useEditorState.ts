@@ -4,7 +4,7 @@
  */
 import { useState } from "react";
 import type { LineRequest, ViewportReport } from "./Editor";
-import { commandEntries, type CommandEntry } from "./types";
+import { commandEntries, type CommandRun } from "./types";
 import { useCursors } from "./useCursors";
 import { useEditCommit, type EditorHost } from "./useEditCommit";
 import { useEditorKeys } from "./useEditorKeys";
@@ -19,10 +19,14 @@ function useViewport() {
   return { viewport, setViewport, scrollLine, scrub };
 }
 
-type Run = CommandEntry["run"];
-
 /** The Edit menu's rows. */
-export const editorCommands = (e: { undo: Run; redo: Run; openFind: (withReplace: boolean) => unknown; selectAllOccurrences: Run; gotoLine: Run }) =>
+export const editorCommands = (e: {
+  undo: CommandRun;
+  redo: CommandRun;
+  openFind: (withReplace: boolean) => unknown;
+  selectAllOccurrences: CommandRun;
+  gotoLine: CommandRun;
+}) =>
   commandEntries({
     "edit.undo": { title: "Undo", shortcut: "⌘Z", run: e.undo },
     "edit.redo": { title: "Redo", shortcut: "⇧⌘Z", run: e.redo },

@@ -1,6 +1,6 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
 import { useEffect, useLayoutEffect, type MutableRefObject } from "react";
-import { commandEntries, findTab, type CommandEntry, type EditorTab } from "../editor/types";
+import { commandEntries, findTab, type CommandRun, type EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
@@ -66,10 +66,14 @@ export async function guardCloseRequests(): Promise<void> {
   });
 }
 
-type Run = CommandEntry["run"];
-
 /** The File menu's rows of the documents. */
-export const documentCommands = (d: { canFiles: boolean; newFile: Run; openFile: Run; openFolder: Run; closeTab: Run }) =>
+export const documentCommands = (d: {
+  canFiles: boolean;
+  newFile: CommandRun;
+  openFile: CommandRun;
+  openFolder: CommandRun;
+  closeTab: CommandRun;
+}) =>
   commandEntries({
     "file.new": { title: "New File", shortcut: "⌘N", run: d.newFile },
     "file.open": { title: "Open File…", shortcut: "⌘O", enabled: d.canFiles, run: d.openFile },

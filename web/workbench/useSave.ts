@@ -2,7 +2,7 @@
 import type { MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
 import { useShowToast } from "../editor/toast";
-import { commandEntries, findTab, type CommandEntry, type EditorTab, type FixResult } from "../editor/types";
+import { commandEntries, findTab, type CommandRun, type EditorTab, type FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
@@ -19,9 +19,7 @@ export interface SaveHost {
   releasePath: (path: string, keep: number) => Promise<void>;
 }
 
-type Run = CommandEntry["run"];
-
-export const saveCommands = (s: { canFiles: boolean; save: Run; saveAs: Run }) =>
+export const saveCommands = (s: { canFiles: boolean; save: CommandRun; saveAs: CommandRun }) =>
   commandEntries({
     "file.save": { title: "Save", shortcut: "⌘S", enabled: s.canFiles, run: s.save },
     "file.saveAs": { title: "Save As…", shortcut: "⇧⌘S", enabled: s.canFiles, run: s.saveAs },

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import type React from "react";
 import { useLatest } from "../editor/latest";
-import { commandEntries, type CommandEntry } from "../editor/types";
+import { commandEntries, type CommandRun } from "../editor/types";
 import { onOff } from "./commands/table";
 import { startDockResize as followDockDrag } from "./dock/resize";
 import {
@@ -22,19 +22,17 @@ export interface ViewSettingsHost {
   onStyleLintOff: () => void;
 }
 
-type Run = CommandEntry["run"];
-
 export const viewCommands = (v: {
-  toggleWrap: Run;
-  zoomIn: Run;
-  zoomOut: Run;
-  zoomReset: Run;
+  toggleWrap: CommandRun;
+  zoomIn: CommandRun;
+  zoomOut: CommandRun;
+  zoomReset: CommandRun;
   formatOnSave: boolean;
-  toggleFormatOnSave: Run;
+  toggleFormatOnSave: CommandRun;
   fixOnSave: boolean;
-  toggleFixOnSave: Run;
+  toggleFixOnSave: CommandRun;
   styleLint: boolean;
-  toggleStyleLint: Run;
+  toggleStyleLint: CommandRun;
 }) =>
   commandEntries({
     "view.wrap": { title: "Toggle Word Wrap", shortcut: "⌥Z", run: v.toggleWrap },

@@ -2,7 +2,7 @@
 import { useEffect, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, type CommandEntry } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/types";
 import { assistKeyBackend } from "./client";
 import { loadAssistConfig, saveAssistEntry, type AssistConfig } from "./config";
 import { KEY_NOT_STORED, KeyKeeper } from "./key-keeper";
@@ -12,7 +12,7 @@ export interface AssistSettingsHost {
   inDesktopShell: () => boolean;
 }
 
-export const assistSettingsCommands = (a: { openAssistSettings: CommandEntry["run"] }) =>
+export const assistSettingsCommands = (a: { openAssistSettings: CommandRun }) =>
   commandEntries({ "assist.settings": { title: "AI Assist Settings…", run: a.openAssistSettings } });
 
 export function useAssistSettings(host: AssistSettingsHost) {

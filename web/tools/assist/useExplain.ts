@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, type CommandEntry, type EditorTab, type SelectionInfo } from "../../editor/types";
+import { commandEntries, type CommandRun, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { copyWithToast } from "../convert/actions";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
@@ -26,7 +26,7 @@ export interface ExplainHost {
   assistConfig: AssistConfig;
 }
 
-export const explainCommands = (e: { explainCode: CommandEntry["run"] }) =>
+export const explainCommands = (e: { explainCode: CommandRun }) =>
   commandEntries({ "assist.explain": { title: "Explain Selection", shortcut: "⌘E", run: e.explainCode } });
 
 export function useExplain(host: ExplainHost) {

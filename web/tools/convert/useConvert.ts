@@ -2,7 +2,7 @@
 import { useMemo, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, type CommandEntry } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/types";
 import { apiConvert } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { convertActions, type ConvertHost } from "./actions";
@@ -15,7 +15,7 @@ export async function convertHere(op: string, text: string): Promise<string> {
   return inDesktopShell() ? apiConvert(op, text) : browserConvert(op, text);
 }
 
-export const convertCommands = (c: { openConvert: CommandEntry["run"]; runConversion: (op: string) => unknown }) =>
+export const convertCommands = (c: { openConvert: CommandRun; runConversion: (op: string) => unknown }) =>
   commandEntries({
     "convert.open": { title: "Convert…", run: c.openConvert },
     "convert.yaml": { title: "Convert JSON \u2192 YAML", run: () => c.runConversion("json>yaml") },

@@ -3,7 +3,7 @@
 import type { MutableRefObject } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, findTab, type CommandEntry, type EditorTab } from "../../editor/types";
+import { commandEntries, findTab, type CommandRun, type EditorTab } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
@@ -18,9 +18,7 @@ export interface FixFormatHost {
 
 const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };
 
-type Run = CommandEntry["run"];
-
-export const fixFormatCommands = (f: { doFormat: Run; fixLints: Run }) =>
+export const fixFormatCommands = (f: { doFormat: CommandRun; fixLints: CommandRun }) =>
   commandEntries({
     "format.document": { title: "Format Document", shortcut: "⇧⌥F", run: f.doFormat },
     "lint.fix": { title: "Fix Lint Issues", run: f.fixLints },

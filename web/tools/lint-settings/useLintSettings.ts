@@ -2,11 +2,11 @@
 import { useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, type CommandEntry } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/types";
 import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
 import type { LintConfig, StoredLint } from "./lint-config";
 
-export const lintSettingsCommands = (l: { openLintSettings: CommandEntry["run"] }) =>
+export const lintSettingsCommands = (l: { openLintSettings: CommandRun }) =>
   commandEntries({ "lint.settings": { title: "Lint Settings…", run: l.openLintSettings } });
 
 export function useLintSettings(host: Omit<LintSettingsHost, "showToast">) {

@@ -1,6 +1,6 @@
 // The language packages panel's share of the App: its open flag and the add/remove operation.
 import { useState, type MutableRefObject } from "react";
-import { commandEntries, type CommandEntry, type EditorTab } from "../../editor/types";
+import { commandEntries, type CommandRun, type EditorTab } from "../../editor/types";
 import type { InstalledPacks } from "../packs";
 import type { usePacks } from "../usePacks";
 import { packListAfter, tabsOfPack } from "./install";
@@ -11,7 +11,7 @@ export interface LangPacksHost {
   analyzeTabNow(tab: EditorTab, packs: InstalledPacks): void;
 }
 
-export const langPackCommands = (p: { openLangPacks: CommandEntry["run"] }) =>
+export const langPackCommands = (p: { openLangPacks: CommandRun }) =>
   commandEntries({ "view.langpacks": { title: "Language Packages…", run: p.openLangPacks } });
 
 export function useLangPacksPanel(host: LangPacksHost) {
