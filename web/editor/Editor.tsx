@@ -4,6 +4,7 @@
  */
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type React from "react";
+import { useLatest } from "./latest";
 import { HighlightLine, LineNumber, Spacer, SquiggleLine } from "./layers";
 import type { AreaGeometry } from "./pointer-geometry";
 import {
@@ -140,8 +141,7 @@ export function Editor(props: EditorProps) {
   const win = useMemo(() => computeRenderWindow(n, prefix, rowWindow, h), [n, prefix, rowWindow, h]);
 
   // Everything the event handlers and effects read, as of the latest render.
-  const live = useRef({ props, text, starts, prefix, C, h, w, n, multi });
-  live.current = { props, text, starts, prefix, C, h, w, n, multi };
+  const live = useLatest({ props, text, starts, prefix, C, h, w, n, multi });
 
   const geometry = useCallback((): AreaGeometry | null => {
     const ta = taRef.current;

@@ -2,8 +2,9 @@
  * The selection bubble: the assist actions over a selection of one cursor, shown once the pointer
  * is let go and hidden while a panel, the find bar or extra cursors take over.
  */
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import type React from "react";
+import { useLatest } from "./latest";
 import { bubblePosition, type AreaGeometry } from "./pointer-geometry";
 import { rowColAt, type RowMetrics } from "./rows";
 import type { AssistActions } from "./types";
@@ -32,8 +33,7 @@ export function useSelectionBubble(
   multi: boolean,
 ) {
   const [at, setAt] = useState<Point | null>(null);
-  const shown = useRef(at);
-  shown.current = at;
+  const shown = useLatest(at);
 
   const update = useCallback(() => {
     const ta = taRef.current;

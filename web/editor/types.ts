@@ -85,6 +85,23 @@ export interface EditorTab {
   invalidUtf8?: boolean;
 }
 
+/** A command's action; its result (a promise for the asynchronous ones) is let go. */
+export type CommandRun = () => unknown;
+
+/** One row of the workbench's command table, given by the hook that owns its action. */
+export interface CommandEntry {
+  /** Shown in the menus and the palette; the only text the palette's filter matches. */
+  title: string;
+  /** A label only: nothing is bound from it. */
+  shortcut?: string;
+  /** Greyed out when false; enabled when left out. */
+  enabled?: boolean;
+  run: CommandRun;
+}
+
+/** A hook's rows of the command table, keyed by command id; checked as rows where they are written. */
+export const commandEntries = <K extends string>(entries: Record<K, CommandEntry>) => entries;
+
 /** The tab of that id, or undefined once it has closed: how an action that waited finds its tab again. */
 export function findTab(tabs: readonly EditorTab[], id: number): EditorTab | undefined {
   return tabs.find((t) => t.id === id);

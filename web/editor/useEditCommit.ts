@@ -5,6 +5,7 @@
  */
 import { useRef, useState } from "react";
 import type { LineRequest, SelectionRequest } from "./Editor";
+import { useLatest } from "./latest";
 import { dragText } from "./lineops";
 import type { EditorTab } from "./types";
 import { UndoHistory } from "./undo";
@@ -14,7 +15,6 @@ export interface EditorHost {
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
   /** The tab is the one whose text changed: the active one, unless a late result names another. */
   scheduleAnalysis: (text: string, tabId: number) => void;
-  showToast: (text: string) => void;
 }
 
 interface Snapshot {
@@ -36,8 +36,7 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
   const revealLine = (line: number) => setReveal((p) => ({ line, n: p.n + 1 }));
 
   // A late result may be committed from the closure of an earlier render.
-  const activeRef = useRef(activeId);
-  activeRef.current = activeId;
+  const activeRef = useLatest(activeId);
 
   /**
    * The edit commit of a named tab from a recorded state: a result that arrives after its action

@@ -7,6 +7,7 @@ import { addNextOccurrence, allOccurrences, deleteBackwardAtCursors, deleteForwa
 import { markEditorHandled } from "./keys-mark";
 import { deleteLine, duplicateLine, indentLines, INDENT, insertIndent, lineCommentToken, moveLine, toggleLineComment } from "./lineops";
 import { tabKey } from "./paths";
+import { useShowToast } from "./toast";
 import type { EditorTab } from "./types";
 import type { CursorState } from "./useCursors";
 import type { EditCommit } from "./useEditCommit";
@@ -18,7 +19,8 @@ const MULTI_COLLAPSE_KEYS = new Set(["ArrowUp", "ArrowDown", "Home", "End"]);
 
 type KeyEvent = React.KeyboardEvent<HTMLTextAreaElement>;
 
-export function useEditorKeys(tab: EditorTab, cursors: CursorState, edits: EditCommit, showToast: (text: string) => void) {
+export function useEditorKeys(tab: EditorTab, cursors: CursorState, edits: EditCommit) {
+  const showToast = useShowToast();
   const text = tab.text;
   const list = cursors.list;
 

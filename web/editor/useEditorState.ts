@@ -4,6 +4,7 @@
  */
 import { useState } from "react";
 import type { LineRequest, ViewportReport } from "./Editor";
+import { commandEntries, type CommandRun } from "./types";
 import { useCursors } from "./useCursors";
 import { useEditCommit, type EditorHost } from "./useEditCommit";
 import { useEditorKeys } from "./useEditorKeys";
@@ -18,16 +19,40 @@ function useViewport() {
   return { viewport, setViewport, scrollLine, scrub };
 }
 
+/** The Edit menu's rows. */
+export const editorCommands = (e: {
+  undo: CommandRun;
+  redo: CommandRun;
+  openFind: (withReplace: boolean) => unknown;
+  selectAllOccurrences: CommandRun;
+  gotoLine: CommandRun;
+}) =>
+  commandEntries({
+    "edit.undo": { title: "Undo", shortcut: "⌘Z", run: e.undo },
+    "edit.redo": { title: "Redo", shortcut: "⇧⌘Z", run: e.redo },
+    "edit.find": { title: "Find", shortcut: "⌘F", run: () => e.openFind(false) },
+    "edit.replace": { title: "Replace", shortcut: "⌥⌘F", run: () => e.openFind(true) },
+    "edit.selectAll": { title: "Select All Occurrences", shortcut: "⇧⌘L", run: e.selectAllOccurrences },
+    "edit.gotoLine": { title: "Go to Line…", shortcut: "⌃G", run: e.gotoLine },
+  });
+
 export function useEditorState(host: EditorHost, options: { now?: () => number } = {}) {
   const { activeTab } = host;
   // An undo or redo drops the extra cursors: they stood in the text it replaces.
   const edits = useEditCommit(host, { now: options.now, onRestore: () => cursors.collapse() });
   const cursors = useCursors(activeTab.id, activeTab.text, edits);
-  const find = useFind(activeTab.text, edits, host.showToast);
+  const find = useFind(activeTab.text, edits);
   const goto = useGotoLine(activeTab.text, edits);
   const view = useViewport();
-  const keyDown = useEditorKeys(activeTab, cursors, edits, host.showToast);
-  return { activeTab, edits, cursors, find, goto, view, keyDown };
+  const keyDown = useEditorKeys(activeTab, cursors, edits);
+  const commands = editorCommands({
+    undo: edits.undo,
+    redo: edits.redo,
+    openFind: find.open,
+    selectAllOccurrences: cursors.selectAllOccurrences,
+    gotoLine: goto.open,
+  });
+  return { activeTab, edits, cursors, find, goto, view, keyDown, commands };
 }
 
 export type EditorState = ReturnType<typeof useEditorState>;

@@ -1,9 +1,11 @@
 /** Find and replace in the active tab's text. */
 import { useMemo, useState } from "react";
 import { clampActive, findMatches, replaceAllMatches, replacedToast, replaceMatch, type FindOptions } from "./find";
+import { useShowToast } from "./toast";
 import type { EditCommit } from "./useEditCommit";
 
-export function useFind(text: string, edits: EditCommit, showToast: (text: string) => void) {
+export function useFind(text: string, edits: EditCommit) {
+  const showToast = useShowToast();
   const [shown, setShown] = useState(false);
   const [showReplace, setShowReplace] = useState(false);
   const [query, setQuery] = useState("");

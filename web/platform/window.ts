@@ -18,41 +18,36 @@ export class CloseRequestedEvent {
   }
 }
 
+type RequestHandler = (e: CloseRequestedEvent) => void | Promise<void>;
+
 export class ShellWindow {
   constructor(readonly label: string) {}
 
   /** The handler runs to its end; unless it prevented the close, the window is then destroyed. */
-  onCloseRequested(handler: (e: CloseRequestedEvent) => void | Promise<void>): Promise<UnlistenFn> {
-    return listen<null>(
-      CLOSE_REQUESTED,
-      async (ev) => {
-        const e = new CloseRequestedEvent(ev.id);
-        try {
-          await handler(e);
-        } catch (err) {
-          console.error("close-requested handler failed:", err);
-        }
-        if (!e.isPreventDefault()) await this.destroy();
-      },
-      { kind: "Window", label: this.label },
-    );
+  onCloseRequested(handler: RequestHandler): Promise<UnlistenFn> {
+    return this.onRequest(CLOSE_REQUESTED, "close", handler, () => this.destroy());
   }
 
   /**
    * While a handler is registered the shell refuses every reload of the page and asks it here; unless
    * the handler prevented it, the page then loads itself again (a navigation the shell lets pass).
    */
-  onReloadRequested(handler: (e: CloseRequestedEvent) => void | Promise<void>): Promise<UnlistenFn> {
+  onReloadRequested(handler: RequestHandler): Promise<UnlistenFn> {
+    return this.onRequest(RELOAD_REQUESTED, "reload", handler, () => pageLoader.reload());
+  }
+
+  /** Runs the handler to its end, a failure logged, and goes ahead unless it prevented the request. */
+  private onRequest(event: string, name: string, handler: RequestHandler, proceed: () => unknown): Promise<UnlistenFn> {
     return listen<null>(
-      RELOAD_REQUESTED,
+      event,
       async (ev) => {
         const e = new CloseRequestedEvent(ev.id);
         try {
           await handler(e);
         } catch (err) {
-          console.error("reload-requested handler failed:", err);
+          console.error(`${name}-requested handler failed:`, err);
         }
-        if (!e.isPreventDefault()) pageLoader.reload();
+        if (!e.isPreventDefault()) await proceed();
       },
       { kind: "Window", label: this.label },
     );

@@ -23,6 +23,8 @@ import { OptionsBar } from "./frame/OptionsBar";
 import { StatusBar } from "./frame/StatusBar";
 import { TabStrip } from "./frame/TabStrip";
 import { useLatestActions } from "../editor/latest";
+import { findTab } from "../editor/types";
+import { ToastContext, useShowToast, useToast } from "../editor/toast";
 import { missingPack } from "./packs-panel/install";
 import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
@@ -31,7 +33,6 @@ import { useTabHeads } from "./tab-heads";
 import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
 import { useAnalysis } from "./useAnalysis";
-import { useToast } from "./toast";
 import { useDocuments } from "./useDocuments";
 import { useDock } from "./useDock";
 import { usePacks } from "./usePacks";
@@ -46,9 +47,19 @@ import { useExplain } from "../tools/assist/useExplain";
 
 export function App() {
   const { toastText, showToast } = useToast();
+  return (
+    <ToastContext.Provider value={showToast}>
+      <Workbench toastText={toastText} />
+    </ToastContext.Provider>
+  );
+}
+
+// Inside the toast's provider, so that its hooks reach it.
+function Workbench({ toastText }: { toastText: string | null }) {
+  const showToast = useShowToast();
   const packs = usePacks();
   const dock = useDock();
-  const docs = useDocuments({ installedPacks: packs.latestInstalledPacks, showToast, onFolder: dock.showFolder });
+  const docs = useDocuments({ installedPacks: packs.latestInstalledPacks, onFolder: dock.showFolder });
   const view = useViewSettings({
     onStyleLintOff: () => docs.setTabs((ts) => ts.map((t) => ({ ...t, styleDiags: [] }))),
   });
@@ -65,7 +76,6 @@ export function App() {
     activeTab: docs.activeTab,
     updateTab: docs.updateTab,
     scheduleAnalysis: analysis.scheduleAnalysis,
-    showToast,
   });
   // What the actions that wait for the backend need to find and change the tab they began on.
   const tabEdits = {
@@ -74,7 +84,6 @@ export function App() {
     caret: () => ed.edits.caretRef.current,
     commitEditTo: ed.edits.commitEditTo,
     updateTab: docs.updateTab,
-    showToast,
   };
   const fixFormat = useFixFormat(tabEdits);
   const saving = useSave({ ...tabEdits, switches: view.live, runLintFix: fixFormat.runLintFix, releasePath: docs.releasePath });
@@ -83,26 +92,24 @@ export function App() {
     tab: docs.activeTab,
     selection: ed.cursors.selection,
     commitEdit: ed.edits.commitEdit,
-    showToast,
     openUntitled: (text) => docs.addTab(untitledTab(nextUntitledName(), text, true)),
   });
   const lint = useLintSettings({
     inDesktopShell,
     lintConfig: apiLintConfig,
     setLintConfig: apiSetLintConfig,
-    showToast,
     scheduleAnalysis: analysis.scheduleAnalysis,
     activeTab: docs.activeTab,
     clearStyleDiags: (langs) =>
       docs.setTabs((ts) => ts.map((t) => (langs.includes(t.language) && t.styleDiags?.length ? { ...t, styleDiags: [] } : t))),
   });
 
-  const assist = useAssistSettings({ inDesktopShell, showToast });
-  const assistHost = { inDesktopShell, selection: ed.cursors.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig, showToast };
+  const assist = useAssistSettings({ inDesktopShell });
+  const assistHost = { inDesktopShell, selection: ed.cursors.selection, activeTab: docs.activeTab, assistConfig: assist.assistConfig };
   const explain = useExplain(assistHost);
   const edit = useEditSession({
     ...assistHost,
-    findTab: (id) => docs.latestTabs.current.find((t) => t.id === id),
+    findTab: (id) => findTab(docs.latestTabs.current, id),
     shownDiagnostics: joinDiagnostics,
     commitEditTo: (id, before, text, caret) =>
       ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caretRef.current : 0 }, text, true, caret),
@@ -134,41 +141,21 @@ export function App() {
   );
 
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
+  // Each hook gives its own rows of the command table; the menus order them.
   const { commands, paletteOpen, openPalette, closePalette } = useCommands(
     {
-      canFiles: inDesktopShell(),
-      newFile: docs.newFile,
-      openFile: docs.openFile,
-      openFolder: docs.openFolder,
-      save: saving.save,
-      saveAs: saving.saveAs,
-      closeTab: () => docs.closeTab(),
-      toggleDock: dock.toggleDock,
-      format: fixFormat.doFormat,
-      toggleFormatOnSave: view.toggleFormatOnSave,
-      formatOnSave: view.formatOnSave,
-      fixLints: fixFormat.fixLints,
-      toggleFixOnSave: view.toggleFixOnSave,
-      fixOnSave: view.fixOnSave,
-      toggleStyleLint: view.toggleStyleLint,
-      styleLint: view.styleLint,
-      openFind: ed.find.open,
-      openConvert: convert.openConvert,
-      convert: convert.runConversion,
-      undo: ed.edits.undo,
-      redo: ed.edits.redo,
-      selectAllOccurrences: ed.cursors.selectAllOccurrences,
-      openLangPacks: langPacks.openLangPacks,
-      explain: explain.explainCode,
-      fix: assistActions.fix,
-      rewrite: assistActions.edit,
-      openAssistSettings: assist.openAssistSettings,
-      openLintSettings: lint.openLintSettings,
-      gotoLine: ed.goto.open,
-      toggleWrap: view.toggleWrap,
-      zoomIn: view.zoomIn,
-      zoomOut: view.zoomOut,
-      zoomReset: view.zoomReset,
+      ...docs.commands,
+      ...saving.commands,
+      ...ed.commands,
+      ...view.commands,
+      ...dock.commands,
+      ...langPacks.commands,
+      ...fixFormat.commands,
+      ...lint.commands,
+      ...convert.commands,
+      ...explain.commands,
+      ...edit.commands,
+      ...assist.commands,
     },
     {
       findNext: ed.find.next,

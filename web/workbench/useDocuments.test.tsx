@@ -3,6 +3,7 @@
 import { act, StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ToastContext } from "../editor/toast";
 import type { ShellGlobal } from "../platform/shell";
 import { guardCloseRequests, useDocuments, type Documents } from "./useDocuments";
 
@@ -70,10 +71,16 @@ let root: Root;
 let docs: Documents;
 const toasts: string[] = [];
 
-function Probe() {
-  docs = useDocuments({ installedPacks: { current: [] }, showToast: (t) => toasts.push(t), onFolder: () => {} });
+const showToast = (t: string) => void toasts.push(t);
+function DocumentsProbe() {
+  docs = useDocuments({ installedPacks: { current: [] }, onFolder: () => {} });
   return null;
 }
+const Probe = () => (
+  <ToastContext.Provider value={showToast}>
+    <DocumentsProbe />
+  </ToastContext.Provider>
+);
 
 let mounted = false;
 async function mount(strict = false) {

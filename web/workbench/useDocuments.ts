@@ -1,10 +1,11 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
 import { useEffect, useLayoutEffect, type MutableRefObject } from "react";
-import { findTab, type EditorTab } from "../editor/types";
+import { commandEntries, findTab, type CommandRun, type EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
 import { useLatest, useLatestState } from "../editor/latest";
+import { useShowToast } from "../editor/toast";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
 import { inDesktopShell } from "../platform/shell";
@@ -14,7 +15,6 @@ import type { ShellWindow } from "../platform/window";
 export interface DocumentsHost {
   /** The installed language packages as of the moment a file's reply arrives. */
   installedPacks: MutableRefObject<InstalledPacks>;
-  showToast: (text: string) => void;
   /** Open Folder… chose a folder. */
   onFolder: (path: string) => void;
 }
@@ -66,11 +66,27 @@ export async function guardCloseRequests(): Promise<void> {
   });
 }
 
+/** The File menu's rows of the documents. */
+export const documentCommands = (d: {
+  canFiles: boolean;
+  newFile: CommandRun;
+  openFile: CommandRun;
+  openFolder: CommandRun;
+  closeTab: CommandRun;
+}) =>
+  commandEntries({
+    "file.new": { title: "New File", shortcut: "⌘N", run: d.newFile },
+    "file.open": { title: "Open File…", shortcut: "⌘O", enabled: d.canFiles, run: d.openFile },
+    "file.openFolder": { title: "Open Folder…", shortcut: "⇧⌘O", enabled: d.canFiles, run: d.openFolder },
+    "file.close": { title: "Close Tab", shortcut: "⌘W", run: d.closeTab },
+  });
+
 export function useDocuments(host: DocumentsHost) {
   const [tabs, setTabs, latestTabs] = useLatestState<EditorTab[]>(() => [initialTab()]);
   const [activeId, setActiveId, latestActiveId] = useLatestState(() => tabs[0].id);
   const activeTab = findTab(tabs, activeId) ?? tabs[0];
   const hostRef = useLatest(host);
+  const showToast = useShowToast();
 
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => (ts.some((t) => t.id === id) ? ts.map((t) => (t.id === id ? { ...t, ...patch } : t)) : ts));
@@ -170,10 +186,7 @@ export function useDocuments(host: DocumentsHost) {
 
   useEffect(() => {
     if (!inDesktopShell()) return;
-    const onDrop = createDropHandler(
-      (p) => void openPathRef.current(p).catch(() => {}),
-      (text) => hostRef.current.showToast(text),
-    );
+    const onDrop = createDropHandler((p) => void openPathRef.current(p).catch(() => {}), showToast);
     return listenWhileMounted([
       {
         register: async () => (await loadWebviewModule()).getCurrentWebview().onDragDropEvent(onDrop),
@@ -202,6 +215,7 @@ export function useDocuments(host: DocumentsHost) {
     newFile,
     closeTab,
     releasePath,
+    commands: documentCommands({ canFiles: inDesktopShell(), newFile, openFile, openFolder, closeTab: () => closeTab() }),
   };
 }
 

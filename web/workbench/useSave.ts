@@ -1,7 +1,8 @@
 // Save and Save As… on the save pipeline; both exist only inside the desktop shell.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
-import { findTab, type EditorTab, type FixResult } from "../editor/types";
+import { useShowToast } from "../editor/toast";
+import { commandEntries, findTab, type CommandRun, type EditorTab, type FixResult } from "../editor/types";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
@@ -15,13 +16,19 @@ export interface SaveHost {
   caret: () => number;
   commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
-  showToast: (text: string) => void;
   releasePath: (path: string, keep: number) => Promise<void>;
 }
+
+export const saveCommands = (s: { canFiles: boolean; save: CommandRun; saveAs: CommandRun }) =>
+  commandEntries({
+    "file.save": { title: "Save", shortcut: "⌘S", enabled: s.canFiles, run: s.save },
+    "file.saveAs": { title: "Save As…", shortcut: "⇧⌘S", enabled: s.canFiles, run: s.saveAs },
+  });
 
 export function useSave(host: SaveHost) {
   // A save outlives the draw that started it: each step calls the latest host.
   const latest = useLatest(host);
+  const showToast = useShowToast();
   const deps: SaveDeps = {
     tab: (id) => findTab(latest.current.latestTabs.current, id),
     switches: () => latest.current.switches.current,
@@ -32,7 +39,7 @@ export function useSave(host: SaveHost) {
     caret: () => latest.current.caret(),
     commit: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
-    showToast: (text) => latest.current.showToast(text),
+    showToast,
     releasePath: (path, keep) => latest.current.releasePath(path, keep),
     confirmUtf8Save,
   };
@@ -53,5 +60,10 @@ export function useSave(host: SaveHost) {
     if (path !== null) await saveTo(deps, t.id, path);
   };
 
-  return { save, saveAs, saveTo: (path: string) => saveTo(deps, host.latestActiveId.current, path) };
+  return {
+    save,
+    saveAs,
+    saveTo: (path: string) => saveTo(deps, host.latestActiveId.current, path),
+    commands: saveCommands({ canFiles: inDesktopShell(), save, saveAs }),
+  };
 }

@@ -2,6 +2,8 @@
 import { useEffect, useRef, useState } from "react";
 import type React from "react";
 import { useLatest } from "../editor/latest";
+import { commandEntries, type CommandRun } from "../editor/types";
+import { onOff } from "./commands/table";
 import { startDockResize as followDockDrag } from "./dock/resize";
 import {
   editorFontSize,
@@ -19,6 +21,28 @@ export interface ViewSettingsHost {
   /** Style warnings were turned off: every tab's style findings go at once. */
   onStyleLintOff: () => void;
 }
+
+export const viewCommands = (v: {
+  toggleWrap: CommandRun;
+  zoomIn: CommandRun;
+  zoomOut: CommandRun;
+  zoomReset: CommandRun;
+  formatOnSave: boolean;
+  toggleFormatOnSave: CommandRun;
+  fixOnSave: boolean;
+  toggleFixOnSave: CommandRun;
+  styleLint: boolean;
+  toggleStyleLint: CommandRun;
+}) =>
+  commandEntries({
+    "view.wrap": { title: "Toggle Word Wrap", shortcut: "⌥Z", run: v.toggleWrap },
+    "view.zoomIn": { title: "Zoom In", shortcut: "⌘+", run: v.zoomIn },
+    "view.zoomOut": { title: "Zoom Out", shortcut: "⌘\u2212", run: v.zoomOut },
+    "view.zoomReset": { title: "Reset Zoom", shortcut: "⌘0", run: v.zoomReset },
+    "format.onSave": { title: `Format on Save: ${onOff(v.formatOnSave)}`, run: v.toggleFormatOnSave },
+    "lint.onSave": { title: `Fix Lints on Save: ${onOff(v.fixOnSave)}`, run: v.toggleFixOnSave },
+    "lint.style": { title: `Style Warnings: ${onOff(v.styleLint)}`, run: v.toggleStyleLint },
+  });
 
 export function useViewSettings(host: ViewSettingsHost) {
   const [settings, setSettings] = useState<ViewSettings>(() => readSettings(readStored));
@@ -60,7 +84,7 @@ export function useViewSettings(host: ViewSettingsHost) {
   const startDockResize = (e: React.MouseEvent) =>
     followDockDrag(e, live.current.dockWidth, (w) => change({ dockWidth: w }));
 
-  return {
+  const state = {
     ...settings,
     /** The latest settings, for steps that run after the draw that started them. */
     live,
@@ -76,6 +100,7 @@ export function useViewSettings(host: ViewSettingsHost) {
     onTheme: (id: string) => change({ theme: id }),
     startDockResize,
   };
+  return { ...state, commands: viewCommands(state) };
 }
 
 export type ViewSettingsState = ReturnType<typeof useViewSettings>;

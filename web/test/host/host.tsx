@@ -6,7 +6,9 @@ import { useEffect, useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { EditorArea } from "../../editor/EditorArea";
 import { isEditorHandled } from "../../editor/keys-mark";
-import type { Diagnostic, EditorTab } from "../../editor/types";
+import { useLatest } from "../../editor/latest";
+import { createToast, ToastContext } from "../../editor/toast";
+import { findTab, type Diagnostic, type EditorTab } from "../../editor/types";
 import { useEditorState, type EditorState } from "../../editor/useEditorState";
 import { fakePlan } from "./fake-analysis";
 import "./host.css";
@@ -42,7 +44,7 @@ declare global {
   }
 }
 
-function Host() {
+function Host({ toast }: { toast: string }) {
   const [tabs, setTabs] = useState<EditorTab[]>(() => [
     makeTab("a.ts", 'const a = 1;\nfunction f() {\n  return "x";\n}\n', "/w/a.ts"),
     makeTab("a.json", '{\n  "a": 1\n}\n', "/w/a.json"),
@@ -52,12 +54,11 @@ function Host() {
   const [lineH, setLineH] = useState(21);
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [panelsOpen, setPanelsOpen] = useState(false);
-  const [toast, setToast] = useState("");
   const assistCalls = useRef<string[]>([]);
   const analyses = useRef(0);
   const timer = useRef<number | undefined>(undefined);
 
-  const activeTab = tabs.find((t) => t.id === activeId) ?? tabs[0];
+  const activeTab = findTab(tabs, activeId) ?? tabs[0];
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => ts.map((t) => (t.id === id ? { ...t, ...patch } : t)));
   const scheduleAnalysis = (text: string) => {
@@ -68,14 +69,9 @@ function Host() {
       updateTab(id, { plan: fakePlan(text) });
     }, 140);
   };
-  const showToast = (text: string) => {
-    setToast(text);
-    window.setTimeout(() => setToast(""), 1800);
-  };
 
-  const ed = useEditorState({ activeTab, updateTab, scheduleAnalysis, showToast });
-  const edRef = useRef(ed);
-  edRef.current = ed;
+  const ed = useEditorState({ activeTab, updateTab, scheduleAnalysis });
+  const edRef = useLatest(ed);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -157,4 +153,14 @@ function Host() {
   );
 }
 
-createRoot(document.getElementById("root")!).render(<Host />);
+function Root() {
+  const [toast, setToast] = useState("");
+  const [showToast] = useState(() => createToast((text) => setToast(text ?? "")));
+  return (
+    <ToastContext.Provider value={showToast}>
+      <Host toast={toast} />
+    </ToastContext.Provider>
+  );
+}
+
+createRoot(document.getElementById("root")!).render(<Root />);

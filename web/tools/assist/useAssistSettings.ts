@@ -1,5 +1,8 @@
 /** The assistant's configuration in the App: loaded at start, the key read from the credential store. */
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
+import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
+import { commandEntries, type CommandRun } from "../../editor/types";
 import { assistKeyBackend } from "./client";
 import { loadAssistConfig, saveAssistEntry, type AssistConfig } from "./config";
 import { KEY_NOT_STORED, KeyKeeper } from "./key-keeper";
@@ -7,22 +10,24 @@ import { NEEDS_DESKTOP } from "./explain";
 
 export interface AssistSettingsHost {
   inDesktopShell: () => boolean;
-  showToast: (text: string) => void;
 }
+
+export const assistSettingsCommands = (a: { openAssistSettings: CommandRun }) =>
+  commandEntries({ "assist.settings": { title: "AI Assist Settings…", run: a.openAssistSettings } });
 
 export function useAssistSettings(host: AssistSettingsHost) {
   const [initial] = useState(() => loadAssistConfig());
   const [assistConfig, setAssistConfig] = useState<AssistConfig>(initial.config);
   const [assistSettingsOpen, setAssistSettingsOpen] = useState(false);
-  const latest = useRef({ host, assistConfig });
-  latest.current = { host, assistConfig };
+  const showToast = useShowToast();
+  const latest = useLatest({ host, assistConfig });
 
   const [keeper] = useState(
     () =>
       new KeyKeeper(assistKeyBackend, {
         onKey: (api_key) => setAssistConfig((c) => ({ ...c, api_key })),
         onLegacyMoved: () => saveAssistEntry(latest.current.assistConfig),
-        onSaveFailed: (err) => latest.current.host.showToast(`${KEY_NOT_STORED} — ${err}`),
+        onSaveFailed: (err) => showToast(`${KEY_NOT_STORED} — ${err}`),
       }),
   );
   useEffect(() => {
@@ -35,14 +40,14 @@ export function useAssistSettings(host: AssistSettingsHost) {
     setAssistConfig(config);
     saveAssistEntry(config);
     if (h.inDesktopShell()) void keeper.save(config.api_key, inForce.api_key);
-    else if (config.api_key && config.api_key !== inForce.api_key) h.showToast(`${KEY_NOT_STORED} — ${NEEDS_DESKTOP}`);
+    else if (config.api_key && config.api_key !== inForce.api_key) showToast(`${KEY_NOT_STORED} — ${NEEDS_DESKTOP}`);
   };
 
   return {
     assistConfig,
     assistSettingsOpen,
-    openAssistSettings: () => setAssistSettingsOpen(true),
     closeAssistSettings: () => setAssistSettingsOpen(false),
     saveAssistConfig,
+    commands: assistSettingsCommands({ openAssistSettings: () => setAssistSettingsOpen(true) }),
   };
 }

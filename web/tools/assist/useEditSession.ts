@@ -1,6 +1,8 @@
 /** The fix and edit dialog in the App: `startEdit`, its request, and Apply into the session's tab. */
 import { useRef, useState } from "react";
-import type { Diagnostic, EditorTab, SelectionInfo } from "../../editor/types";
+import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
+import { commandEntries, type Diagnostic, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
 import {
@@ -28,17 +30,22 @@ export interface EditHost {
   /** A tab's shown findings: its diagnostics, then its style diagnostics. */
   shownDiagnostics: (tab: EditorTab) => readonly Diagnostic[];
   assistConfig: AssistConfig;
-  showToast: (text: string) => void;
   /** Commits text to the tab, whose text was `before`, as a new undo step of its own, the caret at `caret`. */
   commitEditTo: (tabId: number, before: string, text: string, caret: number) => void;
 }
 
+export const editSessionCommands = (e: { startEdit: (kind: EditKind) => unknown }) =>
+  commandEntries({
+    "assist.fix": { title: "Fix with AI", shortcut: "⇧⌘E", run: () => e.startEdit("fix") },
+    "assist.edit": { title: "Edit with AI…", shortcut: "⌘I", run: () => e.startEdit("edit") },
+  });
+
 export function useEditSession(host: EditHost) {
   const [editSession, setEditSession] = useState<EditSession | null>(null);
-  const latest = useRef({ host, editSession });
-  latest.current = { host, editSession };
+  const latest = useLatest({ host, editSession });
   const target = useRef<EditTarget | null>(null);
   const [lane] = useState(() => new AssistLane());
+  const showToast = useShowToast();
 
   const update = (f: (s: EditSession) => EditSession) => setEditSession((s) => s && f(s));
 
@@ -66,9 +73,9 @@ export function useEditSession(host: EditHost) {
 
   const startEdit = (kind: EditKind) => {
     const h = latest.current.host;
-    if (!h.inDesktopShell()) return h.showToast(NEEDS_DESKTOP);
+    if (!h.inDesktopShell()) return showToast(NEEDS_DESKTOP);
     const begun = beginEdit(kind, h.selection, h.activeTab);
-    if (!begun) return h.showToast(NOTHING_TO_EDIT);
+    if (!begun) return showToast(NOTHING_TO_EDIT);
     lane.reset();
     target.current = begun.target;
     setEditSession(begun.session);
@@ -80,6 +87,7 @@ export function useEditSession(host: EditHost) {
   return {
     editSession,
     startEdit,
+    commands: editSessionCommands({ startEdit }),
     editProps: {
       model: host.assistConfig.model,
       onInstruction: (instruction: string) => update((s) => ({ ...s, instruction })),
@@ -93,9 +101,9 @@ export function useEditSession(host: EditHost) {
         if (!s || s.phase !== "diff" || !target.current) return;
         const tab = h.findTab(target.current.tabId);
         const applied = applyProposal(target.current, s.proposed, tab);
-        if ("refused" in applied) return h.showToast(applied.refused);
+        if ("refused" in applied) return showToast(applied.refused);
         h.commitEditTo(target.current.tabId, tab?.text ?? target.current.text, applied.text, applied.caret);
-        h.showToast(APPLIED);
+        showToast(APPLIED);
         setEditSession(null);
       },
       onDiscard: () => setEditSession(null),

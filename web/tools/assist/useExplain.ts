@@ -1,6 +1,8 @@
 /** The explain popup in the App: `explainCode` and the popup's actions. */
-import { useRef, useState } from "react";
-import type { EditorTab, SelectionInfo } from "../../editor/types";
+import { useState } from "react";
+import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
+import { commandEntries, type CommandRun, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { copyWithToast } from "../convert/actions";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
@@ -22,20 +24,22 @@ export interface ExplainHost {
   selection: SelectionInfo;
   activeTab: EditorTab;
   assistConfig: AssistConfig;
-  showToast: (text: string) => void;
 }
+
+export const explainCommands = (e: { explainCode: CommandRun }) =>
+  commandEntries({ "assist.explain": { title: "Explain Selection", shortcut: "⌘E", run: e.explainCode } });
 
 export function useExplain(host: ExplainHost) {
   const [explainPopup, setExplainPopup] = useState<ExplainPopupState>(closedExplainPopup);
-  const latest = useRef(host);
-  latest.current = host;
+  const latest = useLatest(host);
   const [lane] = useState(() => new AssistLane());
+  const showToast = useShowToast();
 
   const explainCode = () => {
     const h = latest.current;
-    if (!h.inDesktopShell()) return h.showToast(NEEDS_DESKTOP);
+    if (!h.inDesktopShell()) return showToast(NEEDS_DESKTOP);
     const begun = beginExplain(h.selection, h.activeTab.text);
-    if (!begun) return h.showToast(NOTHING_TO_EXPLAIN);
+    if (!begun) return showToast(NOTHING_TO_EXPLAIN);
     setExplainPopup(begun.popup);
     lane.start(
       { kind: "explain", language: h.activeTab.language, code: begun.code, config: h.assistConfig },
@@ -63,8 +67,9 @@ export function useExplain(host: ExplainHost) {
         lane.stop();
         setExplainPopup(explainStopped);
       },
-      onCopy: () => void copyWithToast(explainPopup.text, (t) => latest.current.showToast(t)),
+      onCopy: () => void copyWithToast(explainPopup.text, showToast),
       onRetry: explainCode,
     },
+    commands: explainCommands({ explainCode }),
   };
 }

@@ -1,6 +1,8 @@
 /** The convert panel's share of the App: its open flag, the actions and the panel's inputs. */
 import { useMemo, useState } from "react";
 import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
+import { commandEntries, type CommandRun } from "../../editor/types";
 import { apiConvert } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { convertActions, type ConvertHost } from "./actions";
@@ -13,9 +15,18 @@ export async function convertHere(op: string, text: string): Promise<string> {
   return inDesktopShell() ? apiConvert(op, text) : browserConvert(op, text);
 }
 
-export function useConvert(host: Omit<ConvertHost, "convert">) {
+export const convertCommands = (c: { openConvert: CommandRun; runConversion: (op: string) => unknown }) =>
+  commandEntries({
+    "convert.open": { title: "Convert…", run: c.openConvert },
+    "convert.yaml": { title: "Convert JSON \u2192 YAML", run: () => c.runConversion("json>yaml") },
+    "convert.base64": { title: "Base64 Decode", run: () => c.runConversion("base64.decode") },
+    "convert.sha256": { title: "SHA-256 Hash", run: () => c.runConversion("hash.sha256") },
+  });
+
+export function useConvert(host: Omit<ConvertHost, "convert" | "showToast">) {
   const [convertOpen, setConvertOpen] = useState(false);
-  const latest = useLatest<ConvertHost>({ ...host, convert: convertHere });
+  const showToast = useShowToast();
+  const latest = useLatest<ConvertHost>({ ...host, convert: convertHere, showToast });
   const actions = useMemo(() => convertActions(() => latest.current), []);
 
   const panelProps: ConvertPanelProps = {
@@ -31,9 +42,8 @@ export function useConvert(host: Omit<ConvertHost, "convert">) {
 
   return {
     convertOpen,
-    openConvert: () => setConvertOpen(true),
     toggleConvert: () => setConvertOpen((o) => !o),
-    runConversion: actions.runConversion,
     panelProps,
+    commands: convertCommands({ openConvert: () => setConvertOpen(true), runConversion: actions.runConversion }),
   };
 }

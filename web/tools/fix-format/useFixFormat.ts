@@ -2,7 +2,8 @@
 // latest tabs and calls the latest host.
 import type { MutableRefObject } from "react";
 import { useLatest } from "../../editor/latest";
-import { findTab, type EditorTab } from "../../editor/types";
+import { useShowToast } from "../../editor/toast";
+import { commandEntries, findTab, type CommandRun, type EditorTab } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
@@ -13,13 +14,19 @@ export interface FixFormatHost {
   caret: () => number;
   commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
   updateTab: (id: number, patch: Partial<EditorTab>) => void;
-  showToast: (text: string) => void;
 }
 
 const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };
 
+export const fixFormatCommands = (f: { doFormat: CommandRun; fixLints: CommandRun }) =>
+  commandEntries({
+    "format.document": { title: "Format Document", shortcut: "⇧⌥F", run: f.doFormat },
+    "lint.fix": { title: "Fix Lint Issues", run: f.fixLints },
+  });
+
 export function useFixFormat(host: FixFormatHost) {
   const latest = useLatest(host);
+  const showToast = useShowToast();
   const tab = (id: number) => findTab(latest.current.latestTabs.current, id);
   const actions: ActionHost = {
     inShell: inDesktopShell,
@@ -29,11 +36,12 @@ export function useFixFormat(host: FixFormatHost) {
     caret: () => latest.current.caret(),
     commitEditTo: (id, before, text) => latest.current.commitEditTo(id, before, text, true),
     updateTab: (id, patch) => latest.current.updateTab(id, patch),
-    showToast: (text) => latest.current.showToast(text),
+    showToast,
   };
+  const format = () => doFormat(actions);
   return {
     runLintFix: (t: EditorTab, text: string) => runLintFix(t, text, actions),
-    fixLints: () => fixLints(actions),
-    doFormat: () => doFormat(actions),
+    doFormat: format,
+    commands: fixFormatCommands({ doFormat: format, fixLints: () => fixLints(actions) }),
   };
 }

@@ -1,12 +1,18 @@
 /** The lint settings panel's share of the App. */
 import { useState } from "react";
 import { useLatest } from "../../editor/latest";
+import { useShowToast } from "../../editor/toast";
+import { commandEntries, type CommandRun } from "../../editor/types";
 import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
 import type { LintConfig, StoredLint } from "./lint-config";
 
-export function useLintSettings(host: LintSettingsHost) {
+export const lintSettingsCommands = (l: { openLintSettings: CommandRun }) =>
+  commandEntries({ "lint.settings": { title: "Lint Settings…", run: l.openLintSettings } });
+
+export function useLintSettings(host: Omit<LintSettingsHost, "showToast">) {
   const [lintSettings, setLintSettings] = useState<StoredLint | null>(null);
-  const latest = useLatest(host);
+  const showToast = useShowToast();
+  const latest = useLatest<LintSettingsHost>({ ...host, showToast });
   const get = () => latest.current;
 
   const openLintSettings = async () => {
@@ -21,5 +27,10 @@ export function useLintSettings(host: LintSettingsHost) {
     if (await storeLintSettings(get, cfg)) setLintSettings((cur) => (cur === opened ? null : cur));
   };
 
-  return { lintSettings, openLintSettings, closeLintSettings: () => setLintSettings(null), saveLintSettings };
+  return {
+    lintSettings,
+    closeLintSettings: () => setLintSettings(null),
+    saveLintSettings,
+    commands: lintSettingsCommands({ openLintSettings }),
+  };
 }

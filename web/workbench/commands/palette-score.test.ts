@@ -1,12 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { filterCommands, paletteScore } from "./palette-score";
-import { buildCommands, type CommandContext } from "./table";
+import { buildCommands } from "./table";
+import { recordedEntries } from "./table-fixture";
 
-const commands = buildCommands(
-  new Proxy({ canFiles: false, formatOnSave: false, fixOnSave: true, styleLint: true } as Record<string, unknown>, {
-    get: (t, k: string) => (k in t ? t[k] : () => {}),
-  }) as unknown as CommandContext,
-);
+const commands = buildCommands(recordedEntries({ canFiles: false, formatOnSave: false, fixOnSave: true, styleLint: true }));
 
 describe("paletteScore", () => {
   it.each([

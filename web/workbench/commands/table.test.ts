@@ -1,19 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { buildCommands, MENU_NAMES, type CommandContext } from "./table";
+import { buildCommands, MENU_NAMES } from "./table";
+import { recordedEntries, type TableFlags } from "./table-fixture";
 
-type Flags = Pick<CommandContext, "canFiles" | "formatOnSave" | "fixOnSave" | "styleLint">;
-
-/** A context whose every action records its name and arguments. */
-function recording(flags: Flags) {
+/** The table of every hook's rows, whose actions record their name and arguments. */
+function recording(flags: TableFlags) {
   const calls: string[] = [];
-  const ctx = new Proxy(flags, {
-    get: (target, key: string) =>
-      key in target ? target[key as keyof Flags] : (...args: unknown[]) => calls.push([key, ...args].join(" ")),
-  }) as unknown as CommandContext;
-  return { commands: buildCommands(ctx), calls };
+  return { commands: buildCommands(recordedEntries(flags, (c) => calls.push(c))), calls };
 }
 
-const desktop: Flags = { canFiles: true, formatOnSave: false, fixOnSave: true, styleLint: true };
+const desktop: TableFlags = { canFiles: true, formatOnSave: false, fixOnSave: true, styleLint: true };
 
 describe("the command table", () => {
   it("fills each menu in table order with unique ids", () => {
@@ -70,19 +65,19 @@ describe("the command table", () => {
       "view.files: toggleDock files",
       "view.outline: toggleDock outline",
       "view.langpacks: openLangPacks",
-      "format.document: format",
+      "format.document: doFormat",
       "format.onSave: toggleFormatOnSave",
       "lint.fix: fixLints",
       "lint.onSave: toggleFixOnSave",
       "lint.style: toggleStyleLint",
       "lint.settings: openLintSettings",
       "convert.open: openConvert",
-      "convert.yaml: convert json>yaml",
-      "convert.base64: convert base64.decode",
-      "convert.sha256: convert hash.sha256",
-      "assist.explain: explain",
-      "assist.fix: fix",
-      "assist.edit: rewrite",
+      "convert.yaml: runConversion json>yaml",
+      "convert.base64: runConversion base64.decode",
+      "convert.sha256: runConversion hash.sha256",
+      "assist.explain: explainCode",
+      "assist.fix: startEdit fix",
+      "assist.edit: startEdit edit",
       "assist.settings: openAssistSettings",
     ]);
   });

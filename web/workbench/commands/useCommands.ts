@@ -1,42 +1,46 @@
 import { useEffect, useMemo, useState } from "react";
-import { callingLatest, useLatest } from "../../editor/latest";
+import { useLatest } from "../../editor/latest";
 import { handleGlobalKeydown, type ShortcutActions } from "./shortcuts";
-import { buildCommands, type CommandContext } from "./table";
+import { buildCommands, COMMAND_IDS, type CommandEntries, type CommandId } from "./table";
 
 /** What the keys reach beyond the command table's own actions. */
 export type ShortcutExtras = Pick<ShortcutActions, "findNext" | "findPrev" | "zoomBy" | "switchTab" | "cycleTab">;
+
+/** Every command's row and no other: a row whose id the table does not list fails the type check. */
+export type OnlyCommands<T> = T & Record<Exclude<keyof T, CommandId>, never>;
 
 /**
  * The command table, the palette's open flag, and the window's shortcut handler over the same
  * actions. The table is rebuilt only when one of its labels or switches changes; its rows call the
  * latest draw's actions, so the menus need not draw again on every keystroke.
  */
-export function useCommands(ctx: CommandContext, extras: ShortcutExtras) {
+export function useCommands<T extends CommandEntries>(entries: OnlyCommands<T>, extras: ShortcutExtras) {
   const [paletteOpen, setPaletteOpen] = useState(false);
+  const latestEntries = useLatest<CommandEntries>(entries);
+  const run = (id: CommandId) => () => latestEntries.current[id].run();
   const shortcuts: ShortcutActions = {
     ...extras,
-    doFormat: ctx.format,
-    openFind: ctx.openFind,
-    doUndo: ctx.undo,
-    doRedo: ctx.redo,
-    explain: ctx.explain,
-    startEdit: (kind) => (kind === "fix" ? ctx.fix() : ctx.rewrite()),
-    openFile: ctx.openFile,
-    openFolder: ctx.openFolder,
-    save: ctx.save,
-    saveAs: ctx.saveAs,
-    newFile: ctx.newFile,
-    closeTab: ctx.closeTab,
-    openGoto: ctx.gotoLine,
-    zoomReset: ctx.zoomReset,
-    toggleWrap: ctx.toggleWrap,
+    doFormat: run("format.document"),
+    openFind: (withReplace) => run(withReplace ? "edit.replace" : "edit.find")(),
+    doUndo: run("edit.undo"),
+    doRedo: run("edit.redo"),
+    explain: run("assist.explain"),
+    startEdit: (kind) => run(kind === "fix" ? "assist.fix" : "assist.edit")(),
+    openFile: run("file.open"),
+    openFolder: run("file.openFolder"),
+    save: run("file.save"),
+    saveAs: run("file.saveAs"),
+    newFile: run("file.new"),
+    closeTab: run("file.close"),
+    openGoto: run("edit.gotoLine"),
+    zoomReset: run("view.zoomReset"),
+    toggleWrap: run("view.wrap"),
     togglePalette: () => setPaletteOpen((o) => !o),
   };
   const latest = useLatest(shortcuts);
-  const latestCtx = useLatest(ctx);
-  // Besides the actions, the table reads only these (in a fixed order: the context's keys).
-  const flags = Object.values(ctx).filter((v) => typeof v !== "function");
-  const commands = useMemo(() => buildCommands(callingLatest(latestCtx)), flags);
+  // Besides the actions, the table reads only these (in a fixed order: the table's ids).
+  const labels = COMMAND_IDS.flatMap((id) => [entries[id].title, entries[id].shortcut, entries[id].enabled]);
+  const commands = useMemo(() => buildCommands(entries, (id) => run(id)()), labels);
   const [palette] = useState(() => ({ open: () => setPaletteOpen(true), close: () => setPaletteOpen(false) }));
 
   // Once, on the window's bubbling phase, so the focused element's own handlers (the editor's, the

@@ -1,6 +1,6 @@
 // The language packages panel's share of the App: its open flag and the add/remove operation.
 import { useState, type MutableRefObject } from "react";
-import type { EditorTab } from "../../editor/types";
+import { commandEntries, type CommandRun, type EditorTab } from "../../editor/types";
 import type { InstalledPacks } from "../packs";
 import type { usePacks } from "../usePacks";
 import { packListAfter, tabsOfPack } from "./install";
@@ -10,6 +10,9 @@ export interface LangPacksHost {
   latestTabs: MutableRefObject<EditorTab[]>;
   analyzeTabNow(tab: EditorTab, packs: InstalledPacks): void;
 }
+
+export const langPackCommands = (p: { openLangPacks: CommandRun }) =>
+  commandEntries({ "view.langpacks": { title: "Language Packages…", run: p.openLangPacks } });
 
 export function useLangPacksPanel(host: LangPacksHost) {
   const [langPacksOpen, setLangPacksOpen] = useState(false);
@@ -21,10 +24,12 @@ export function useLangPacksPanel(host: LangPacksHost) {
     for (const tab of tabsOfPack(host.latestTabs.current, id)) host.analyzeTabNow(tab, list);
   };
 
+  const openLangPacks = () => setLangPacksOpen(true);
   return {
     langPacksOpen,
-    openLangPacks: () => setLangPacksOpen(true),
+    openLangPacks,
     closeLangPacks: () => setLangPacksOpen(false),
     setPackInstalled,
+    commands: langPackCommands({ openLangPacks }),
   };
 }
