@@ -27,7 +27,7 @@ import {
   type RowMetrics,
   type RowWindow,
 } from "./rows";
-import { clipPieces, cursorPieces, diagnosticsByLine, matchPieces, type Piece } from "./segments";
+import { clipPieces, cursorPieces, diagnosticsByLine, matchPieces, windowPieces, type Piece } from "./segments";
 import { SelectionBubble, useSelectionBubble } from "./SelectionBubble";
 import type { AssistActions, CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
 import { usePointerDrag } from "./usePointerDrag";
@@ -420,15 +420,19 @@ export function Editor(props: EditorProps) {
     out.push([from, starts[win.lastLine + 1] - 1]);
     return out;
   }, [clipKey, starts, win]); // eslint-disable-line react-hooks/exhaustive-deps
-  const clipText = (pieces: Piece[]) => (textRanges ? clipPieces(pieces, textRanges) : pieces);
+  // The layers that mark the whole text draw only the drawn lines' part of it, below the same spacer
+  // as the colour layer: a key then lays out a window of lines, not the whole text.
+  const drawnFrom = starts[win.firstLine];
+  const drawnTo = Math.min(starts[win.lastLine + 1], text.length);
+  const drawnText = (pieces: Piece[]) => windowPieces(textRanges ? clipPieces(pieces, textRanges) : pieces, drawnFrom, drawnTo);
 
   const matchLayer = useMemo(
-    () => (matches && matches.length > 0 ? renderPieces(clipText(matchPieces(text, matches, activeMatch)), () => true) : null),
-    [matches, activeMatch, text, textRanges], // eslint-disable-line react-hooks/exhaustive-deps
+    () => (matches && matches.length > 0 ? renderPieces(drawnText(matchPieces(text, matches, activeMatch)), () => true) : null),
+    [matches, activeMatch, text, textRanges, drawnFrom, drawnTo], // eslint-disable-line react-hooks/exhaustive-deps
   );
   const cursorLayer = useMemo(
-    () => (cursors && cursors.length > 0 ? renderPieces(clipText(cursorPieces(text, cursors)), (c) => c === "mc-sel") : null),
-    [cursors, text, textRanges], // eslint-disable-line react-hooks/exhaustive-deps
+    () => (cursors && cursors.length > 0 ? renderPieces(drawnText(cursorPieces(text, cursors)), (c) => c === "mc-sel") : null),
+    [cursors, text, textRanges, drawnFrom, drawnTo], // eslint-disable-line react-hooks/exhaustive-deps
   );
 
   return (
@@ -450,12 +454,14 @@ export function Editor(props: EditorProps) {
       <div className={wrap ? "ed-main wrap" : "ed-main"}>
         <pre className="ed-text ed-match" aria-hidden="true">
           <span className="ed-lc" ref={setLayerRef(0)}>
+            {matchLayer && <Spacer height={win.topPx} />}
             {matchLayer}
             {"\n"}
           </span>
         </pre>
         <pre className="ed-text ed-cursors" aria-hidden="true">
           <span className="ed-lc" ref={setLayerRef(1)}>
+            {cursorLayer && <Spacer height={win.topPx} />}
             {cursorLayer}
             {"\n"}
           </span>

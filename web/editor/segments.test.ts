@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clipPieces, cursorPieces, diagnosticsByLine, highlightPieces, matchPieces, squigglePieces } from "./segments";
+import { clipPieces, cursorPieces, diagnosticsByLine, highlightPieces, matchPieces, squigglePieces, windowPieces } from "./segments";
 
 const row = (...spans: [string, string][]) => ({ line: 0, spans: spans.map(([text, role]) => ({ text, role })) });
 
@@ -92,5 +92,25 @@ describe("clipPieces keeps the pieces that meet a range and merges the rest into
     const out = clipPieces(pieces, ranges as [number, number][]);
     expect(out).toEqual(expected);
     expect(out.map((p) => p.text).join("")).toBe("abcdefgh");
+  });
+});
+
+describe("windowPieces keeps the part of the pieces between two offsets", () => {
+  // "ab\ncd\nef": a selection from inside the first line into the second, a caret at the third's start.
+  const text = "ab\ncd\nef";
+  const pieces = cursorPieces(text, [
+    { anchor: 1, head: 4 },
+    { anchor: 6, head: 6 },
+  ]);
+  it.each([
+    ["the whole text", 0, 8, [{ text: "a" }, { text: "b\nc", cls: "mc-sel" }, { text: "d\n" }, { text: "", cls: "mc-caret" }, { text: "ef" }]],
+    ["from the second line: the selection cut where the window starts", 3, 8, [{ text: "c", cls: "mc-sel" }, { text: "d\n" }, { text: "", cls: "mc-caret" }, { text: "ef" }]],
+    ["the first line only", 0, 3, [{ text: "a" }, { text: "b\n", cls: "mc-sel" }]],
+    ["a caret at the window's end is kept", 3, 6, [{ text: "c", cls: "mc-sel" }, { text: "d\n" }, { text: "", cls: "mc-caret" }]],
+    ["an empty window", 8, 8, []],
+  ])("%s", (_what, from, to, expected) => {
+    const out = windowPieces(pieces, from, to);
+    expect(out).toEqual(expected);
+    expect(out.map((p) => p.text).join("")).toBe(text.slice(from, to));
   });
 });

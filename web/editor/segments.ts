@@ -123,3 +123,22 @@ export function clipPieces(pieces: Piece[], ranges: readonly (readonly [number, 
   if (run) out.push({ text: run });
   return out;
 }
+
+/**
+ * The part of the pieces that lies between two offsets of their text: the drawn lines of a layer
+ * that marks the whole text. A caret at either end is kept.
+ */
+export function windowPieces(pieces: Piece[], from: number, to: number): Piece[] {
+  const out: Piece[] = [];
+  let pos = 0;
+  for (const p of pieces) {
+    const end = pos + p.text.length;
+    if (p.text === "" ? from <= pos && pos <= to : end > from && pos < to) {
+      const cut = p.text.slice(Math.max(0, from - pos), Math.min(p.text.length, to - pos));
+      out.push(cut === p.text ? p : { ...p, text: cut });
+    }
+    if (pos >= to) break;
+    pos = end;
+  }
+  return out;
+}

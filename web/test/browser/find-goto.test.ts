@@ -38,6 +38,34 @@ describe("find and replace", () => {
     expect(await count()).toBe("1 of 2");
   });
 
+  it("marks in a long text only the drawn lines' matches, on their lines", async () => {
+    const lines = Array.from({ length: 2000 }, (_, i) => `item ${i} foo`);
+    await load(s.page, [{ name: "long.ts", text: lines.join("\n") }]);
+    await keys(s.page, "Control+f");
+    await s.page.waitForSelector(".findbar .find-input");
+    await s.page.locator(".find-input").first().fill("foo");
+    expect(await count()).toBe("1 of 2000");
+    await keys(s.page, "Shift+Enter"); // the last match, at the text's end
+    expect(await count()).toBe("2000 of 2000");
+    const at = () =>
+      s.page.evaluate(() => {
+        const active = document.querySelector(".ed-match .m-active");
+        const line = [...document.querySelectorAll(".ed-hl .ed-l")].find((e) => e.textContent === "item 1999 foo\n");
+        return {
+          marks: document.querySelectorAll(".ed-match mark").length,
+          activeTop: active && Math.round(active.getBoundingClientRect().top),
+          // Inline boxes both: each stands centred in its line box.
+          lineTop: line && Math.round(line.firstElementChild!.getBoundingClientRect().top),
+        };
+      });
+    await s.page.waitForFunction(() => !!document.querySelector(".ed-match .m-active"));
+    const got = await at();
+    expect(got.marks).toBeLessThan(200);
+    expect(got.lineTop).not.toBeNull();
+    expect(got.activeTop).toBe(got.lineTop);
+    await s.page.locator(".find-input").first().press("Escape");
+  });
+
   it("reports an invalid regex and disables the buttons", async () => {
     await load(s.page, [{ name: "g.ts", text: "a(b" }]);
     await keys(s.page, "Control+f");
