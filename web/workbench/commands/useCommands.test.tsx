@@ -64,8 +64,8 @@ describe("useCommands", () => {
   });
 
   /** "Ctrl+Shift+KeyS" or "Ctrl+key:0" pressed in the window. */
-  const press = (spec: string) => {
-    const parts = spec.split("+");
+  const press = (chord: string) => {
+    const parts = chord.split("+");
     const last = parts.pop()!;
     const has = (m: string) => parts.includes(m);
     const code = last.startsWith("key:") ? "" : last;
@@ -92,10 +92,10 @@ describe("useCommands", () => {
     ["Ctrl+KeyE", "explainCode"],
     ["Ctrl+Shift+KeyE", "startEdit fix"],
     ["Ctrl+KeyI", "startEdit edit"],
-  ])("%s runs the latest draw's action of its command: %s", async (spec, call) => {
+  ])("%s runs the latest draw's action of its command: %s", async (chord, call) => {
     await draw(context("first"));
     await draw(context("second"));
-    press(spec);
+    press(chord);
     expect(calls).toEqual([`${call} second`]);
   });
 
