@@ -68,21 +68,27 @@ function stats(list) {
   return { median: at(0.5), p95: at(0.95) };
 }
 
-async function measure(drv, lines, emoji) {
-  const opened = await open(drv, lines, emoji);
+// Key presses timed with the caret at the start of the text area's middle line, after five unmeasured.
+async function typeInTheMiddle(drv, lines, count) {
   const middle = await drv.evaluate(`const v = document.querySelector(".ed-ta").value; let at = 0;
     for (let n = 0; n < args[0]; n++) at = v.indexOf("\\n", at) + 1;
     return at;`, Math.floor(lines / 2));
   await caret(drv, middle);
-  const n = samples(lines);
   const chars = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (let i = 0; i < 5; i++) await timedPress(drv, chars[i]);
   const typing = [];
-  for (let i = 0; i < n.typing; i++) typing.push(await timedPress(drv, chars[i % chars.length]));
+  for (let i = 0; i < count; i++) typing.push(await timedPress(drv, chars[i % chars.length]));
+  return stats(typing);
+}
+
+async function measure(drv, lines, emoji) {
+  const opened = await open(drv, lines, emoji);
+  const n = samples(lines);
+  const typing = await typeInTheMiddle(drv, lines, n.typing);
   await caret(drv, 0);
   const paging = [];
   for (let i = 0; i < n.paging; i++) paging.push(await timedPress(drv, "PageDown"));
-  const out = { open: { median: opened, p95: opened }, typing: stats(typing), paging: stats(paging) };
+  const out = { open: { median: opened, p95: opened }, typing, paging: stats(paging) };
   if (ALONE && lines <= ALONE_MAX_LINES) out.alone = await typingAlone(drv, lines, n.typing);
   return out;
 }
@@ -106,15 +112,7 @@ async function typingAlone(drv, lines, samples) {
     document.body.appendChild(main);
     ta.value = text;
     return true;`);
-  const middle = await drv.evaluate(`const v = document.querySelector(".ed-ta").value; let at = 0;
-    for (let n = 0; n < args[0]; n++) at = v.indexOf("\\n", at) + 1;
-    return at;`, Math.floor(lines / 2));
-  await caret(drv, middle);
-  const chars = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (let i = 0; i < 5; i++) await timedPress(drv, chars[i]);
-  const typing = [];
-  for (let i = 0; i < samples; i++) typing.push(await timedPress(drv, chars[i % chars.length]));
-  return stats(typing);
+  return typeInTheMiddle(drv, lines, samples);
 }
 
 // The dock's cost per key: one file of 5,000 symbols typed into with the dock closed, with a folder
