@@ -12,9 +12,11 @@ export default defineConfig({
   // The one script carries the TypeScript compiler and its library declarations (about 7 MB).
   build: { outDir: "dist", emptyOutDir: true, target: "chrome102", cssMinify: "lightningcss", chunkSizeWarningLimit: 8000 },
   test: {
-    // A hang's limits grow on a slow or busy machine (scripts/test.sh sets the factor).
-    testTimeout: 5_000 * timeScale,
-    hookTimeout: 10_000 * timeScale,
+    // A hang's limits grow on a slow or busy machine (scripts/test.sh sets the factor). The factor is
+    // read once at the start, while a busy machine can get busier during the run: the limit only
+    // catches a hang, so it leaves a CPU-heavy test room to be slow.
+    testTimeout: 30_000 * timeScale,
+    hookTimeout: 30_000 * timeScale,
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**", "test/browser/**"],
   },
