@@ -62,11 +62,12 @@ std::optional<FixResult> fix_with_tool(Language language, std::string_view text)
 
 bool has_lint_fixes(Language language) { return syntax::language_row(language).fixer != Fixer::None; }
 
-std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config) {
+std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config,
+                                      std::string_view file_name) {
   switch (syntax::language_row(language).fixer) {
     case Fixer::None: return std::nullopt;
     case Fixer::JsLinter: {
-      auto fixed = fix_js(language, text, config);
+      auto fixed = fix_js(language, text, config, file_name);
       if (!fixed) return std::nullopt;
       return FixResult{std::move(fixed->text), fixed->count, std::nullopt};
     }
@@ -76,9 +77,9 @@ std::optional<FixResult> fix_document(Language language, std::string_view text, 
   return std::nullopt;
 }
 
-std::optional<FixResult> fix_lints_job(Language language, const std::string& text) {
+std::optional<FixResult> fix_lints_job(Language language, const std::string& text, const std::string& file_name) {
   const LintConfig config = load_lint_config();
-  return fix_document(language, text, config);
+  return fix_document(language, text, config, file_name);
 }
 
 }  // namespace zel::diag

@@ -105,6 +105,9 @@ TEST(JsStyleRules, UseNumberNamespace) {
       {"const o = { NaN };", 0, 12, 15, "const o = { NaN: Number.NaN };"},
       {"Number.isNaN(x);"},
       {"function f(parseInt) { parseInt(x); }"},
+      // The globals convert their argument first, Number's do not: no safe fix.
+      {"isNaN('abc');", 0, 0, 5, "isNaN('abc');"},
+      {"const o = { isFinite };", 0, 12, 20, "const o = { isFinite };"},
   });
 }
 

@@ -249,7 +249,11 @@ void use_number_namespace(Node n, RuleContext& ctx) {
   }
   std::string repl = "Number." + std::string(name);
   if (n.is("shorthand_property_identifier")) repl = std::string(name) + ": " + repl;
-  ctx.report(n, msg).safe_fix("Use Number." + std::string(name) + " instead.", {replace(n, repl)});
+  // Number.isNaN and Number.isFinite do not convert their argument: isNaN("abc") is true,
+  // Number.isNaN("abc") false.
+  const bool converts = name == "isNaN" || name == "isFinite";
+  ctx.report(n, msg).fix(converts ? Applicability::Unsafe : Applicability::Safe,
+                         "Use Number." + std::string(name) + " instead.", {replace(n, repl)});
 }
 
 void use_numeric_literals(Node n, RuleContext& ctx) {

@@ -31,7 +31,9 @@ ParsedFixes parse_go_vet_fixes(std::string_view output);
 
 // Whether the language's row names a fixer (languages.h).
 bool has_lint_fixes(Language language);
-std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config);
-std::optional<FixResult> fix_lints_job(Language language, const std::string& text);
+// The file name is the last part of the document's path; JavaScript and TypeScript read its extension.
+std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config,
+                                      std::string_view file_name = {});
+std::optional<FixResult> fix_lints_job(Language language, const std::string& text, const std::string& file_name = {});
 
 }  // namespace zel::diag
