@@ -142,6 +142,9 @@ TEST(JsSuspiciousRules, Bindings) {
       {"interface I { a: 1 } interface I { b: 2 }"},
       {"type T = 1; const T = 1;"},
       {"let a = 1; { let a = 2; }"},
+      // A function expression's name is in a scope of its own around the function.
+      {"const r = function range(size) { var range = size; return range; };"},
+      {"const f = function g(g) { return g; };"},
   });
   check("noUnsafeDeclarationMerging", TS, {
       {"interface Foo {}\nclass Foo {}", 0, 10, 13},

@@ -94,6 +94,12 @@ bool all_initialized(Node decl) {
 }
 
 void no_var(Node n, RuleContext& ctx) {
+  if (n.is("for_in_statement")) {
+    // `for (var key in obj)` and `for (var x of xs)`: let or const there changes what closures see.
+    Node kw = n.field("kind");
+    if (kw.is("var")) ctx.report(kw, "Use let or const instead of var.");
+    return;
+  }
   if (is_ambient(n)) return;
   Node kw = n.child_of_kind("var");
   auto r = ctx.report(kw ? kw : n, "Use let or const instead of var.");
@@ -400,7 +406,7 @@ void add_style_rules(std::vector<RuleSpec>& out) {
   out.push_back({"style", "noParameterAssign", {"program"}, no_parameter_assign});
   out.push_back({"style", "noUnusedTemplateLiteral", {"template_string"}, no_unused_template_literal});
   out.push_back({"style", "noUselessElse", {"if_statement"}, no_useless_else});
-  out.push_back({"style", "noVar", {"variable_declaration"}, no_var});
+  out.push_back({"style", "noVar", {"variable_declaration", "for_in_statement"}, no_var});
   out.push_back({"style", "useConst", {"lexical_declaration", "for_in_statement"}, use_const});
   out.push_back({"style", "useDefaultParameterLast", {"formal_parameters"}, use_default_parameter_last});
   out.push_back({"style", "useExponentiationOperator", {"call_expression"}, use_exponentiation_operator});
