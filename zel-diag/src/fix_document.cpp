@@ -30,7 +30,12 @@ ParsedFixes parse_tool_fixes(LintTool tool, const ToolOutput& out, std::string_v
     case LintTool::None:
     case LintTool::PythonLinter: break;
     case LintTool::Shellcheck: return parse_shellcheck_fixes(out.out, text);
-    case LintTool::Rustc: return parse_rustc_suggestions(out.err);
+    case LintTool::Rustc: {
+      if (!rustc_reports_unused_imports(out.err)) return parse_rustc_suggestions(out.err);
+      auto with_tests = run_rustc(text, true);
+      if (!with_tests) return parse_rustc_suggestions(out.err);
+      return parse_rustc_suggestions(out.err, with_tests->err);
+    }
     case LintTool::GoVet: {
       // go vet writes its JSON tree to standard error; standard output is read too in case a
       // release moves it there.
