@@ -118,7 +118,8 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
       // The Number namespace: isNaN and isFinite convert their argument, the others are the same functions.
       {"number.js",
        "console.log(isNaN('abc'), isFinite('1'), parseInt('12px'), parseFloat('1.5e1x'), NaN, -Infinity, Infinity);\n"
-       "const o = { Infinity };\nconsole.log(o.Infinity);\n",
+       "const o = { Infinity };\nconsole.log(o.Infinity);\n"
+       "function local(Number) { return parseInt('7'); }\nconsole.log(local({}));\n",
        true},
       // Arrow functions have no prototype and cannot be constructed.
       {"proto.js",

@@ -111,6 +111,7 @@ TEST(JsStyleRules, UseNumberNamespace) {
       // The globals convert their argument first, Number's do not: no safe fix.
       {"isNaN('abc');", 0, 0, 5, "isNaN('abc');"},
       {"const o = { isFinite };", 0, 12, 20, "const o = { isFinite };"},
+      {"function f(Number) { return parseInt(Number); }", 0, 28, 36, "function f(Number) { return parseInt(Number); }"},
   });
 }
 

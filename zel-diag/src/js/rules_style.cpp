@@ -240,17 +240,20 @@ void use_number_namespace(Node n, RuleContext& ctx) {
     return;
   if (!ctx.semantic().is_global_reference(n)) return;
   std::string msg = "Use Number." + std::string(name) + " instead of the equivalent global.";
+  // Where a local `Number` is in scope the fix would read from it.
+  const bool number_shadowed = ctx.semantic().lookup(ctx.semantic().scope_at(n), "Number") != nullptr;
+  const Applicability same = number_shadowed ? Applicability::Unsafe : Applicability::Safe;
   if (name == "Infinity") {
     Node outer = outer_paren(n);
     Node p = outer.parent();
     if (p.is("unary_expression") && operator_of(p) == "-") {
       ctx.report(p, "Use Number.NEGATIVE_INFINITY instead of the equivalent global.")
-          .safe_fix("Use Number.NEGATIVE_INFINITY instead.", {replace(p, "Number.NEGATIVE_INFINITY")});
+          .fix(same, "Use Number.NEGATIVE_INFINITY instead.", {replace(p, "Number.NEGATIVE_INFINITY")});
       return;
     }
     auto repl = n.is("shorthand_property_identifier") ? "Infinity: Number.POSITIVE_INFINITY" : "Number.POSITIVE_INFINITY";
     ctx.report(n, "Use Number.POSITIVE_INFINITY instead of the equivalent global.")
-        .safe_fix("Use Number.POSITIVE_INFINITY instead.", {replace(n, repl)});
+        .fix(same, "Use Number.POSITIVE_INFINITY instead.", {replace(n, repl)});
     return;
   }
   std::string repl = "Number." + std::string(name);
@@ -258,8 +261,8 @@ void use_number_namespace(Node n, RuleContext& ctx) {
   // Number.isNaN and Number.isFinite do not convert their argument: isNaN("abc") is true,
   // Number.isNaN("abc") false.
   const bool converts = name == "isNaN" || name == "isFinite";
-  ctx.report(n, msg).fix(converts ? Applicability::Unsafe : Applicability::Safe,
-                         "Use Number." + std::string(name) + " instead.", {replace(n, repl)});
+  ctx.report(n, msg).fix(converts ? Applicability::Unsafe : same, "Use Number." + std::string(name) + " instead.",
+                         {replace(n, repl)});
 }
 
 void use_numeric_literals(Node n, RuleContext& ctx) {
