@@ -149,6 +149,13 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
        "console.log(/a   b/.test('a   b'), new RegExp('a+b', 'g').test('aab'), RegExp('x\\\\d').source);\n"
        "console.log('👍'.replace(/[👍]/g, 'x').length);\n",
        true},
+      {"edges.js",
+       "let x = 1;\n{ let x = 2; console.log(x); }\n{ function g() { return 3; } }\nconsole.log(x, typeof g);\n"
+       "console.log(new RegExp('a/b').test('a/b'), new RegExp('\\\\n').test('\\n'), RegExp('[/]').test('/'));\n"
+       "console.log(/[  ]x/.test('{x'), /a  b/.test('a  b'), /^(?:  )+$/.test('    '));\n"
+       "const k = { 1_000: 'a', .5: 'b', 0.1e1: 'c', 0xF: 'd' };\nconsole.log(JSON.stringify(k));\n"
+       "let y = 0;\nfor (;;) { if (++y > 2) break; }\nconsole.log(y);\n",
+       true},
       {"labels.js",
        "let s = 0;\nloop: for (let i = 0; i < 3; i++) { s += i; break loop; }\nunused: { s += 10; }\n"
        "{ var v = 1; s += v; }\nlet k = 0;\nfor (; k < 3;) k++;\nconsole.log(s, k);\n",
@@ -171,15 +178,16 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
       {"types.ts",
        "enum Color { Red, Green = 5, Blue }\nconst enum Dir { Up = 1, Down }\nmodule Ns { export const v = 3; }\n"
        "const n: number = 4;\nconst arr = <const>[1, 2];\nlet lit: 'a' = 'a';\ninterface Fn { (x: number): number }\n"
-       "interface Empty {}\nconst double: Fn = (x) => x * 2;\nconst s: String = 's';\n"
+       "type Fn2 = { (x: number): string };\ninterface Empty {}\nconst double: Fn = (x) => x * 2;\nconst s: String = 's';\n"
        "function id<T extends unknown>(x: T): T { return x; }\nconst maybe: { v?: number } = { v: 1 };\nconst e: Empty = {};\n"
        "console.log(Color.Blue, Color[5], Dir.Down, Ns.v, n, arr.length, lit, double(4), s, id(7), maybe!!.v, "
        "JSON.stringify(e));\n",
        true},
       {"imports.ts",
-       "import { EventEmitter } from 'node:events';\nimport * as path from 'node:path';\ninterface Shape { a: number }\n"
+       "import { EventEmitter } from 'node:events';\nimport * as path from 'node:path';\n"
+       "import { Stats, statSync } from 'node:fs';\nlet st: Stats | undefined;\nconst exists = typeof statSync;\ninterface Shape { a: number }\n"
        "const v: Shape = { a: 1 };\nlet e: EventEmitter | undefined;\nexport { Shape, v };\n"
-       "console.log(typeof e, v.a, path.sep);\n",
+       "console.log(typeof e, v.a, path.sep, typeof st, exists);\n",
        true},
   });
 }
@@ -201,6 +209,8 @@ TEST_F(FixBehaviour, PythonSafeFixes) {
        "    print('is')\ns = '\\d+'\nprint(len(s), s)\nprint(1) ; print(2)\nt = \"\"\"a   \nb\"\"\"   \n\n   \n"
        "print(repr(t))\nz = (1 + \\\n     2)\nprint(z)",
        true},
+      {"negation.py",
+       "x, y = 1, [2]\nprint(not x in y == [3], not x in y, not x is None, not x + 1 in y and True)\n", true},
       {"imports.py", "def h():\n    import os, sys\n    return os.sep, len(sys.argv) > 0\nprint(h())\n", true},
       // Fixes that are not applied: == None to is None (a class may define ==), lambda to def.
       {"compare.py",
