@@ -277,7 +277,7 @@ bool is_fence_line(std::string_view line, std::string_view fence) {
 }
 
 // The length of a leading YAML front-matter block: a first line "---", up to and with the next
-// line "---" or "...". Site generators and issue templates read it; as Markdown it would become a
+// line "---" or "...". Site generators and form templates read it; as Markdown it would become a
 // rule and a heading. 0 when the text has none.
 std::size_t front_matter_length(std::string_view text) {
   std::size_t lf = text.find('\n');
