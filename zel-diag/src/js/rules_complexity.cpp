@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "js/ast_util.h"
 #include "js/jsx_util.h"
@@ -455,17 +456,18 @@ bool used_as_constructor(Node fn, RuleContext& ctx) {
     }
   }
   if (!target.is("identifier") && !target.is("member_expression")) return false;
-  // A global or a property: every expression that reads the same way.
-  const std::string want = token_text(target);
-  const std::string_view last = target.is("identifier") ? target.text() : member_property(target);
-  const SyntaxTree& tree = ctx.tree();
-  for (std::uint32_t i = 0; i < tree.size(); ++i) {
-    Node x = tree.at(i);
-    if (x == target) continue;
-    const bool same_end = x.is("identifier") ? x.text() == last : x.is("member_expression") && member_property(x) == last;
-    if (same_end && token_text(x) == want && constructor_use(x)) return true;
-  }
-  return false;
+  // A global or a property: any expression that reads the same way and is constructed.
+  using Texts = std::unordered_set<std::string>;
+  const Texts& constructed = ctx.file_index<Texts>("constructed expressions", [&] {
+    Texts texts;
+    const SyntaxTree& tree = ctx.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+      Node x = tree.at(i);
+      if ((x.is("identifier") || x.is("member_expression")) && constructor_use(x)) texts.insert(token_text(x));
+    }
+    return texts;
+  });
+  return constructed.count(token_text(target)) > 0;
 }
 
 void use_arrow_function(Node n, RuleContext& ctx) {
