@@ -8,37 +8,64 @@ namespace {
 
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 
-enum class Owner { None, Kept, Dropped };
+constexpr std::string_view kFixitPrefix = "fix-it:\"<stdin>\":{";
 
-// A diagnostic header "file:line:col: level: ..." says whether the fix-its below it are applied:
-// those of an error or warning are; those of a note are alternatives to each other and are not.
-Owner header_owner(std::string_view line) {
-  struct Level {
-    std::string_view marker;
-    Owner owner;
+enum class Level { None, Error, Warning, Note };
+
+// A diagnostic header "file:line:col: level: ..." and its level; None for every other line.
+Level header_level(std::string_view line) {
+  struct Marker {
+    std::string_view text;
+    Level level;
   };
-  static constexpr Level kLevels[] = {{": error: ", Owner::Kept},       {": warning: ", Owner::Kept},
-                                      {": fatal error: ", Owner::Kept}, {": note: ", Owner::Dropped},
-                                      {": remark: ", Owner::Dropped}};
+  static constexpr Marker kMarkers[] = {{": error: ", Level::Error},       {": warning: ", Level::Warning},
+                                        {": fatal error: ", Level::Error}, {": note: ", Level::Note},
+                                        {": remark: ", Level::Note}};
   std::size_t best = std::string_view::npos;
-  Owner owner = Owner::None;
-  for (const auto& l : kLevels) {
-    const std::size_t at = line.find(l.marker);
-    if (at < best) best = at, owner = l.owner;
+  Level level = Level::None;
+  for (const auto& m : kMarkers) {
+    const std::size_t at = line.find(m.text);
+    if (at < best) best = at, level = m.level;
   }
-  if (best == std::string_view::npos) return Owner::None;
+  if (best == std::string_view::npos) return Level::None;
   // The part before the level must end in ":line:col", which source echo lines rarely do.
   const std::string_view head = line.substr(0, best);
   const std::size_t c2 = head.rfind(':');
-  if (c2 == std::string_view::npos || c2 == 0) return Owner::None;
+  if (c2 == std::string_view::npos || c2 == 0) return Level::None;
   const std::size_t c1 = head.rfind(':', c2 - 1);
-  if (c1 == std::string_view::npos) return Owner::None;
+  if (c1 == std::string_view::npos) return Level::None;
   for (std::string_view num : {head.substr(c1 + 1, c2 - c1 - 1), head.substr(c2 + 1)}) {
-    if (num.empty()) return Owner::None;
+    if (num.empty()) return Level::None;
     for (char c : num)
-      if (c < '0' || c > '9') return Owner::None;
+      if (c < '0' || c > '9') return Level::None;
   }
-  return owner;
+  return level;
+}
+
+bool from_macro_expansion(std::string_view note) {
+  return note.find(": note: expanded from macro ") != std::string_view::npos ||
+         note.find(": note: expanded from here") != std::string_view::npos;
+}
+
+std::optional<TextEdit> read_fixit(std::string_view line, std::string_view text) {
+  const std::string_view rest = line.substr(kFixitPrefix.size());
+  const std::size_t close = rest.find("}:\"");
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view range = rest.substr(0, close);
+  const std::string_view quoted = rest.substr(close + 3);
+  if (quoted.empty() || line.back() != '"') return std::nullopt;
+  const std::string_view replacement = quoted.substr(0, quoted.size() - 1);
+  const std::size_t dash = range.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto from = parse_line_col(range.substr(0, dash));
+  const auto to = parse_line_col(range.substr(dash + 1));
+  if (!from || !to) return std::nullopt;
+  const auto l1 = line_start_offset(text, from->first);
+  const auto l2 = line_start_offset(text, to->first);
+  if (!l1 || !l2) return std::nullopt;
+  const std::size_t start = *l1 + (from->second == 0 ? 0 : from->second - 1);
+  const std::size_t end = *l2 + (to->second == 0 ? 0 : to->second - 1);
+  return TextEdit{start, end, unescape_clang_fixit(replacement)};
 }
 
 }  // namespace
@@ -67,36 +94,39 @@ std::string unescape_clang_fixit(std::string_view escaped) {
   return utf8::decode_lossy(bytes);
 }
 
+// Only a warning's own fix-its are applied: an error makes clang's view of the rest unreliable
+// (its recovery guesses), a note's fix-its are alternatives to each other, and a warning raised
+// inside a macro expansion would have its fix written into the macro or repeated at every use.
 ParsedFixes parse_clang_fixits(std::string_view err, std::string_view text) {
-  constexpr std::string_view kPrefix = "fix-it:\"<stdin>\":{";
   ParsedFixes r;
-  Owner owner = Owner::None;
+  std::vector<TextEdit> group;  // the fix-its of the warning being read
+  bool group_kept = false;
+  Level owner = Level::None;
+  auto close_group = [&]() {
+    if (group_kept && !group.empty()) {
+      for (TextEdit& e : group) r.edits.push_back(std::move(e));
+      ++r.found;
+    }
+    group.clear();
+    group_kept = false;
+  };
   for (std::string_view line : tool_lines(err)) {
-    if (!line.starts_with(kPrefix)) {
-      if (const Owner o = header_owner(line); o != Owner::None) owner = o;
+    if (!line.starts_with(kFixitPrefix)) {
+      const Level level = header_level(line);
+      if (level == Level::Error) return {};
+      if (level == Level::Warning) {
+        close_group();
+        group_kept = true;
+      } else if (level == Level::Note && from_macro_expansion(line)) {
+        group_kept = false;
+      }
+      if (level != Level::None) owner = level;
       continue;
     }
-    if (owner != Owner::Kept) continue;
-    const std::string_view rest = line.substr(kPrefix.size());
-    const std::size_t close = rest.find("}:\"");
-    if (close == std::string_view::npos) continue;
-    const std::string_view range = rest.substr(0, close);
-    const std::string_view quoted = rest.substr(close + 3);
-    if (quoted.empty() || line.back() != '"') continue;
-    const std::string_view replacement = quoted.substr(0, quoted.size() - 1);
-    const std::size_t dash = range.find('-');
-    if (dash == std::string_view::npos) continue;
-    const auto from = parse_line_col(range.substr(0, dash));
-    const auto to = parse_line_col(range.substr(dash + 1));
-    if (!from || !to) continue;
-    const auto l1 = line_start_offset(text, from->first);
-    const auto l2 = line_start_offset(text, to->first);
-    if (!l1 || !l2) continue;
-    const std::size_t start = *l1 + (from->second == 0 ? 0 : from->second - 1);
-    const std::size_t end = *l2 + (to->second == 0 ? 0 : to->second - 1);
-    r.edits.push_back({start, end, unescape_clang_fixit(replacement)});
-    ++r.found;
+    if (owner != Level::Warning) continue;
+    if (auto e = read_fixit(line, text)) group.push_back(std::move(*e));
   }
+  close_group();
   return r;
 }
 

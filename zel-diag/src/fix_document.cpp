@@ -30,7 +30,12 @@ ParsedFixes parse_tool_fixes(LintTool tool, const ToolOutput& out, std::string_v
     case LintTool::None:
     case LintTool::PythonLinter: break;
     case LintTool::Shellcheck: return parse_shellcheck_fixes(out.out, text);
-    case LintTool::Rustc: return parse_rustc_suggestions(out.err);
+    case LintTool::Rustc: {
+      if (!rustc_reports_unused_imports(out.err)) return parse_rustc_suggestions(out.err);
+      auto with_tests = run_rustc(text, true);
+      if (!with_tests) return parse_rustc_suggestions(out.err);
+      return parse_rustc_suggestions(out.err, with_tests->err);
+    }
     case LintTool::GoVet: {
       // go vet writes its JSON tree to standard error; standard output is read too in case a
       // release moves it there.
@@ -62,11 +67,12 @@ std::optional<FixResult> fix_with_tool(Language language, std::string_view text)
 
 bool has_lint_fixes(Language language) { return syntax::language_row(language).fixer != Fixer::None; }
 
-std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config) {
+std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config,
+                                      std::string_view file_name) {
   switch (syntax::language_row(language).fixer) {
     case Fixer::None: return std::nullopt;
     case Fixer::JsLinter: {
-      auto fixed = fix_js(language, text, config);
+      auto fixed = fix_js(language, text, config, file_name);
       if (!fixed) return std::nullopt;
       return FixResult{std::move(fixed->text), fixed->count, std::nullopt};
     }
@@ -76,9 +82,9 @@ std::optional<FixResult> fix_document(Language language, std::string_view text, 
   return std::nullopt;
 }
 
-std::optional<FixResult> fix_lints_job(Language language, const std::string& text) {
+std::optional<FixResult> fix_lints_job(Language language, const std::string& text, const std::string& file_name) {
   const LintConfig config = load_lint_config();
-  return fix_document(language, text, config);
+  return fix_document(language, text, config, file_name);
 }
 
 }  // namespace zel::diag

@@ -97,15 +97,17 @@ std::vector<std::string_view> tool_lines(std::string_view stream) {
   return lines;
 }
 
-std::optional<ToolOutput> run_rustc(std::string_view text) {
+std::optional<ToolOutput> run_rustc(std::string_view text, bool with_tests) {
   // Never "-o /dev/null": rustc run as root replaces the device with a regular file.
   auto dir = make_private_dir("zelvora-rustc-");
   if (!dir) return std::nullopt;
   RemovedOnExit cleanup{*dir};
-  return run_stdin_tool("rustc",
-                        {"--crate-type", "lib", "--edition", "2021", "--error-format", "json", "--emit",
-                         "metadata", "-o", (*dir / "buffer.rmeta").string(), "-"},
-                        text);
+  std::vector<std::string> args;
+  if (with_tests) args.emplace_back("--test");
+  else args.insert(args.end(), {"--crate-type", "lib"});
+  args.insert(args.end(), {"--edition", "2021", "--error-format", "json", "--emit", "metadata", "-o",
+                           (*dir / "buffer.rmeta").string(), "-"});
+  return run_stdin_tool("rustc", args, text);
 }
 
 std::optional<ToolOutput> run_go_vet(std::string_view text, const std::vector<std::string>& args) {

@@ -107,17 +107,33 @@ TEST(ClangFixits, Escapes) {
   for (const auto& [in, want] : cases) EXPECT_EQ(unescape_clang_fixit(in), want) << in;
 }
 
-TEST(ClangFixits, ErrorAndWarningLinesOnly) {
-  // The error's typo fix is taken; the notes' alternative fix-its (parentheses or "==") are not.
+TEST(ClangFixits, WarningsOwnFixitsOnly) {
+  // After an error clang's recovery guesses (a C++ header read as C gets "namespace test; {"):
+  // no fix-it of that run is taken, the error's typo fix included.
   const std::string cafe_text = "int café = 1;\nint g(void) { return cafe; }\n";
   const ParsedFixes cafe = parse_clang_fixits(test::fixture("clang_cafe.txt"), cafe_text);
-  ASSERT_EQ(cafe.found, 1u);
-  EXPECT_EQ(apply_edits(cafe_text, cafe.edits).text, "int café = 1;\nint g(void) { return café; }\n");
+  EXPECT_EQ(cafe.found, 0u);
+  EXPECT_TRUE(cafe.edits.empty());
+  const ParsedFixes header = parse_clang_fixits(test::fixture("clang_cpp_as_c.txt"),
+                                                "namespace test {\nint f(int x) { return x; }\n}\n");
+  EXPECT_EQ(header.found, 0u);
+  EXPECT_TRUE(header.edits.empty());
 
+  // The notes' alternative fix-its (parentheses or "==") are not taken.
   const ParsedFixes notes = parse_clang_fixits(test::fixture("clang_note_alternatives.txt"),
                                                "int main(void) { int x = 1; if (x = 2) return 1; return 0; }\n");
   EXPECT_EQ(notes.found, 0u);
   EXPECT_TRUE(notes.edits.empty());
+
+  // A warning raised inside a macro expansion keeps its fix-it; a plain warning's is taken.
+  const std::string macro_text =
+      "int printf(const char *, ...);\n#define P(f, x) printf(f, x)\nvoid f(void) { P(\"%d\", \"s\"); P(\"%d\", \"t\"); }\n"
+      "void g(void) { printf(\"é%d\", \"s\"); }\n";
+  const ParsedFixes macro = parse_clang_fixits(test::fixture("clang_macro_expansion.txt"), macro_text);
+  EXPECT_EQ(macro.found, 1u);
+  std::string want = macro_text;
+  want.replace(want.find("é%d") + 2, 2, "%s");
+  EXPECT_EQ(apply_edits(macro_text, macro.edits).text, want);
 }
 
 TEST(ClangFixits, Ranges) {
@@ -194,6 +210,23 @@ TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
                                     R"("suggested_replacement":"x","suggestion_applicability":"MachineApplicable"}]})")
                 .found,
             0u);
+}
+
+TEST(RustcSuggestions, UnusedImportsOnlyWhenUnusedWithTestsAndNoErrors) {
+  // use std::path::Path is used by a #[test] function only; use std::fmt::Write by nothing.
+  const std::string alone = test::fixture("rustc_test_only_import.jsonl");
+  const std::string with_tests = test::fixture("rustc_test_only_import_tests.jsonl");
+  EXPECT_TRUE(rustc_reports_unused_imports(alone));
+  const ParsedFixes r = parse_rustc_suggestions(alone, with_tests);
+  EXPECT_EQ(r.found, 1u);
+  EXPECT_EQ(r.edits, (std::vector<TextEdit>{{21, 42, ""}}));
+  // Without the run with --test no import is taken away; other fixes still are.
+  EXPECT_EQ(parse_rustc_suggestions(alone).found, 0u);
+  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_unused_mut.jsonl")).found, 1u);
+  // An error in the run with --test makes its view of the imports unreliable too.
+  EXPECT_EQ(parse_rustc_suggestions(alone, with_tests + R"({"message":"x","level":"error","spans":[],"children":[]})").found, 0u);
+  // A macro rustc cannot expand (here fuzz_target!) hides uses: an error, so no fix at all.
+  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_macro_error.jsonl"), with_tests).found, 0u);
 }
 
 TEST(GoVetFixes, FirstAlternativeFromTheStandardErrorTree) {

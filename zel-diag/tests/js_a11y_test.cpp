@@ -17,11 +17,12 @@ TEST(JsA11yRules, Attributes) {
       {"<input autoFocus=\"true\" />;", 0, 7},
       {"<input autoFocus={false} />; <Input autoFocus />;"},
   });
+  // The fix changes what the opened page can reach, so it is not applied on save.
   check("noBlankTarget", {
       {"<a href=\"http://x.io\" target=\"_blank\">x</a>;", 0, 22, 37,
-       "<a href=\"http://x.io\" target=\"_blank\" rel=\"noreferrer\">x</a>;"},
+       "<a href=\"http://x.io\" target=\"_blank\">x</a>;"},
       {"<a href={url} target=\"_blank\" rel=\"noopener\">x</a>;", 0, 14, 29,
-       "<a href={url} target=\"_blank\" rel=\"noopener noreferrer\">x</a>;"},
+       "<a href={url} target=\"_blank\" rel=\"noopener\">x</a>;"},
       {"<a href=\"http://x.io\" target=\"_blank\" rel=\"noreferrer\">x</a>; <a href=\"/local\" target=\"_blank\">y</a>;"},
   });
   check("noDistractingElements", {

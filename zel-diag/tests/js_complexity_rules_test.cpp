@@ -168,6 +168,15 @@ TEST(JsComplexityRules, UseArrowFunction) {
       {"const f = function g() { return g(); };"},
       {"const C = memo(function C() { return 1; });"},
       {"const f = function () { return () => arguments; };"},
+      // Constructed, or its prototype used: an arrow has neither. Its methods may still change.
+      {"var P = function () {};\nP.prototype.hi = function () { return 'hi'; };\nnew P().hi();", 1, 17, 45,
+       "var P = function () {};\nP.prototype.hi = () => { return 'hi'; };\nnew P().hi();"},
+      {"const Q = function () {}; const q = new Q();"},
+      {"let R; R = function () {}; f(x instanceof R);"},
+      {"exports.S = function () {}; new exports.S();"},
+      {"const o = new (function () {})();"},
+      {"const T = function () {}; class U extends T {}"},
+      {"const V = function () {}; util.inherits(W, V);"},
   });
 }
 

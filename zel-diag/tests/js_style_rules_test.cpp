@@ -51,7 +51,10 @@ TEST(JsStyleRules, NoUselessElse) {
 TEST(JsStyleRules, NoVar) {
   check_rule("style", "noVar", JS, {
       {"var a = 1;", 0, 0, 3},
+      {"for (var key in obj) {}", 0, 5, 8, "for (var key in obj) {}"},
+      {"for (var x of xs) {}", 0, 5, 8, "for (var x of xs) {}"},
       {"let a = 1;"},
+      {"for (const key in obj) {} for (x of xs) {}"},
   });
   // The fix is not safe (scoping changes), so the safe-fix loop leaves it alone.
   EXPECT_EQ(fix_rule("style", "noVar", "var a = 1;", JS), "var a = 1;");
@@ -105,6 +108,10 @@ TEST(JsStyleRules, UseNumberNamespace) {
       {"const o = { NaN };", 0, 12, 15, "const o = { NaN: Number.NaN };"},
       {"Number.isNaN(x);"},
       {"function f(parseInt) { parseInt(x); }"},
+      // The globals convert their argument first, Number's do not: no safe fix.
+      {"isNaN('abc');", 0, 0, 5, "isNaN('abc');"},
+      {"const o = { isFinite };", 0, 12, 20, "const o = { isFinite };"},
+      {"function f(Number) { return parseInt(Number); }", 0, 28, 36, "function f(Number) { return parseInt(Number); }"},
   });
 }
 

@@ -142,6 +142,9 @@ TEST(JsSuspiciousRules, Bindings) {
       {"interface I { a: 1 } interface I { b: 2 }"},
       {"type T = 1; const T = 1;"},
       {"let a = 1; { let a = 2; }"},
+      // A function expression's name is in a scope of its own around the function.
+      {"const r = function range(size) { var range = size; return range; };"},
+      {"const f = function g(g) { return g; };"},
   });
   check("noUnsafeDeclarationMerging", TS, {
       {"interface Foo {}\nclass Foo {}", 0, 10, 13},
@@ -195,8 +198,15 @@ TEST(JsSuspiciousRules, StatementsAndMembers) {
       {"const o = { get a() { return 1; }, set a(v) {}, [a]: 1, [a]: 2 };"},
   });
   check("noRedundantUseStrict", JS, {
-      {"\"use strict\";\nf();", 0, 0, 13, "f();"},
-      {"function f() {\n  'use strict';\n  return 1;\n}", 1, 2, 15, "function f() {\n  return 1;\n}"},
+      // Module code (it imports or exports) is strict anyway.
+      {"\"use strict\";\nexport const a = f();", 0, 0, 13, "export const a = f();"},
+      {"import a from \"a\";\nfunction f() {\n  'use strict';\n  return a;\n}", 2, 2, 15,
+       "import a from \"a\";\nfunction f() {\n  return a;\n}"},
+      // A script is strict only through the directive; a repeated one inside may go.
+      {"\"use strict\";\nx = 1;", 0, 0, 13, "\"use strict\";\nx = 1;"},
+      {"function f() {\n  'use strict';\n  return 1;\n}", 1, 2, 15, "function f() {\n  'use strict';\n  return 1;\n}"},
+      {"'use strict';\nfunction f() {\n  'use strict';\n}", 0, 0, 13, "'use strict';\nfunction f() {\n}"},
+      {"class A { m() { 'use strict'; } }", 0, 16, 29, "class A { m() {  } }"},
       {"f(\"use strict\");"},
       {"f();\n\"use strict\";"},
   });
@@ -289,7 +299,7 @@ TEST(JsSuspiciousRules, RegularExpressions) {
   });
   check("noMisleadingCharacterClass", JS, {
       {"const r = /^[A\u0301]$/u;", 0, 12, 16},
-      {"const r = /^[👍]$/;", 0, 12, 15, "const r = /^[👍]$/u;"},
+      {"const r = /^[👍]$/;", 0, 12, 15, "const r = /^[👍]$/;"},  // u changes what matches: not on save
       {"const r = /^[❇️]$/u;", 0, 12},
       {"const r = new RegExp(\"[👍]\");", 0, 21},
       {"const r = /^[abc]$/; const s = /^[👍]$/u; const t = /^[\\u0301]$/;"},

@@ -246,6 +246,10 @@ TEST(PythonRules, AmbiguousNames) {
       {
           {"f(l=1)\nx = l\nx[l] = 1\nobj.l = 1\nif l == 1:\n    pass\n", "E741"},
           {"lst = 0\nL = 1\n", "E741"},
+          // Read, not bound: a returned tuple and the right side of an assignment.
+          {"def f(l, c):\n    return True, l, c\n", "E741 1:"},
+          {"def f(a, l):\n    return (a, l)\n", "E741 1:"},
+          {"x = 1, l\n", "E741"},
       });
 }
 

@@ -205,6 +205,28 @@ TEST_F(ToolRuns, RustcUnusedMutFixLeavesTheNullDeviceAlone) {
   EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(ToolRuns, RustcImportFixesOnlyWhereTheImportIsUnusedWithTests) {
+  if (!on_path("rustc")) GTEST_SKIP() << "rustc not installed";
+  // Path is used by a test only: the file checked alone calls it unused, rustc --test does not.
+  const std::string tests =
+      "use std::path::Path;\nuse std::fmt::Write;\n\npub fn f() -> usize { 1 }\n\n#[test]\nfn t() {\n"
+      "    assert!(Path::new(\"a\").is_relative());\n}\n";
+  auto fixed = fix_document(Language::Rust, tests, {});
+  ASSERT_TRUE(fixed);
+  std::string want = tests;
+  want.erase(want.find("use std::fmt::Write;\n"), 21);
+  EXPECT_EQ(fixed->text, want);
+  EXPECT_EQ(fixed->applied, 1u);
+
+  // A macro from a crate rustc does not see hides the use: an error, and nothing is fixed.
+  const std::string fuzz = "use std::str::FromStr;\n\nfuzz_target!(|data: &str| {\n    let _ = u32::from_str(data);\n});\n";
+  fixed = fix_document(Language::Rust, fuzz, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, fuzz);
+  EXPECT_EQ(fixed->applied, 0u);
+  EXPECT_TRUE(leftovers().empty());
+}
+
 TEST_F(ToolRuns, ClangTypoFixWithNonAsciiName) {
   if (!on_path("clang")) GTEST_SKIP() << "clang not installed";
   const std::string src = "int café = 1;\nint g(void) { return cafe; }\n";
@@ -215,10 +237,30 @@ TEST_F(ToolRuns, ClangTypoFixWithNonAsciiName) {
   EXPECT_EQ((*found)[0].start_col, 21u);
   EXPECT_EQ((*found)[0].severity, Severity::Error);
 
+  // The typo fix belongs to an error: after an error no fix-it is trusted.
   auto fixed = fix_document(Language::C, src, {});
   ASSERT_TRUE(fixed);
-  EXPECT_EQ(fixed->text, "int café = 1;\nint g(void) { return café; }\n");
+  EXPECT_EQ(fixed->text, src);
+  EXPECT_EQ(fixed->applied, 0u);
+
+  // A warning's fix-it, columns past a two-byte character.
+  const std::string format = "int printf(const char *, ...);\nvoid g(void) { printf(\"é%d\", \"s\"); }\n";
+  fixed = fix_document(Language::C, format, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, "int printf(const char *, ...);\nvoid g(void) { printf(\"é%s\", \"s\"); }\n");
   EXPECT_EQ(fixed->applied, 1u);
+
+  // A C++ header checked as C: clang's recovery would make "namespace test; {".
+  const std::string header = "namespace test {\nint f(int x) { return x; }\n}\n";
+  fixed = fix_document(Language::C, header, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, header);
+
+  // A warning inside a macro expansion: its fix would land in the macro's argument at each use.
+  const std::string macro = "int printf(const char *, ...);\n#define P(f, x) printf(f, x)\nvoid f(void) { P(\"%d\", \"s\"); }\n";
+  fixed = fix_document(Language::C, macro, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, macro);
 
   // Only the notes carry fix-its here, and they are alternatives: nothing is applied.
   const std::string cond = "int main(void) { int x = 1; if (x = 2) return 1; return 0; }\n";

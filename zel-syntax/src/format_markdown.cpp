@@ -267,7 +267,33 @@ std::string over_budget() {
 
 }  // namespace
 
-Result<std::string> format_markdown(std::string_view text) {
+namespace {
+
+bool is_fence_line(std::string_view line, std::string_view fence) {
+  if (!line.starts_with(fence)) return false;
+  for (char c : line.substr(fence.size()))
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  return true;
+}
+
+// The length of a leading YAML front-matter block: a first line "---", up to and with the next
+// line "---" or "...". Site generators and form templates read it; as Markdown it would become a
+// rule and a heading. 0 when the text has none.
+std::size_t front_matter_length(std::string_view text) {
+  std::size_t lf = text.find('\n');
+  if (lf == std::string_view::npos || !is_fence_line(text.substr(0, lf), "---")) return 0;
+  std::size_t at = lf + 1;
+  while (at < text.size()) {
+    lf = text.find('\n', at);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    const std::string_view line = text.substr(at, end - at);
+    if (is_fence_line(line, "---") || is_fence_line(line, "...")) return lf == std::string_view::npos ? end : end + 1;
+    at = end + 1;
+  }
+  return 0;
+}
+
+Result<std::string> format_markdown_body(std::string_view text) {
   SyntaxBudget budget(text.size());
   ParseArena arena(budget);
   NodePtr doc(arena.parse(text), &cmark_node_free);
@@ -277,6 +303,22 @@ Result<std::string> format_markdown(std::string_view text) {
   if (budget.exhausted()) return fail(over_budget());
   if (!out.empty()) out.push_back('\n');
   return out;
+}
+
+}  // namespace
+
+Result<std::string> format_markdown(std::string_view text) {
+  const std::size_t front = front_matter_length(text);
+  if (front == 0) return format_markdown_body(text);
+  std::string_view rest = text.substr(front);
+  auto body = format_markdown_body(rest);
+  if (!body) return body;
+  std::string out(text.substr(0, front));
+  if (out.back() != '\n' && !body->empty()) out.push_back('\n');
+  // One blank line after the block when the text had one.
+  const std::size_t first = rest.find_first_not_of(" \t\r");
+  if (!body->empty() && first != std::string_view::npos && rest[first] == '\n') out.push_back('\n');
+  return out + *body;
 }
 
 }  // namespace zel::syntax

@@ -90,9 +90,15 @@ TEST(FormatMarkdown, CommonMarkLayout) {
       {"- a\n\n\n* b\n", "- a\n\n<!-- end list -->\n\n- b\n"},
       {"Title\n===\n\ntext  \nbreak", "# Title\n\ntext  \nbreak\n"},
       {"", ""},
-      // Extensions are off: tables and front matter are plain paragraphs and breaks.
+      // Extensions are off: tables are plain paragraphs.
       {"| a | b |\n|---|---|\n", "| a | b |\n|---|---|\n"},
-      {"---\ntitle: x\n---\nbody\n", "-----\n\n## title: x\n\nbody\n"},
+      // A leading YAML front-matter block is kept as it is; elsewhere "---" is a rule or a heading.
+      {"---\ntitle: x\n---\nbody\n", "---\ntitle: x\n---\nbody\n"},
+      {"---\nname: Bug\nabout:  it \n---\n\n* a\n", "---\nname: Bug\nabout:  it \n---\n\n- a\n"},
+      {"---\na: 1\n...\n* b", "---\na: 1\n...\n- b\n"},
+      {"---\nname: x\n---", "---\nname: x\n---"},
+      {"text\n\n---\nname: x\n---\n", "text\n\n-----\n\n## name: x\n"},
+      {"---\nname: x\n", "-----\n\nname: x\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(md_out(c.in), c.out) << c.in;
 }

@@ -38,7 +38,7 @@ CommandResult cmd_fix_lints(const std::string& path, const std::string& text) {
   const zel::Language language = zel::syntax::language_of_path(path);
   if (!zel::diag::has_lint_fixes(language)) return std::string(wire::null_json());
   auto fixed = run_job<std::optional<zel::FixResult>>(
-      [language, text]() { return zel::diag::fix_lints_job(language, text); });
+      [language, text, file_name = file_name_of(path)]() { return zel::diag::fix_lints_job(language, text, file_name); });
   if (!fixed || !*fixed) return std::string(wire::null_json());
   return wire::to_json(**fixed);
 }

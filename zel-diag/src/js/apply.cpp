@@ -3,7 +3,9 @@
 namespace zel::diag::js {
 
 std::unique_ptr<SyntaxTree> apply_action(const SyntaxTree& tree, const CodeAction& action) {
-  return parse_file(apply_fixes(tree.text(), {&action.edits}).text, tree.kind());
+  auto next = parse_file(apply_fixes(tree.text(), {&action.edits}).text, tree.kind());
+  next->set_source_type(tree.source_type());
+  return next;
 }
 
 }  // namespace zel::diag::js

@@ -118,13 +118,15 @@ std::optional<std::vector<Diagnostic>> lint_js(Language language, std::string_vi
   return list;
 }
 
-std::optional<JsFixOutcome> fix_js(Language language, std::string_view text, const LintConfig& config) {
+std::optional<JsFixOutcome> fix_js(Language language, std::string_view text, const LintConfig& config,
+                                   std::string_view file_name) {
   const auto kind = js::file_kind_for(language);
   if (!kind) return std::nullopt;
   const auto& rules = js::enabled_js_rules();
   JsFixOutcome out{std::string(text), 0};
   // The tree of the text after each fix is the next pass's parse of that text.
   auto tree = js::parse_file(text, *kind);
+  tree->set_source_type(js::source_type_of_name(file_name));
   while (out.count < 25) {
     if (!tree->diagnostics().empty()) break;
     std::optional<js::CodeAction> chosen;

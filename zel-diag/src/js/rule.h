@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "js/signal.h"
@@ -65,6 +66,15 @@ class RuleContext {
     order_ = order;
   }
 
+  // An index over the whole file that a rule builds on first use and keeps for the rest of the
+  // analysis, so that a question asked at many nodes does not walk the file each time.
+  template <class T, class Build>
+  const T& file_index(std::string_view key, Build build) {
+    auto& slot = indexes_[key];
+    if (!slot) slot = std::make_shared<T>(build());
+    return *static_cast<const T*>(slot.get());
+  }
+
   struct Pending {
     std::uint32_t start;
     std::uint16_t order;
@@ -79,6 +89,7 @@ class RuleContext {
   const RuleSpec* rule_ = nullptr;
   std::uint16_t order_ = 0;
   std::deque<Pending> pending_;  // stable addresses for Report
+  std::unordered_map<std::string_view, std::shared_ptr<void>> indexes_;
 };
 
 // Text edits for common changes.

@@ -59,11 +59,12 @@ void no_blank_target(Node el, RuleContext& ctx) {
     }
   }
   auto report = ctx.report(target, "Avoid using target=\"_blank\" without rel=\"noreferrer\".");
-  if (!rel) report.safe_fix("Add the rel=\"noreferrer\" attribute.", {insert_at(target.end(), " rel=\"noreferrer\"")});
+  // Not applied on save: the opened page loses window.opener and the Referer, which it may rely on.
+  if (!rel) report.unsafe_fix("Add the rel=\"noreferrer\" attribute.", {insert_at(target.end(), " rel=\"noreferrer\"")});
   else if (jsx_attribute_value(rel).is("string")) {
     Node v = jsx_attribute_value(rel);
     const bool empty = static_value(rel)->empty();
-    report.safe_fix("Add \"noreferrer\" to the rel attribute.",
+    report.unsafe_fix("Add \"noreferrer\" to the rel attribute.",
                     {insert_at(v.end() - 1, empty ? "noreferrer" : " noreferrer")});
   }
 }

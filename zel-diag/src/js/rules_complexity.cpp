@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "js/ast_util.h"
 #include "js/jsx_util.h"
@@ -416,10 +417,64 @@ bool needs_own_context(Node fn) {
   return false;
 }
 
+// Whether the expression at `e` (parentheses included) is constructed or has its prototype read:
+// `new e`, `e.prototype`, `x instanceof e`, `class extends e`, `inherits(e, ...)`.
+bool constructor_use(Node e) {
+  e = outer_paren(e);
+  Node p = e.parent();
+  if (p.is("new_expression") && p.field("constructor") == e) return true;
+  if (p.is("member_expression") && p.field("object") == e && member_property(p) == "prototype") return true;
+  if (p.is("binary_expression") && p.field("right") == e && operator_of(p) == "instanceof") return true;
+  if (p.is("class_heritage") || p.is("extends_clause")) return true;
+  if (p.is("arguments")) {
+    Node call = p.parent();
+    Node f = call.is("call_expression") ? callee(call) : Node();
+    std::string_view name = f.is("identifier") ? f.text() : f.is("member_expression") ? member_property(f) : "";
+    if (name == "inherits" || name == "construct" || name == "setPrototypeOf") return true;
+  }
+  return false;
+}
+
+// A function that is constructed or whose prototype is used stays a function: arrows have
+// neither. Its uses are found through the name it is stored under.
+bool used_as_constructor(Node fn, RuleContext& ctx) {
+  if (constructor_use(fn)) return true;
+  Node outer = outer_paren(fn);
+  Node p = outer.parent();
+  Node target;
+  if (p.is("variable_declarator") && p.field("value") == outer) target = p.field("name");
+  else if (p.is("assignment_expression") && p.field("right") == outer) target = unparen(p.field("left"));
+  if (!target) return false;
+  Semantic& sem = ctx.semantic();
+  if (target.is("identifier")) {
+    const Binding* b = sem.declared_by(target);
+    if (!b) b = sem.resolve(target);
+    if (b) {
+      for (std::uint32_t ri : b->references)
+        if (constructor_use(sem.references()[ri].node)) return true;
+      return false;
+    }
+  }
+  if (!target.is("identifier") && !target.is("member_expression")) return false;
+  // A global or a property: any expression that reads the same way and is constructed.
+  using Texts = std::unordered_set<std::string>;
+  const Texts& constructed = ctx.file_index<Texts>("constructed expressions", [&] {
+    Texts texts;
+    const SyntaxTree& tree = ctx.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+      Node x = tree.at(i);
+      if ((x.is("identifier") || x.is("member_expression")) && constructor_use(x)) texts.insert(token_text(x));
+    }
+    return texts;
+  });
+  return constructed.count(token_text(target)) > 0;
+}
+
 void use_arrow_function(Node n, RuleContext& ctx) {
   if (n.child_of_kind("*") || needs_own_context(n)) return;
   // A named expression's name is observable (recursion, stack traces, component names).
   if (n.field("name")) return;
+  if (used_as_constructor(n, ctx)) return;
   Node params = n.field("parameters");
   Node body = n.field("body");
   if (!params || !body) return;

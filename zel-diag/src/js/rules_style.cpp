@@ -94,6 +94,12 @@ bool all_initialized(Node decl) {
 }
 
 void no_var(Node n, RuleContext& ctx) {
+  if (n.is("for_in_statement")) {
+    // `for (var key in obj)` and `for (var x of xs)`: let or const there changes what closures see.
+    Node kw = n.field("kind");
+    if (kw.is("var")) ctx.report(kw, "Use let or const instead of var.");
+    return;
+  }
   if (is_ambient(n)) return;
   Node kw = n.child_of_kind("var");
   auto r = ctx.report(kw ? kw : n, "Use let or const instead of var.");
@@ -234,22 +240,29 @@ void use_number_namespace(Node n, RuleContext& ctx) {
     return;
   if (!ctx.semantic().is_global_reference(n)) return;
   std::string msg = "Use Number." + std::string(name) + " instead of the equivalent global.";
+  // Where a local `Number` is in scope the fix would read from it.
+  const bool number_shadowed = ctx.semantic().lookup(ctx.semantic().scope_at(n), "Number") != nullptr;
+  const Applicability same = number_shadowed ? Applicability::Unsafe : Applicability::Safe;
   if (name == "Infinity") {
     Node outer = outer_paren(n);
     Node p = outer.parent();
     if (p.is("unary_expression") && operator_of(p) == "-") {
       ctx.report(p, "Use Number.NEGATIVE_INFINITY instead of the equivalent global.")
-          .safe_fix("Use Number.NEGATIVE_INFINITY instead.", {replace(p, "Number.NEGATIVE_INFINITY")});
+          .fix(same, "Use Number.NEGATIVE_INFINITY instead.", {replace(p, "Number.NEGATIVE_INFINITY")});
       return;
     }
     auto repl = n.is("shorthand_property_identifier") ? "Infinity: Number.POSITIVE_INFINITY" : "Number.POSITIVE_INFINITY";
     ctx.report(n, "Use Number.POSITIVE_INFINITY instead of the equivalent global.")
-        .safe_fix("Use Number.POSITIVE_INFINITY instead.", {replace(n, repl)});
+        .fix(same, "Use Number.POSITIVE_INFINITY instead.", {replace(n, repl)});
     return;
   }
   std::string repl = "Number." + std::string(name);
   if (n.is("shorthand_property_identifier")) repl = std::string(name) + ": " + repl;
-  ctx.report(n, msg).safe_fix("Use Number." + std::string(name) + " instead.", {replace(n, repl)});
+  // Number.isNaN and Number.isFinite do not convert their argument: isNaN("abc") is true,
+  // Number.isNaN("abc") false.
+  const bool converts = name == "isNaN" || name == "isFinite";
+  ctx.report(n, msg).fix(converts ? Applicability::Unsafe : same, "Use Number." + std::string(name) + " instead.",
+                         {replace(n, repl)});
 }
 
 void use_numeric_literals(Node n, RuleContext& ctx) {
@@ -396,7 +409,7 @@ void add_style_rules(std::vector<RuleSpec>& out) {
   out.push_back({"style", "noParameterAssign", {"program"}, no_parameter_assign});
   out.push_back({"style", "noUnusedTemplateLiteral", {"template_string"}, no_unused_template_literal});
   out.push_back({"style", "noUselessElse", {"if_statement"}, no_useless_else});
-  out.push_back({"style", "noVar", {"variable_declaration"}, no_var});
+  out.push_back({"style", "noVar", {"variable_declaration", "for_in_statement"}, no_var});
   out.push_back({"style", "useConst", {"lexical_declaration", "for_in_statement"}, use_const});
   out.push_back({"style", "useDefaultParameterLast", {"formal_parameters"}, use_default_parameter_last});
   out.push_back({"style", "useExponentiationOperator", {"call_expression"}, use_exponentiation_operator});

@@ -93,8 +93,16 @@ bool is_overload_or_ambient(const Binding& b) {
   return bool(d.ancestor({"ambient_declaration"}));
 }
 
+// A function expression's own name: it lives in a scope of its own around the function, so a
+// parameter or var of the same name inside is a new binding, not a second declaration.
+bool own_name_of_function_expression(const Binding& b) {
+  return b.kind == BindingKind::Function &&
+         (b.declaration.is("function_expression") || b.declaration.is("function") || b.declaration.is("generator_function"));
+}
+
 // Whether two declarations of one name in one scope are a legitimate merge.
 bool merges(const Binding& a, const Binding& b) {
+  if (own_name_of_function_expression(a) || own_name_of_function_expression(b)) return true;
   auto pair_is = [&](BindingKind x, BindingKind y) {
     return (a.kind == x && b.kind == y) || (a.kind == y && b.kind == x);
   };

@@ -158,20 +158,54 @@ void no_comment_text(Node n, RuleContext& ctx) {
   }
 }
 
-void no_redundant_use_strict(Node n, RuleContext& ctx) {
-  Node s = n.named_child(0);
-  if (!s.is("string") || n.named_children().size() != 1) return;
+bool is_use_strict(Node statement) {
+  Node s = statement.named_child(0);
+  if (!statement.is("expression_statement") || !s.is("string") || statement.named_children().size() != 1) return false;
   auto v = string_value(s);
-  if (!v || *v != "use strict") return;
-  Node container = n.parent();
-  const bool prologue_place = container.is("program") || (container.is("statement_block") && is_function_like(container.parent()));
-  if (!prologue_place) return;
-  // Only the directive prologue: string statements before any other statement.
+  return v && *v == "use strict";
+}
+
+// The directive prologue of a program or function body: its string statements before any other.
+bool in_prologue(Node n) {
   for (Node prev = n.prev_sibling(); prev; prev = prev.prev_sibling()) {
     if (!prev.named() || prev.extra()) continue;
-    if (!prev.is("expression_statement") || !prev.named_child(0).is("string")) return;
+    if (!prev.is("expression_statement") || !prev.named_child(0).is("string")) return false;
   }
-  // Modules are always strict.
+  return true;
+}
+
+bool prologue_says_strict(Node container) {
+  for (Node c = container.first_child(); c; c = c.next_sibling()) {
+    if (!c.named() || c.extra()) continue;
+    if (!c.is("expression_statement") || !c.named_child(0).is("string")) return false;
+    if (is_use_strict(c)) return true;
+  }
+  return false;
+}
+
+// Whether the code around the directive at `n` is strict without it: module code, a class body,
+// or a surrounding function or the script itself with a directive of its own.
+bool strict_without(Node n, RuleContext& ctx) {
+  if (ctx.tree().module_code()) return true;
+  const Node own = n.parent();
+  for (Node a = own.parent(); a; a = a.parent()) {
+    if (a.is("class_body")) return true;
+    if (a.is("program")) return prologue_says_strict(a);
+    if (a.is("statement_block") && is_function_like(a.parent()) && prologue_says_strict(a)) return true;
+  }
+  return false;
+}
+
+void no_redundant_use_strict(Node n, RuleContext& ctx) {
+  if (!is_use_strict(n)) return;
+  Node container = n.parent();
+  const bool prologue_place = container.is("program") || (container.is("statement_block") && is_function_like(container.parent()));
+  if (!prologue_place || !in_prologue(n)) return;
+  // In a script the directive is what makes the code strict; only a repeated one may go.
+  if (!strict_without(n, ctx)) {
+    ctx.report(n, "Redundant use strict directive.");
+    return;
+  }
   std::uint32_t end = n.end();
   std::string_view text = ctx.text();
   while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;

@@ -186,10 +186,11 @@ void no_misleading_character_class(Node n, RuleContext& ctx) {
     const std::uint32_t to = src->literal ? src->node.start() + static_cast<std::uint32_t>(cls.end) : src->node.end();
     auto r = ctx.report(at, to, surrogate ? "Unexpected surrogate pair in character class. Use the 'u' flag."
                                           : "Unexpected combined character in the character class.");
-    // Adding u only when the pattern reads the same way under it.
+    // Adding u only when the pattern parses under it; not on save, since the class then matches
+    // whole characters instead of halves ("👍".replace(/[👍]/g, "x") gives one x, not two).
     if (surrogate && !combined && src->literal && regex::parse(src->pattern, src->flags + "u")) {
       Node lit = src->node.parent();
-      r.safe_fix("Add unicode u flag to regex.", {insert_at(lit.end(), "u")});
+      r.unsafe_fix("Add unicode u flag to regex.", {insert_at(lit.end(), "u")});
     }
     return;
   }

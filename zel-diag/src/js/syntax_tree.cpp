@@ -396,6 +396,27 @@ void SyntaxTree::collect_diagnostics() {
   }
 }
 
+SourceType source_type_of_name(std::string_view file_name) {
+  auto ends = [&](std::string_view ext) {
+    if (file_name.size() < ext.size()) return false;
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+      const char c = file_name[file_name.size() - ext.size() + i];
+      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ext[i]) return false;
+    }
+    return true;
+  };
+  if (ends(".mjs") || ends(".mts")) return SourceType::Module;
+  if (ends(".cjs") || ends(".cts")) return SourceType::Script;
+  return SourceType::ByContent;
+}
+
+bool SyntaxTree::module_code() const {
+  if (source_type_ != SourceType::ByContent) return source_type_ == SourceType::Module;
+  for (Node c = root().first_child(); c; c = c.next_sibling())
+    if (c.is("import_statement") || c.is("export_statement")) return true;
+  return false;
+}
+
 std::unique_ptr<SyntaxTree> parse_file(std::string_view text, FileKind kind) {
   return std::make_unique<SyntaxTree>(std::string(text), kind);
 }

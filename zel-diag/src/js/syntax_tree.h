@@ -17,6 +17,11 @@ enum class FileKind : std::uint8_t { TypeScript, TypeScriptJsx, JavaScript, Java
 inline bool is_typescript(FileKind k) { return k == FileKind::TypeScript || k == FileKind::TypeScriptJsx; }
 inline bool allows_jsx(FileKind k) { return k == FileKind::TypeScriptJsx || k == FileKind::JavaScriptJsx; }
 
+// How node runs the file: .mjs and .mts as modules, .cjs and .cts as scripts, and any other file as a
+// module only when it has an import or export; a script is not strict unless it says so.
+enum class SourceType : std::uint8_t { ByContent, Module, Script };
+SourceType source_type_of_name(std::string_view file_name);
+
 struct ParseDiagnostic {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
@@ -83,6 +88,10 @@ class SyntaxTree {
   const std::string& text() const { return text_; }
   FileKind kind() const { return kind_; }
   const TSLanguage* language() const { return language_; }
+  SourceType source_type() const { return source_type_; }
+  void set_source_type(SourceType t) { source_type_ = t; }
+  // Whether the text runs as module code, which is always strict.
+  bool module_code() const;
   Node root() const { return Node(this, nodes_.empty() ? Node::npos : 0); }
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
   Node at(std::uint32_t i) const { return Node(this, i); }
@@ -114,6 +123,7 @@ class SyntaxTree {
 
   std::string text_;
   FileKind kind_;
+  SourceType source_type_ = SourceType::ByContent;
   const TSLanguage* language_ = nullptr;
   std::vector<Rec> nodes_;
   std::vector<std::uint32_t> comments_;

@@ -107,7 +107,8 @@ void check_names(const Check& c) {
       else if (f.params && (prev == "(" || prev == "," || prev == "*" || prev == "**")) variable = true;
       else if (next == ":=" || is_augmented(next)) variable = true;
       else if (k == 0 && next == ":" && frames.size() == 1) variable = true;
-      else if (k < last_eq && f.display && plain_next && frames.size() >= 1 && (next == "=" || next == "," || next == ")" || next == "]")) variable = true;
+      // A tuple or list is a target only left of an assignment's '='; `return True, l` reads l.
+      else if (last_eq < n && k < last_eq && f.display && plain_next && frames.size() >= 1 && (next == "=" || next == "," || next == ")" || next == "]")) variable = true;
       if (variable) report(Rule::E741, k, "variable");
     }
   }

@@ -25,13 +25,19 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_line_col(std::strin
 std::string unescape_clang_fixit(std::string_view escaped);
 ParsedFixes parse_clang_fixits(std::string_view err, std::string_view text);
 ParsedFixes parse_shellcheck_fixes(std::string_view out, std::string_view text);
-ParsedFixes parse_rustc_suggestions(std::string_view err);
+// rustc's machine-applicable suggestions; none when it reported an error. An unused-import fix is
+// kept only when `test_err`, rustc's output for the same buffer with --test, reports that import
+// unused too and no error; without it no unused-import fix is kept.
+ParsedFixes parse_rustc_suggestions(std::string_view err, std::optional<std::string_view> test_err = std::nullopt);
+bool rustc_reports_unused_imports(std::string_view err);
 // `output` is the JSON tree of go vet -json (or that stream with its "# package" lines).
 ParsedFixes parse_go_vet_fixes(std::string_view output);
 
 // Whether the language's row names a fixer (languages.h).
 bool has_lint_fixes(Language language);
-std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config);
-std::optional<FixResult> fix_lints_job(Language language, const std::string& text);
+// The file name is the last part of the document's path; JavaScript and TypeScript read its extension.
+std::optional<FixResult> fix_document(Language language, std::string_view text, const LintConfig& config,
+                                      std::string_view file_name = {});
+std::optional<FixResult> fix_lints_job(Language language, const std::string& text, const std::string& file_name = {});
 
 }  // namespace zel::diag

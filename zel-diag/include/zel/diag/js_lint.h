@@ -19,7 +19,9 @@ struct JsFixOutcome {
   std::string text;
   std::uint64_t count = 0;
 };
-// No result for languages other than the four above.
-std::optional<JsFixOutcome> fix_js(Language language, std::string_view text, const LintConfig& config);
+// No result for languages other than the four above. The file name (its extension) tells whether
+// the text runs as a script or a module; without one the text alone tells.
+std::optional<JsFixOutcome> fix_js(Language language, std::string_view text, const LintConfig& config,
+                                   std::string_view file_name = {});
 
 }  // namespace zel::diag

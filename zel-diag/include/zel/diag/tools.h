@@ -23,8 +23,9 @@ enum class ToolRun { Findings, Fixes };
 // has no tool or the tool cannot be run. Python is not a tool and gives none.
 std::optional<ToolOutput> run_language_tool(Language language, ToolRun run, std::string_view text);
 
-// rustc writes its metadata into a fresh private folder that is removed afterwards.
-std::optional<ToolOutput> run_rustc(std::string_view text);
+// rustc writes its metadata into a fresh private folder that is removed afterwards; with_tests
+// builds the buffer as a test crate (--test), where #[cfg(test)] items are compiled too.
+std::optional<ToolOutput> run_rustc(std::string_view text, bool with_tests = false);
 
 // go vet over the buffer as main.go of a throw-away module in a fresh private folder, always
 // removed; the outputs are bytes.
