@@ -251,6 +251,26 @@ export const checks = [
     assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
   } },
 
+  { name: "an answer cut inside an event shows the cut with Retry in the popup and the fix dialog, and no Apply", run: async (drv) => {
+    const original = "let a = 1;\nlet b = 2;\n";
+    await openDocument(drv, "cut.ts", original);
+    const cut = "cannot read the model response: the answer was cut off";
+    provider.answer({ pieces: ["Half an ans"], cut: 'data: {"choices":[{"delta":{"content":"wer."' });
+    await selectChars(drv, 0, 5);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    assertEq(await until("the popup's error", () => text(drv, ".assist-pop .assist-err")), cut, "popup error");
+    assertEq(await texts(drv, ".assist-pop button"), ["Retry", "Copy", "✕"], "popup buttons");
+    await clickOn(drv, ".assist-pop .assist-x");
+    provider.answer({ pieces: [`${F}ts\nconst a = 1;`], cut: 'data: {"choices":[{"delta":{"content":"\\n' });
+    await clickOn(drv, ".ed-ta");
+    await drv.press("E", ["Control", "Shift"]);
+    assertEq(await until("the dialog's error", () => text(drv, ".assist-edit .assist-err")), cut, "dialog error");
+    assertEq(await texts(drv, ".assist-edit button"), ["Retry", "✕"], "dialog buttons");
+    await drv.press("Escape");
+    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
+    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
+  } },
+
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
     await saveSettings(drv, { baseUrl: "http://127.0.0.1:1/v1" });
     await selectChars(drv, 0, 6);
