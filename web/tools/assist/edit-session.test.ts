@@ -15,6 +15,7 @@ import {
   type EditSession,
 } from "./edit-session";
 import { NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
+import { lineDiff } from "./line-diff";
 
 const none = { text: "", start: 0, end: 0 };
 const tab = { id: 3, text: "let a = 1;\nlet b = 2;\n" };
@@ -78,6 +79,16 @@ describe("session phases", () => {
     ["a Stop before any text", (x: EditSession) => editStopped(x), STOPPED_BEFORE_TEXT],
   ])("%s fails without a proposal", (_n, step, message) => {
     expect(step(s)).toEqual({ ...s, phase: "error", error: message });
+  });
+
+  // Regression: the diff of a CRLF answer showed every line changed and its last line break
+  // deleted, while Apply wrote LF text with one line changed.
+  it("takes a CRLF answer with the LF line ends Apply writes", () => {
+    const done = editDone(s, "```ts\r\nlet a = 2;\r\nlet b = 2;\r\n\r\n```\r\n");
+    expect(done.proposed).toBe("let a = 2;\nlet b = 2;\n");
+    const d = lineDiff(s.original, done.proposed);
+    expect([d.add, d.del]).toEqual([1, 1]);
+    expect(applyProposal(beginEdit("fix", none, tab)!.target, done.proposed, tab)).toEqual({ text: done.proposed, caret: 22 });
   });
 
   it("a retry empties the stream, proposal and error", () => {

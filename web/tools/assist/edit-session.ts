@@ -65,6 +65,8 @@ export function fixContext(shown: readonly Diagnostic[]): string {
   return shown.map((d) => `Line ${d.line + 1}: ${d.message}`).join("\n");
 }
 
+const lfOnly = (text: string) => text.replace(/\r\n?/g, "\n");
+
 export const restartEdit = (s: EditSession): EditSession => ({ ...s, phase: "streaming", stream: "", proposed: "", error: "" });
 export const editDelta = (s: EditSession, piece: string): EditSession => ({ ...s, stream: s.stream + piece });
 export const editError = (s: EditSession, message: string): EditSession => ({ ...s, phase: "error", error: message });
@@ -75,7 +77,9 @@ export const editError = (s: EditSession, message: string): EditSession => ({ ..
  */
 function proposing(s: EditSession, answer: string, noText: string): EditSession {
   if (isBlank(answer)) return editError(s, noText);
-  const proposed = extractProposal(answer);
+  // The document holds LF line ends only (the text area turns any other into LF): the diff shows
+  // the proposal as Apply will write it.
+  const proposed = extractProposal(lfOnly(answer));
   if (isBlank(proposed)) return editError(s, NO_CODE);
   return { ...s, phase: "diff", proposed };
 }

@@ -271,6 +271,22 @@ export const checks = [
     assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
   } },
 
+  { name: "the fix dialog's diff of a CRLF answer shows the lines Apply writes", run: async (drv) => {
+    const original = "let a = 1;\nlet b = 2;\n";
+    await openDocument(drv, "crlf.ts", original);
+    provider.answer({ pieces: [`${F}ts\r\nlet a = 1;\r\n`, "let b = 3;\r\n\r\n", `${F}\r\n`] });
+    await clickOn(drv, ".ed-ta");
+    await drv.press("E", ["Control", "Shift"]);
+    assertEq(await until("the diff", () => text(drv, ".assist-edit .diff-stat")), "+1 −1", "the count");
+    const rows = await drv.evaluate(`return [...document.querySelectorAll(".assist-edit .dl")]
+      .map((r) => [r.classList[1], r.querySelector(".dl-text").textContent])`);
+    assertEq(rows, [["same", "let a = 1;"], ["del", "let b = 2;"], ["add", "let b = 3;"], ["same", " "]], "the rows");
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    const written = "let a = 1;\nlet b = 3;\n";
+    await until("the applied text", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", written));
+    assertEq((await activeTab(drv)).text, written, "the tab's text");
+  } },
+
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
     await saveSettings(drv, { baseUrl: "http://127.0.0.1:1/v1" });
     await selectChars(drv, 0, 6);
