@@ -287,6 +287,20 @@ export const checks = [
     assertEq((await activeTab(drv)).text, written, "the tab's text");
   } },
 
+  { name: "Apply after typing above the selection replaces the line that was selected, now lower down", run: async (drv) => {
+    await openDocument(drv, "moved.ts", "f(1);\nf(1);\nend();");
+    provider.answer({ pieces: [`${F}ts\ng(2);\n${F}`] });
+    await selectChars(drv, 6, 5);
+    await drv.press("E", ["Control", "Shift"]);
+    await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
+    await drv.press("Home", ["Control"]);
+    await typeText(drv, "f(1);");
+    await drv.press("Enter");
+    await until("the typed line", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", "f(1);\nf(1);\nf(1);\nend();"));
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    await until("the third line replaced", async () => (await drv.evaluate("return document.querySelector('.ed-ta').value")) === "f(1);\nf(1);\ng(2);\nend();");
+  } },
+
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
     await saveSettings(drv, { baseUrl: "http://127.0.0.1:1/v1" });
     await selectChars(drv, 0, 6);
