@@ -1,6 +1,6 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
 import { Fragment, memo, useMemo, useRef, useState } from "react";
-import { useNearParts } from "./near-parts";
+import { drawnContent, useNearParts } from "./near-parts";
 import {
   blocksMarkup,
   CHUNK,
@@ -61,11 +61,13 @@ const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock
 const Chunk = memo(function Chunk({ blocks }: { blocks: readonly MarkdownBlock[] }) {
   const [fromMarkup] = useState(blocks.length === CHUNK);
   const markup = useMemo(() => (fromMarkup ? blocksMarkup(blocks) : null), [fromMarkup, blocks]);
+  // Built from markup, the blocks exist only while the chunk is near the view.
+  const ref = useMemo(() => (markup !== null ? drawnContent({ html: markup }, (p) => p.firstElementChild as HTMLElement) : undefined), [markup]);
   // The blocks are in a box of their own, so that hiding the chunk styles one element, not each block.
   return (
-    <div className="md-chunk">
+    <div className="md-chunk" ref={ref}>
       {markup !== null ? (
-        <div className="md-blocks" dangerouslySetInnerHTML={{ __html: markup }} />
+        <div className="md-blocks" />
       ) : (
         <div className="md-blocks">
           <Blocks blocks={blocks} />
