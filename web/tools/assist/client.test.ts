@@ -85,6 +85,18 @@ describe("apiAssist", () => {
     expect(b.log).toEqual(["delta B", "error cannot reach the model backend: refused"]);
   });
 
+  it("takes a long answer's end that carries its length as the deltas joined, when they add up to it", () => {
+    const whole = recorder();
+    const short = recorder();
+    apiAssist(request, whole.handlers);
+    apiAssist(request, short.handlers);
+    const [cw, cs] = calls("assist");
+    events(cw, [{ type: "delta", text: "a😀" }, { type: "delta", text: "b" }, { type: "done", length: 4 }]);
+    events(cs, [{ type: "delta", text: "a😀" }, { type: "done", length: 4 }]);
+    expect(whole.log).toEqual(["delta a😀", "delta b", "done a😀b"]);
+    expect(short.log).toEqual(["delta a😀", `error ${CUT_OFF}`]);
+  });
+
   it("takes a call that ends without its answer or an error for a cut one, unless it was cancelled", async () => {
     const cut = recorder();
     const stopped = recorder();

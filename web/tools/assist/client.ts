@@ -27,15 +27,23 @@ const running = new Map<number, { cancelled: boolean }>();
 
 export const CUT_OFF = "the answer was cut off";
 
-/** Hands one event on; true when it ends the request. */
-function deliver(event: unknown, h: AssistHandlers): boolean {
+/**
+ * Hands one event on; true when it ends the request. `pieces` are the deltas so far: a long
+ * answer's end carries only its length, and the answer is what they add up to.
+ */
+function deliver(event: unknown, h: AssistHandlers, pieces: string[]): boolean {
   const e = (typeof event === "object" && event !== null ? event : {}) as Record<string, unknown>;
   if (e.type === "delta" && typeof e.text === "string") {
+    pieces.push(e.text);
     h.onDelta(e.text);
     return false;
   }
   if (e.type === "done" && typeof e.text === "string") h.onDone(e.text);
-  else h.onError(typeof e.message === "string" ? e.message : "unexpected assistant event");
+  else if (e.type === "done" && typeof e.length === "number") {
+    const answer = pieces.join("");
+    if (answer.length === e.length) h.onDone(answer);
+    else h.onError(CUT_OFF);
+  } else h.onError(typeof e.message === "string" ? e.message : "unexpected assistant event");
   return true;
 }
 
@@ -50,9 +58,10 @@ export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { i
   running.set(id, state);
   const finished = (async () => {
     let ended = false;
+    const pieces: string[] = [];
     try {
       const onEvent = new Channel<unknown>((event) => {
-        if (deliver(event, handlers)) ended = true;
+        if (deliver(event, handlers, pieces)) ended = true;
       });
       await invoke("assist", {
         id,
