@@ -5,6 +5,7 @@ import {
   blocksMarkup,
   CHUNK,
   extendMarkdown,
+  markupCarries,
   renderInlineMarkdown,
   tailBlocks,
   type MarkdownBlock,
@@ -59,14 +60,17 @@ const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock
  * and with them a selection in it.
  */
 const Chunk = memo(function Chunk({ blocks }: { blocks: readonly MarkdownBlock[] }) {
-  const [fromMarkup] = useState(blocks.length === CHUNK);
-  const markup = useMemo(() => (fromMarkup ? blocksMarkup(blocks) : null), [fromMarkup, blocks]);
-  // Built from markup, the blocks exist only while the chunk is near the view.
-  const ref = useMemo(() => (markup !== null ? drawnContent({ html: markup }, (p) => p.firstElementChild as HTMLElement) : undefined), [markup]);
+  const [fromMarkup] = useState(blocks.length === CHUNK && markupCarries(blocks));
+  // Built from markup, the blocks exist only while the chunk is near the view, and their markup is
+  // made the first time it is.
+  const ref = useMemo(
+    () => (fromMarkup ? drawnContent({ html: () => blocksMarkup(blocks) ?? "" }, (p) => p.firstElementChild as HTMLElement) : undefined),
+    [fromMarkup, blocks],
+  );
   // The blocks are in a box of their own, so that hiding the chunk styles one element, not each block.
   return (
     <div className="md-chunk" ref={ref}>
-      {markup !== null ? (
+      {fromMarkup ? (
         <div className="md-blocks" />
       ) : (
         <div className="md-blocks">

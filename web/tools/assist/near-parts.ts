@@ -35,10 +35,10 @@ export class HeightGuess {
 
 const placed = new WeakSet<Element>();
 
-/** What a part holds only while it is drawn: its markup, or its text, put into `into`. */
+/** What a part holds only while it is drawn: its markup (made when first needed), or its text, put into `into`. */
 interface DrawnContent {
   into: HTMLElement;
-  html?: string;
+  html?: string | (() => string);
   text?: string;
 }
 
@@ -59,6 +59,7 @@ export function drawnContent(content: Omit<DrawnContent, "into">, into: (part: H
 }
 
 function fill(c: DrawnContent) {
+  if (typeof c.html === "function") c.html = c.html();
   if (c.html !== undefined) c.into.innerHTML = c.html;
   else c.into.textContent = c.text ?? "";
 }
