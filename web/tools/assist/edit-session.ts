@@ -60,7 +60,7 @@ export function fixContext(shown: readonly Diagnostic[]): string {
   return shown.map((d) => `Line ${d.line + 1}: ${d.message}`).join("\n");
 }
 
-const lfOnly = (text: string) => text.replace(/\r\n?/g, "\n");
+const lfOnly = (text: string) => (text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text);
 
 export const restartEdit = (s: EditSession): EditSession => ({ ...s, phase: "streaming", stream: "", proposed: "", error: "" });
 export const editDelta = (s: EditSession, piece: string): EditSession => ({ ...s, stream: s.stream + piece });
