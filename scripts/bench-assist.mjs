@@ -1,6 +1,7 @@
 // The streamed-answer benchmark's driver (run by bench-assist.sh under Xvfb): a provider of its own on
 // 127.0.0.1 streams a large answer in small pieces, and the time from its last piece to the page
-// showing the whole answer is printed, for the explain popup and for the fix dialog.
+// showing the whole answer is printed, with the page's longest task meanwhile, for the explain
+// popup and for the fix dialog.
 // Usage: node bench-assist.mjs BUILD_DIR
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -47,11 +48,27 @@ function codeAnswer(bytes) {
   return `${F}ts\n${lines.join("\n")}\n${F}\n`;
 }
 
+/** The text of an answer's last line as the view draws it: without its bullet and inline markup. */
+const lastLineShown = (md) => md.trimEnd().split("\n").at(-1).replace(/^\s*[-*]\s+/, "").replace(/\*\*([^*]+)\*\*|`([^`]+)`/g, "$1$2");
+
 const piecesOf = (text) => Array.from({ length: Math.ceil(text.length / PIECE) }, (_, i) => text.slice(i * PIECE, (i + 1) * PIECE));
 
-/** Notes the page's wall-clock time of the first frame in which `selector` exists. */
+/**
+ * Notes the page's wall-clock time of the first frame in which `selector` exists, and until then the
+ * longest task: the longest a timer due every 10 ms waited past its time (the page did nothing else
+ * in between, so a key pressed then waited as long).
+ */
 const watchFor = (drv, selector) =>
   drv.evaluate(`window.__shownAt = null;
+    window.__longest = 0;
+    let due = performance.now() + 10;
+    const beat = () => {
+      const now = performance.now();
+      window.__longest = Math.max(window.__longest, now - due);
+      due = now + 10;
+      if (window.__shownAt === null) setTimeout(beat, 10);
+    };
+    setTimeout(beat, 10);
     const look = () => {
       if (document.querySelector(args[0])) window.__shownAt = performance.timeOrigin + performance.now();
       else requestAnimationFrame(look);
@@ -72,9 +89,10 @@ async function measure(drv, provider, { answer, start, shown, check }) {
     const seen = provider.requests[before];
     const got = await drv.evaluate(check);
     if (got !== true) throw new Error(`the page shows another answer: ${got}`);
-    return { sent: seen.endedAt - t0, shown: at - seen.endedAt };
+    const longest = await drv.evaluate("return window.__longest");
+    return { sent: seen.endedAt - t0, shown: at - seen.endedAt, longest };
   } catch (e) {
-    return { sent: NaN, shown: Infinity, error: e.message.split("\n")[0] };
+    return { sent: NaN, shown: Infinity, longest: NaN, error: e.message.split("\n")[0] };
   }
 }
 
@@ -99,9 +117,10 @@ async function run(shell, dir, provider) {
         answer: md,
         start: () => drv.press("e", ["Control"]),
         shown: ".assist-pop .assist-dot.done",
-        // Every line that is not blank is one block of the view.
-        check: `const n = document.querySelectorAll(".assist-pop .md-lite p, .assist-pop .md-lite h4, .assist-pop .md-lite li").length;
-          return n === ${md.split("\n").filter((l) => l.trim() !== "").length} || n;`,
+        // The view draws only what is near where it is scrolled: at the end, the answer's last line.
+        check: `const blocks = document.querySelectorAll(".assist-pop .md-lite p, .assist-pop .md-lite h4, .assist-pop .md-lite li");
+          const last = blocks[blocks.length - 1]?.textContent;
+          return last === ${JSON.stringify(lastLineShown(md))} || last;`,
       });
       await drv.press("Escape");
       await until("the popup to close", () => drv.evaluate("return !document.querySelector('.assist-pop')"));
@@ -131,16 +150,19 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
 }
 await provider.close();
 
-const f = (r) => (r === undefined ? "-" : r.error ? `> ${(LIMIT_MS / 1000).toFixed(0)} s` : `${(r.shown / 1000).toFixed(2)} s`).padStart(14);
-const g = (r) => (r === undefined || r.error ? "-" : `${(r.sent / 1000).toFixed(2)} s`).padStart(10);
-console.log(`Streamed answer shown whole, seconds after the provider's last piece (pieces of ${PIECE} characters; Xvfb)`);
-console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(24)}${"WebKitGTK".padStart(24)}`);
-console.log(`${"".padEnd(22)}${"sent in".padStart(10)}${"shown after".padStart(14)}${"sent in".padStart(10)}${"shown after".padStart(14)}`);
+const f = (r) => (r === undefined ? "-" : r.error ? `> ${(LIMIT_MS / 1000).toFixed(0)} s` : `${(r.shown / 1000).toFixed(2)} s`).padStart(13);
+const g = (r) => (r === undefined || r.error ? "-" : `${(r.sent / 1000).toFixed(2)} s`).padStart(9);
+const h = (r) => (r === undefined || r.error ? "-" : `${Math.round(r.longest)} ms`).padStart(14);
+console.log(`Streamed answer shown whole, seconds after the provider's last piece, and the page's longest task`);
+console.log(`from the request to then (pieces of ${PIECE} characters; Xvfb)`);
+console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(36)}${"WebKitGTK".padStart(36)}`);
+const head = `${"sent in".padStart(9)}${"shown after".padStart(13)}${"longest task".padStart(14)}`;
+console.log(`${"".padEnd(22)}${head}${head}`);
 for (const kind of ["explain", "fix"]) {
   for (const mb of SIZES_MB) {
     const q = results.qt?.[`${kind} ${mb}`], w = results.webkitgtk?.[`${kind} ${mb}`];
     const label = `${kind === "explain" ? "explain popup" : "fix dialog"} ${mb} MB`;
-    console.log(`${label.padEnd(22)}${g(q)}${f(q)}${g(w)}${f(w)}`);
+    console.log(`${label.padEnd(22)}${g(q)}${f(q)}${h(q)}${g(w)}${f(w)}${h(w)}`);
   }
 }
 for (const [shell, r] of Object.entries(results)) for (const [k, v] of Object.entries(r)) if (v.error) console.log(`${shell} ${k}: ${v.error}`);

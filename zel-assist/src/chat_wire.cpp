@@ -46,22 +46,8 @@ std::string chat_request_body(const ChatRequest& request) {
 
 namespace {
 
-// The JSON value of a data line, if it carries one.
-std::optional<json::Value> sse_data(std::string_view line) {
-  if (line.size() < 5 || line.substr(0, 5) != "data:") return std::nullopt;
-  const std::string_view rest = unicode::trim(line.substr(5));
-  if (rest.empty() || rest == "[DONE]") return std::nullopt;
-  auto parsed = json::parse(rest);
-  json::Value* v = std::get_if<json::Value>(&parsed);
-  if (!v) return std::nullopt;
-  return std::move(*v);
-}
-
-}  // namespace
-
-std::optional<std::string> sse_error(std::string_view line) {
-  const std::optional<json::Value> v = sse_data(line);
-  const json::Value* error = v ? v->get("error") : nullptr;
+std::optional<std::string> error_message(const json::Value& v) {
+  const json::Value* error = v.get("error");
   if (!error || error->is_null()) return std::nullopt;
   if (error->is_string()) return error->as_string();
   // The usual form: {"error": {"message": "...", "type": "...", ...}}.
@@ -70,17 +56,40 @@ std::optional<std::string> sse_error(std::string_view line) {
   return json::write_compact(*error);
 }
 
-std::optional<std::string> sse_delta(std::string_view line) {
-  const std::optional<json::Value> v = sse_data(line);
-  if (!v) return std::nullopt;
+}  // namespace
+
+SseLine read_sse_line(std::string_view line) {
+  SseLine out;
+  if (line.size() < 5 || line.substr(0, 5) != "data:") return out;
+  const std::string_view rest = unicode::trim(line.substr(5));
+  if (rest.empty()) return out;
+  if (rest == "[DONE]") {
+    out.end = SseEnd::Ended;
+    return out;
+  }
+  auto parsed = json::parse(rest);
+  const json::Value* v = std::get_if<json::Value>(&parsed);
+  if (!v) {
+    out.unreadable = true;
+    return out;
+  }
+  out.error = error_message(*v);
   const json::Value* choices = v->get("choices");
-  if (!choices || !choices->is_array() || choices->as_array().empty()) return std::nullopt;
-  const json::Value* delta = choices->as_array().front().get("delta");
-  if (!delta || !delta->is_object()) return std::nullopt;
+  if (!choices || !choices->is_array() || choices->as_array().empty()) return out;
+  const json::Value& first = choices->as_array().front();
+  if (const json::Value* finish = first.get("finish_reason")) {
+    out.end = finish->is_null() ? SseEnd::Expected : SseEnd::Ended;
+  }
+  const json::Value* delta = first.get("delta");
+  if (!delta || !delta->is_object()) return out;
   const json::Value* content = delta->get("content");
-  if (!content || !content->is_string()) return std::nullopt;
-  return content->as_string();
+  if (content && content->is_string()) out.piece = content->as_string();
+  return out;
 }
+
+std::optional<std::string> sse_error(std::string_view line) { return read_sse_line(line).error; }
+
+std::optional<std::string> sse_delta(std::string_view line) { return read_sse_line(line).piece; }
 
 AssistOutcome request_assist(const AssistConfig& config, AssistKind kind, std::string_view language,
                              std::string_view code, std::string_view context, std::string_view instruction,

@@ -35,6 +35,7 @@ AssistError read_error(std::string text) { return AssistError{AssistError::Kind:
 AssistError cancelled() { return AssistError{AssistError::Kind::Cancelled, {}, 0, {}}; }
 AssistError provider_error(std::string text) { return AssistError{AssistError::Kind::Provider, std::move(text), 0, {}}; }
 AssistError no_answer_text() { return AssistError{AssistError::Kind::Empty, {}, 0, {}}; }
+AssistError cut_off() { return read_error("the answer was cut off"); }
 
 bool has_control_char(std::string_view s) {
   for (const char ch : s) {
@@ -91,6 +92,7 @@ struct Transfer {
   std::string pending;  // the pieces of the bytes being taken, handed over together
   std::string error_body;
   bool error_body_too_large = false;
+  SseEnd end = SseEnd::None;  // the furthest a line went: the provider marks its end, or it ended
   std::optional<AssistError> stop;  // why a callback aborted the transfer
   std::exception_ptr thrown;        // on_delta's exception, carried past libcurl's C frames
   std::chrono::milliseconds silence_limit{};
@@ -108,13 +110,15 @@ struct Transfer {
       stop = read_error("stream did not contain valid UTF-8");
       return false;
     }
-    if (auto message = sse_error(line)) {
-      stop = provider_error(std::move(*message));
+    SseLine read = read_sse_line(line);
+    if (read.error) {
+      stop = provider_error(std::move(*read.error));
       return false;
     }
-    if (auto piece = sse_delta(line)) {
-      pending += *piece;
-      answer += *piece;
+    if (read.end > end) end = read.end;
+    if (read.piece) {
+      pending += *read.piece;
+      answer += *read.piece;
     }
     return true;
   }
@@ -270,10 +274,15 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
   }
   // May throw: no C frames here.
   if (t.lines.has_rest()) {
-    const bool taken = t.take_line(t.lines.rest());
+    const std::string_view last = t.lines.rest();
+    const bool taken = t.take_line(last);
     t.hand_over();
     if (!taken) return *t.stop;
+    // A connection closed inside an event, where nothing frames the body, ends as a whole one would.
+    if (read_sse_line(last).unreadable) return cut_off();
   }
+  // A provider that marks the end of its answers sent none: the rest was lost on the way.
+  if (t.end == SseEnd::Expected) return cancel && cancel->load() ? cancelled() : cut_off();
   // A provider that ignores `stream` answers with a whole JSON body and no answer line: an empty
   // answer would read as a proposal to delete the code.
   if (unicode::trim(t.answer).empty()) return no_answer_text();

@@ -45,6 +45,33 @@ TEST(ChatWire, AnswerLinePieces) {
   for (const auto& c : cases) EXPECT_EQ(sse_delta(c.line), c.piece) << c.line;
 }
 
+TEST(ChatWire, AnswerLineEndMarks) {
+  struct Case {
+    std::string line;
+    SseEnd end;
+    bool unreadable;
+  };
+  const Case cases[] = {
+      {"data: [DONE]", SseEnd::Ended, false},
+      {R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})", SseEnd::Ended, false},
+      {R"(data: {"choices":[{"delta":{"content":"a"},"finish_reason":"length"}]})", SseEnd::Ended, false},
+      {R"(data: {"choices":[{"delta":{"content":"a"},"finish_reason":null}]})", SseEnd::Expected, false},
+      {R"(data: {"choices":[{"delta":{"content":"a"}}]})", SseEnd::None, false},
+      {R"(data: {"choices":[{"delta":{"content":"a"}},{"finish_reason":"stop"}]})", SseEnd::None, false},
+      {R"(data: {"choices":[{"delta":{"content":"Half an ans)", SseEnd::None, true},
+      {"data: {", SseEnd::None, true},
+      {"data: [DON", SseEnd::None, true},
+      {"data:", SseEnd::None, false},
+      {": keep-alive", SseEnd::None, false},
+      {"event: message", SseEnd::None, false},
+  };
+  for (const auto& c : cases) {
+    const SseLine r = read_sse_line(c.line);
+    EXPECT_EQ(r.end, c.end) << c.line;
+    EXPECT_EQ(r.unreadable, c.unreadable) << c.line;
+  }
+}
+
 TEST(ChatWire, Url) {
   const std::pair<std::string, std::string> cases[] = {
       {"http://h/api", "http://h/api/chat/completions"},

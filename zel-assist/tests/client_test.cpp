@@ -147,6 +147,43 @@ TEST(ChatClient, AnAnswerWithoutTextIsAnError) {
   }
 }
 
+// Regression: a stream closed inside an event, with nothing framing the body, ended as a whole
+// answer (the page then offered the part as the fix).
+TEST(ChatClient, ACutAnswerIsAnError) {
+  const std::string open_choice = R"(data: {"choices":[{"delta":{"content":)";
+  const auto chunk = [&](const std::string& piece, const std::string& finish) {
+    return open_choice + json::quote(piece) + R"(},"finish_reason":)" + finish + "}]}\n\n";
+  };
+  struct Case {
+    std::string name;
+    std::string body;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"closed inside its second event", data_event("Half an ans") + open_choice + R"("wer.\n```)", true},
+      {"closed inside the end mark", data_event("Half an ans") + "data: [DO", true},
+      {"its end mark never came", chunk("Half an ans", "null"), true},
+      {"ended by its finish reason", chunk("Half an ans", "null") + chunk("", R"("stop")"), false},
+      {"ended by [DONE]", chunk("Half an ans", "null") + "data: [DONE]\n\n", false},
+      {"a provider without end marks", data_event("Half an ans"), false},
+      {"a whole last line without its line break", data_event("Half") + open_choice + R"(" an ans"}}]})", false},
+  };
+  for (const auto& c : cases) {
+    FakeChatServer server(sse_head() + c.body);
+    const Streamed r = run(config_for(server));
+    if (c.cut) {
+      ASSERT_TRUE(r.error()) << c.name;
+      EXPECT_EQ(r.error()->display(), "cannot read the model response: the answer was cut off") << c.name;
+    } else {
+      ASSERT_TRUE(r.answer()) << c.name;
+      EXPECT_EQ(*r.answer(), "Half an ans") << c.name;
+    }
+    std::string delivered;
+    for (const auto& p : r.pieces) delivered += p;
+    EXPECT_EQ(delivered, "Half an ans") << c.name;
+  }
+}
+
 TEST(ChatClient, ErrorStatusesCarryTheTrimmedBody) {
   struct Case {
     int code;

@@ -85,6 +85,8 @@ class DeltaBatcher {
   std::thread sender_;  // last: it starts once the rest is built
 };
 
+constexpr std::size_t kDoneWithText = 64 * 1024;
+
 void run_assist_job(AssistJob job) {
   Channel& channel = *job.channel;
   DeltaBatcher deltas(channel);
@@ -93,7 +95,9 @@ void run_assist_job(AssistJob job) {
       [&deltas](std::string_view piece) { deltas.add(piece); }, job.flag.get());
   deltas.finish();
   if (const auto* answer = std::get_if<std::string>(&outcome)) {
-    channel.send(wire::assist_done_json(*answer));
+    // A long answer is on the page already, delta by delta: the page's engine would take seconds
+    // to take it in again as one message. The page joins the deltas and checks their length.
+    channel.send(answer->size() <= kDoneWithText ? wire::assist_done_json(*answer) : wire::assist_done_length_json(*answer));
     return;
   }
   const auto& error = std::get<zel::AssistError>(outcome);

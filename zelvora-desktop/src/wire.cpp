@@ -331,6 +331,15 @@ std::string assist_event(const char* type, const char* key, std::string_view val
 
 std::string assist_delta_json(std::string_view piece) { return assist_event("delta", "text", piece); }
 std::string assist_done_json(std::string_view answer) { return assist_event("done", "text", answer); }
+std::string assist_done_length_json(std::string_view answer) {
+  // UTF-16 code units, as the page counts: one per character, two past U+FFFF.
+  std::size_t units = 0;
+  for (const char ch : answer) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+  }
+  return "{\"type\":\"done\",\"length\":" + std::to_string(units) + "}";
+}
 std::string assist_error_json(std::string_view message) { return assist_event("error", "message", message); }
 
 }  // namespace zelvora::wire

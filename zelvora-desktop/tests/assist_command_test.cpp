@@ -99,6 +99,19 @@ TEST(AssistCommand, StreamsDeltasThenDone) {
                                                R"({"type":"done","text":"Hello"})"));
 }
 
+TEST(AssistCommand, ALongAnswerEndsWithItsLengthAfterItsDeltas) {
+  // Over 64 KiB, with characters of one, two, three and four bytes: 1 + 1 + 1 + 2 UTF-16 units.
+  const std::string piece = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  std::string body;
+  for (int i = 0; i < 7000; ++i) body += data_event(piece);
+  FakeChatServer server(sse_head() + body);
+  auto channel = std::make_shared<RecordingChannel>();
+  ASSERT_TRUE(call("assist", assist_args(9, "explain", server.base_url()), channel));
+  const auto messages = channel->messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), R"({"type":"done","length":35000})");
+}
+
 TEST(AssistCommand, AFastStreamReachesThePageInFewDeltasThatAddUpToTheAnswer) {
   std::string body, whole;
   for (int i = 0; i < 3000; ++i) {

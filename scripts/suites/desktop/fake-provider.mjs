@@ -46,6 +46,13 @@ export async function fakeProvider() {
         res.writeHead(200, { "Content-Type": "application/json" });
         return res.end(JSON.stringify({ choices: [{ index: 0, message: { role: "assistant", content: s.whole } }] }), ended);
       }
+      if (s.cut !== undefined) {
+        // No chunked framing: the body ends where the connection does, so only what it holds tells
+        // a cut answer from a whole one.
+        const head = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
+        ended();
+        return req.socket.end(head + s.pieces.map(event).join("") + s.cut);
+      }
       res.writeHead(200, { "Content-Type": "text/event-stream" });
       for (let i = 0; i < s.pieces.length; i++) {
         if (i === s.holdAt) await held.opened;
@@ -64,7 +71,9 @@ export async function fakeProvider() {
     requests,
     /**
      * The answer to the following requests: pieces streamed in order (held before piece holdAt), a
-     * status with its body, or `whole`, one unstreamed chat-completions body with that content.
+     * status with its body, or `whole`, one unstreamed chat-completions body with that content. With
+     * `cut` the pieces go out unframed, followed by the text of `cut` (part of an event), and the
+     * connection closes.
      */
     answer(next) {
       script = next;

@@ -3,7 +3,7 @@ import { memo, useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent }
 import { editTitle, type EditSession } from "./edit-session";
 import { isBlank } from "./explain";
 import { lineDiff } from "./line-diff";
-import { useNearParts } from "./near-parts";
+import { drawnContent, useNearParts } from "./near-parts";
 import { cleanStream, extendStream, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
 import "./assist.css";
@@ -21,8 +21,10 @@ export interface AssistEditDialogProps {
 }
 
 // Settled parts are blocks of their own, drawn once: a new piece lays out only the lines after them.
+// Its text exists only while the part is near the view.
 const StreamPart = memo(function StreamPart({ text }: { text: string }) {
-  return <span className="assist-stream-part">{text}</span>;
+  const ref = useMemo(() => drawnContent({ text }), [text]);
+  return <span className="assist-stream-part" ref={ref} />;
 });
 
 function StreamText({ text }: { text: string }) {

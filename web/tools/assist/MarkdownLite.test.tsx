@@ -6,6 +6,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
 import { CHUNK } from "./markdown";
 import { MarkdownLite } from "./MarkdownLite";
+import { drawAll } from "./near-parts";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -14,6 +15,8 @@ afterEach(() => act(() => roots.splice(0).forEach((r) => r.unmount())));
 
 /** The view's elements and text, without which parts are drawn now (that depends on scrolling). */
 function markup(host: HTMLElement): string {
+  const list = host.querySelector<HTMLElement>(".md-lite");
+  if (list) drawAll(list, "md-chunk");
   const copy = host.cloneNode(true) as HTMLElement;
   for (const part of copy.querySelectorAll(".md-chunk")) {
     part.classList.remove("far");

@@ -1,10 +1,11 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
 import { Fragment, memo, useMemo, useRef, useState } from "react";
-import { useNearParts } from "./near-parts";
+import { drawnContent, useNearParts } from "./near-parts";
 import {
   blocksMarkup,
   CHUNK,
   extendMarkdown,
+  markupCarries,
   renderInlineMarkdown,
   tailBlocks,
   type MarkdownBlock,
@@ -59,13 +60,18 @@ const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock
  * and with them a selection in it.
  */
 const Chunk = memo(function Chunk({ blocks }: { blocks: readonly MarkdownBlock[] }) {
-  const [fromMarkup] = useState(blocks.length === CHUNK);
-  const markup = useMemo(() => (fromMarkup ? blocksMarkup(blocks) : null), [fromMarkup, blocks]);
+  const [fromMarkup] = useState(blocks.length === CHUNK && markupCarries(blocks));
+  // Built from markup, the blocks exist only while the chunk is near the view, and their markup is
+  // made the first time it is.
+  const ref = useMemo(
+    () => (fromMarkup ? drawnContent({ html: () => blocksMarkup(blocks) ?? "" }, (p) => p.firstElementChild as HTMLElement) : undefined),
+    [fromMarkup, blocks],
+  );
   // The blocks are in a box of their own, so that hiding the chunk styles one element, not each block.
   return (
-    <div className="md-chunk">
-      {markup !== null ? (
-        <div className="md-blocks" dangerouslySetInnerHTML={{ __html: markup }} />
+    <div className="md-chunk" ref={ref}>
+      {fromMarkup ? (
+        <div className="md-blocks" />
       ) : (
         <div className="md-blocks">
           <Blocks blocks={blocks} />

@@ -4,7 +4,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { apiAssist, apiAssistCancel, AssistLane, assistKeyBackend, oncePerFrame, type AssistHandlers } from "./client";
+import { apiAssist, apiAssistCancel, AssistLane, assistKeyBackend, CUT_OFF, oncePerFrame, type AssistHandlers } from "./client";
 import { defaultAssistConfig } from "./config";
 
 interface Posted {
@@ -83,6 +83,34 @@ describe("apiAssist", () => {
     await tick();
     expect(a.log).toEqual(["delta A1", "delta A2", "done A1A2"]);
     expect(b.log).toEqual(["delta B", "error cannot reach the model backend: refused"]);
+  });
+
+  it("takes a long answer's end that carries its length as the deltas joined, when they add up to it", () => {
+    const whole = recorder();
+    const short = recorder();
+    apiAssist(request, whole.handlers);
+    apiAssist(request, short.handlers);
+    const [cw, cs] = calls("assist");
+    events(cw, [{ type: "delta", text: "a😀" }, { type: "delta", text: "b" }, { type: "done", length: 4 }]);
+    events(cs, [{ type: "delta", text: "a😀" }, { type: "done", length: 4 }]);
+    expect(whole.log).toEqual(["delta a😀", "delta b", "done a😀b"]);
+    expect(short.log).toEqual(["delta a😀", `error ${CUT_OFF}`]);
+  });
+
+  it("takes a call that ends without its answer or an error for a cut one, unless it was cancelled", async () => {
+    const cut = recorder();
+    const stopped = recorder();
+    apiAssist(request, cut.handlers);
+    const stoppedId = apiAssist(request, stopped.handlers).id;
+    const [cc, cs] = calls("assist");
+    events(cc, [{ type: "delta", text: "Half an ans" }]);
+    events(cs, [{ type: "delta", text: "Half" }]);
+    apiAssistCancel(stoppedId);
+    S().__settle(cc.id, true, "null");
+    S().__settle(cs.id, true, "null");
+    await tick();
+    expect(cut.log).toEqual(["delta Half an ans", `error ${CUT_OFF}`]);
+    expect(stopped.log).toEqual(["delta Half"]);
   });
 
   it("turns a refused call and a malformed event into onError", async () => {

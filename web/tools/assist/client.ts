@@ -22,12 +22,29 @@ export interface AssistHandlers {
 
 let nextAssistId = 1;
 let currentAssistId = 0;
+/** The running requests, and whether each was asked to stop: a stopped one ends without an event of its own. */
+const running = new Map<number, { cancelled: boolean }>();
 
-function deliver(event: unknown, h: AssistHandlers): void {
+export const CUT_OFF = "the answer was cut off";
+
+/**
+ * Hands one event on; true when it ends the request. `pieces` are the deltas so far: a long
+ * answer's end carries only its length, and the answer is what they add up to.
+ */
+function deliver(event: unknown, h: AssistHandlers, pieces: string[]): boolean {
   const e = (typeof event === "object" && event !== null ? event : {}) as Record<string, unknown>;
-  if (e.type === "delta" && typeof e.text === "string") h.onDelta(e.text);
-  else if (e.type === "done" && typeof e.text === "string") h.onDone(e.text);
-  else h.onError(typeof e.message === "string" ? e.message : "unexpected assistant event");
+  if (e.type === "delta" && typeof e.text === "string") {
+    pieces.push(e.text);
+    h.onDelta(e.text);
+    return false;
+  }
+  if (e.type === "done" && typeof e.text === "string") h.onDone(e.text);
+  else if (e.type === "done" && typeof e.length === "number") {
+    const answer = pieces.join("");
+    if (answer.length === e.length) h.onDone(answer);
+    else h.onError(CUT_OFF);
+  } else h.onError(typeof e.message === "string" ? e.message : "unexpected assistant event");
+  return true;
 }
 
 /**
@@ -37,9 +54,15 @@ function deliver(event: unknown, h: AssistHandlers): void {
 export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { id: number; finished: Promise<void> } {
   const id = nextAssistId++;
   currentAssistId = id;
+  const state = { cancelled: false };
+  running.set(id, state);
   const finished = (async () => {
+    let ended = false;
+    const pieces: string[] = [];
     try {
-      const onEvent = new Channel<unknown>((event) => deliver(event, handlers));
+      const onEvent = new Channel<unknown>((event) => {
+        if (deliver(event, handlers, pieces)) ended = true;
+      });
       await invoke("assist", {
         id,
         kind: request.kind,
@@ -50,8 +73,12 @@ export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { i
         config: request.config,
         onEvent,
       });
+      // A request that ends with neither its answer nor an error has not given the whole answer.
+      if (!ended && !state.cancelled) handlers.onError(CUT_OFF);
     } catch (err) {
       handlers.onError(errorText(err));
+    } finally {
+      running.delete(id);
     }
   })();
   return { id, finished };
@@ -60,6 +87,8 @@ export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { i
 /** Asks the backend to stop a request (the latest started when none is named); the outcome is not observed. */
 export function apiAssistCancel(id: number = currentAssistId): void {
   if (id <= 0) return;
+  const state = running.get(id);
+  if (state) state.cancelled = true;
   invoke("assist_cancel", { id }).catch(() => {});
 }
 

@@ -15,6 +15,7 @@ import {
   type EditSession,
 } from "./edit-session";
 import { NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
+import { lineDiff } from "./line-diff";
 
 const none = { text: "", start: 0, end: 0 };
 const tab = { id: 3, text: "let a = 1;\nlet b = 2;\n" };
@@ -22,14 +23,14 @@ const tab = { id: 3, text: "let a = 1;\nlet b = 2;\n" };
 describe("beginEdit", () => {
   it("works on the selection, with its offsets in the tab it started on", () => {
     const r = beginEdit("fix", { text: "a = 1", start: 4, end: 9 }, tab)!;
-    expect(r.target).toEqual({ start: 4, end: 9, whole: false, tabId: 3, text: tab.text });
+    expect(r.target).toEqual({ start: 4, end: 9, whole: false, tabId: 3, text: tab.text, lost: false });
     expect(editTitle(r.session)).toBe("Fix · selection · 5 chars");
     expect([r.session.phase, r.session.original]).toEqual(["streaming", "a = 1"]);
   });
 
   it("works on the whole document without a selection; an edit waits for its instruction", () => {
     const r = beginEdit("edit", none, tab)!;
-    expect(r.target).toEqual({ start: 0, end: tab.text.length, whole: true, tabId: 3, text: tab.text });
+    expect(r.target).toEqual({ start: 0, end: tab.text.length, whole: true, tabId: 3, text: tab.text, lost: false });
     expect(editTitle(r.session)).toBe("Edit · document");
     expect([r.session.phase, r.session.original]).toEqual(["prompt", tab.text]);
   });
@@ -80,6 +81,16 @@ describe("session phases", () => {
     expect(step(s)).toEqual({ ...s, phase: "error", error: message });
   });
 
+  // Regression: the diff of a CRLF answer showed every line changed and its last line break
+  // deleted, while Apply wrote LF text with one line changed.
+  it("takes a CRLF answer with the LF line ends Apply writes", () => {
+    const done = editDone(s, "```ts\r\nlet a = 2;\r\nlet b = 2;\r\n\r\n```\r\n");
+    expect(done.proposed).toBe("let a = 2;\nlet b = 2;\n");
+    const d = lineDiff(s.original, done.proposed);
+    expect([d.add, d.del]).toEqual([1, 1]);
+    expect(applyProposal(beginEdit("fix", none, tab)!.target, done.proposed, tab)).toEqual({ text: done.proposed, caret: 22 });
+  });
+
   it("a retry empties the stream, proposal and error", () => {
     const again = restartEdit({ ...s, phase: "error", stream: "x", proposed: "y", error: "cannot reach" });
     expect([again.phase, again.stream, again.proposed, again.error]).toEqual(["streaming", "", "", ""]);
@@ -87,26 +98,31 @@ describe("session phases", () => {
 });
 
 describe("applyProposal", () => {
-  const sel = beginEdit("fix", { text: "1", start: 8, end: 9 }, tab)!.target;
-  const whole = beginEdit("fix", none, tab)!.target;
+  const sel = () => beginEdit("fix", { text: "1", start: 8, end: 9 }, tab)!.target;
+  const whole = () => beginEdit("fix", none, tab)!.target;
 
   it.each([
     ["a selection", sel, "42", tab, "let a = 42;\nlet b = 2;\n", 10],
     ["a selection whose tab changed only behind it", sel, "42", { ...tab, text: tab.text + "let c;\n" }, "let a = 42;\nlet b = 2;\nlet c;\n", 10],
+    // Regression: the range's old offsets were taken, which now hold other text (or a copy of it).
+    ["a selection whose tab changed before it", sel, "42", { ...tab, text: "let z = 0;\n" + tab.text }, "let z = 0;\nlet a = 42;\nlet b = 2;\n", 21],
     ["the document, keeping no final line break", whole, "let a = 1;", tab, "let a = 1;", 10],
     ["an empty proposal, removing the target", sel, "", tab, "let a = ;\nlet b = 2;\n", 8],
     ["a proposal equal to the original", sel, "1", tab, tab.text, 9],
   ])("writes %s, the caret after the proposal", (_n, target, proposal, current, text, caret) => {
-    expect(applyProposal(target, proposal, current)).toEqual({ text, caret });
+    expect(applyProposal(target(), proposal, current)).toEqual({ text, caret });
   });
 
   it.each([
-    ["the tab changed before the target", { ...tab, text: "let z = 0;\n" + tab.text }, APPLY_TEXT_CHANGED],
     ["the target's text changed", { ...tab, text: tab.text.replace("1", "7") }, APPLY_TEXT_CHANGED],
     ["the tab is gone", undefined, APPLY_TAB_CLOSED],
     ["another tab", { id: 4, text: tab.text }, APPLY_TAB_CLOSED],
   ])("refuses when %s", (_n, current, refused) => {
-    expect(applyProposal(sel, "42", current)).toEqual({ refused });
-    expect(applyProposal(whole, "42", current)).toEqual({ refused });
+    expect(applyProposal(sel(), "42", current)).toEqual({ refused });
+    expect(applyProposal(whole(), "42", current)).toEqual({ refused });
+  });
+
+  it("refuses the whole document once anything in it changed", () => {
+    expect(applyProposal(whole(), "42", { ...tab, text: tab.text + "\n" })).toEqual({ refused: APPLY_TEXT_CHANGED });
   });
 });

@@ -1,6 +1,7 @@
 /** The fix and edit dialog's session: what it works on, where Apply writes, and its phases. */
 import type { Diagnostic, SelectionInfo } from "../../editor/types";
 import { isBlank, NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
+import { TrackedRange } from "../tracked-range";
 import { extractProposal } from "./proposal";
 
 export type EditKind = "fix" | "edit";
@@ -17,14 +18,8 @@ export interface EditSession {
   error: string;
 }
 
-/** Where Apply writes: offsets in the text of the tab the session started on, as it was then. */
-export interface EditTarget {
-  start: number;
-  end: number;
-  whole: boolean;
-  tabId: number;
-  text: string;
-}
+/** Where Apply writes: the range the session started on, in its tab, following the edits made since. */
+export type EditTarget = TrackedRange;
 
 export const editKindLabels: Record<EditKind, string> = { fix: "Fix", edit: "Edit" };
 
@@ -44,9 +39,9 @@ export function beginEdit(
   const onSelection = selection.text !== "";
   const original = onSelection ? selection.text : tab.text;
   if (original.trim() === "") return null;
-  const target: EditTarget = onSelection
-    ? { start: selection.start, end: selection.end, whole: false, tabId: tab.id, text: tab.text }
-    : { start: 0, end: tab.text.length, whole: true, tabId: tab.id, text: tab.text };
+  const target = onSelection
+    ? new TrackedRange(tab.id, selection.start, selection.end, false, tab.text)
+    : new TrackedRange(tab.id, 0, tab.text.length, true, tab.text);
   const session: EditSession = {
     kind,
     phase: kind === "edit" ? "prompt" : "streaming",
@@ -65,6 +60,8 @@ export function fixContext(shown: readonly Diagnostic[]): string {
   return shown.map((d) => `Line ${d.line + 1}: ${d.message}`).join("\n");
 }
 
+const lfOnly = (text: string) => (text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text);
+
 export const restartEdit = (s: EditSession): EditSession => ({ ...s, phase: "streaming", stream: "", proposed: "", error: "" });
 export const editDelta = (s: EditSession, piece: string): EditSession => ({ ...s, stream: s.stream + piece });
 export const editError = (s: EditSession, message: string): EditSession => ({ ...s, phase: "error", error: message });
@@ -75,7 +72,9 @@ export const editError = (s: EditSession, message: string): EditSession => ({ ..
  */
 function proposing(s: EditSession, answer: string, noText: string): EditSession {
   if (isBlank(answer)) return editError(s, noText);
-  const proposed = extractProposal(answer);
+  // The document holds LF line ends only (the text area turns any other into LF): the diff shows
+  // the proposal as Apply will write it.
+  const proposed = extractProposal(lfOnly(answer));
   if (isBlank(proposed)) return editError(s, NO_CODE);
   return { ...s, phase: "diff", proposed };
 }
@@ -89,7 +88,7 @@ export const APPLY_TEXT_CHANGED = "Apply failed — the text changed since the r
 
 /**
  * The text Apply writes into the session's tab with the caret after the proposal, or the toast
- * that refuses it: the target's range must still hold the text the session started from.
+ * that refuses it: the target, followed through the edits made since, must be whole.
  */
 export function applyProposal(
   target: EditTarget,
@@ -97,9 +96,7 @@ export function applyProposal(
   tab: { id: number; text: string } | undefined,
 ): { text: string; caret: number } | { refused: string } {
   if (!tab || tab.id !== target.tabId) return { refused: APPLY_TAB_CLOSED };
-  const holds = target.whole
-    ? tab.text === target.text
-    : tab.text.slice(target.start, target.end) === target.text.slice(target.start, target.end);
-  if (!holds) return { refused: APPLY_TEXT_CHANGED };
-  return { text: tab.text.slice(0, target.start) + proposal + tab.text.slice(target.end), caret: target.start + proposal.length };
+  const at = target.in(tab.text);
+  if (!at) return { refused: APPLY_TEXT_CHANGED };
+  return { text: tab.text.slice(0, at.start) + proposal + tab.text.slice(at.end), caret: at.start + proposal.length };
 }

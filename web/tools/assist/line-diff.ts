@@ -15,12 +15,19 @@ export interface LineDiff {
 /** A side with more lines gets only its line count: the table grows with the product of the sides. */
 export const maxDiffLines = 1500;
 
+/** The lines of a text, counted without cutting it: a long proposal would make as many strings. */
+function lineCount(text: string): number {
+  let n = 1;
+  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) n++;
+  return n;
+}
+
 export function lineDiff(original: string, proposed: string): LineDiff {
+  const del = lineCount(original);
+  const add = lineCount(proposed);
+  if (del > maxDiffLines || add > maxDiffLines) return { rows: [], add, del, tooBig: true };
   const a = original.split("\n");
   const b = proposed.split("\n");
-  if (a.length > maxDiffLines || b.length > maxDiffLines) {
-    return { rows: [], add: b.length, del: a.length, tooBig: true };
-  }
   const n = a.length;
   const m = b.length;
   const w = m + 1;
@@ -47,11 +54,11 @@ export function lineDiff(original: string, proposed: string): LineDiff {
   }
   while (i < n) rows.push({ type: "del", text: a[i++] });
   while (j < m) rows.push({ type: "add", text: b[j++] });
-  let add = 0;
-  let del = 0;
+  let added = 0;
+  let deleted = 0;
   for (const r of rows) {
-    if (r.type === "add") add++;
-    else if (r.type === "del") del++;
+    if (r.type === "add") added++;
+    else if (r.type === "del") deleted++;
   }
-  return { rows, add, del, tooBig: false };
+  return { rows, add: added, del: deleted, tooBig: false };
 }

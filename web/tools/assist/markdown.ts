@@ -96,16 +96,20 @@ const inlineMarkup = (line: string) =>
     .map((p) => (p.kind === "bold" ? `<b>${escapeText(p.text)}</b>` : p.kind === "code" ? `<code>${escapeText(p.text)}</code>` : escapeText(p.text)))
     .join("");
 
+const blockText = (b: MarkdownBlock) => (b.kind === "ul" ? b.items.join("") : b.text);
+
+/** Whether markup can carry the blocks' text: it cannot carry a NUL. */
+export const markupCarries = (blocks: readonly MarkdownBlock[]) => blocks.every((b) => !blockText(b).includes("\0"));
+
 /**
  * The HTML of blocks, every character of their text escaped, the same elements MarkdownLite draws:
  * building a long answer from markup is many times faster than element by element. Null for a text
  * holding a NUL, which markup cannot carry.
  */
 export function blocksMarkup(blocks: readonly MarkdownBlock[]): string | null {
+  if (!markupCarries(blocks)) return null;
   let out = "";
   for (const b of blocks) {
-    const text = b.kind === "ul" ? b.items.join("") : b.text;
-    if (text.includes("\0")) return null;
     out +=
       b.kind === "ul"
         ? `<ul>${b.items.map((item) => `<li>${inlineMarkup(item)}</li>`).join("")}</ul>`

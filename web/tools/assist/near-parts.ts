@@ -35,14 +35,52 @@ export class HeightGuess {
 
 const placed = new WeakSet<Element>();
 
+/** What a part holds only while it is drawn: its markup (made when first needed), or its text, put into `into`. */
+interface DrawnContent {
+  into: HTMLElement;
+  html?: string | (() => string);
+  text?: string;
+}
+
+const contents = new WeakMap<Element, DrawnContent>();
+
+/**
+ * Gives a part content that exists only while it is drawn: a long answer's far parts then hold no
+ * elements at all, which neither engine builds, styles or keeps. Returns a ref callback for the part.
+ */
+export function drawnContent(content: Omit<DrawnContent, "into">, into: (part: HTMLElement) => HTMLElement = (p) => p) {
+  return (part: HTMLElement | null) => {
+    if (!part) return;
+    const c = { ...content, into: into(part) };
+    contents.set(part, c);
+    // A part already drawn takes its new content at once.
+    if (placed.has(part) && !part.classList.contains("far")) fill(c);
+  };
+}
+
+function fill(c: DrawnContent) {
+  if (typeof c.html === "function") c.html = c.html();
+  if (c.html !== undefined) c.into.innerHTML = c.html;
+  else c.into.textContent = c.text ?? "";
+}
+
 function hide(part: HTMLElement, height: number) {
   part.style.height = `${height}px`;
   part.classList.add("far");
+  const c = contents.get(part);
+  if (c) c.into.textContent = "";
 }
 
 function show(part: HTMLElement) {
   part.classList.remove("far");
   part.style.height = "";
+  const c = contents.get(part);
+  if (c) fill(c);
+}
+
+/** Draws every part of `list` with its content, for a copy of the whole view (tests, printing). */
+export function drawAll(list: HTMLElement, partClass: string): void {
+  for (const p of list.children) if (p.classList.contains(partClass)) show(p as HTMLElement);
 }
 
 /** The nearest ancestor that scrolls, or the element itself. */

@@ -3,6 +3,7 @@ import { useRef, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type Diagnostic, type EditorTab, type SelectionInfo } from "../../editor/types";
+import { useSelectionBefore } from "../tracked-range";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
 import {
@@ -46,6 +47,13 @@ export function useEditSession(host: EditHost) {
   const target = useRef<EditTarget | null>(null);
   const [lane] = useState(() => new AssistLane());
   const showToast = useShowToast();
+  // The target follows each text of its tab drawn while the dialog is open.
+  const near = useSelectionBefore(host.activeTab.id, host.selection);
+  if (target.current && editSession) {
+    const t = target.current;
+    const tab = host.findTab(t.tabId);
+    if (tab) t.follow(tab.text, t.tabId === host.activeTab.id ? near : undefined);
+  }
 
   const update = (f: (s: EditSession) => EditSession) => setEditSession((s) => s && f(s));
 

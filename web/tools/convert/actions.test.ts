@@ -36,7 +36,8 @@ describe("running a conversion from a command", () => {
   });
 
   it.each([
-    ["typing before the range", (h: ConvertHost) => (h.tab = { ...h.tab, text: "x one Two" }), [`toast ${CONVERT_STALE}`]],
+    ["typing before the range", (h: ConvertHost) => (h.tab = { ...h.tab, text: "x one Two" }), ['commit "x one TWO" true caret 9', "toast Replaced"]],
+    ["typing inside the range", (h: ConvertHost) => (h.tab = { ...h.tab, text: "one Twxo" }), [`toast ${CONVERT_STALE}`]],
     ["another tab active", (h: ConvertHost) => (h.tab = { id: 2, text: "other", language: "Plain Text" }), [`toast ${CONVERT_STALE}`]],
     [
       "typing after the range and selecting elsewhere",
@@ -46,7 +47,7 @@ describe("running a conversion from a command", () => {
       },
       ['commit "one TWO!" true caret 7', "toast Replaced"],
     ],
-  ])("the reply after %s goes only into the range it read", async (_n, change, expected) => {
+  ])("the reply after %s goes only into the range it read, wherever it moved", async (_n, change, expected) => {
     const { host, actions, log, release } = recordingHost("one Two", 4, 7);
     host.gated = true;
     const done = actions.runConversion("case.upper");

@@ -1,5 +1,6 @@
 /** What the App does with conversions, over a getter of the latest render's state. */
 import type { SelectionInfo } from "../../editor/types";
+import type { Span, TrackedRange } from "../tracked-range";
 import { failureText, replacedText, runConvertOp, type ConvertResult, type Converter } from "./run";
 
 export interface ConvertHost {
@@ -35,9 +36,13 @@ export async function copyWithToast(text: string, showToast: (text: string) => v
 }
 
 export function convertActions(get: () => ConvertHost) {
-  const run = (op: string) => {
+  // The ranges whose results may still be put back, each following the edits of its tab: that of
+  // the panel's last run (the result it shows) and those of the command runs under way.
+  let panelRange: TrackedRange | null = null;
+  const commandRanges = new Set<TrackedRange>();
+  const run = (op: string, keep: (range: TrackedRange) => void) => {
     const h = get();
-    return runConvertOp(op, h.tab, h.selection, h.convert);
+    return runConvertOp(op, h.tab, h.selection, h.convert, keep);
   };
 
   const replace = (result: ConvertResult, anyTab: boolean): boolean => {
@@ -50,7 +55,17 @@ export function convertActions(get: () => ConvertHost) {
   };
 
   return {
-    runConvertOp: run,
+    runConvertOp: (op: string) => run(op, (range) => (panelRange = range)),
+
+    /** Follows the ranges in the active tab to its text; `near` is where its caret stood before. */
+    follow(tab: { id: number; text: string }, near?: Span) {
+      for (const r of [panelRange, ...commandRanges]) if (r?.tabId === tab.id) r.follow(tab.text, near);
+    },
+
+    /** The panel closed: its result is gone. */
+    panelClosed() {
+      panelRange = null;
+    },
 
     replaceWithResult(result: ConvertResult) {
       if (!replace(result, true)) get().showToast(REPLACE_STALE);
@@ -59,11 +74,14 @@ export function convertActions(get: () => ConvertHost) {
     // A command run puts its result back only into the tab it read, unchanged since.
     async runConversion(op: string) {
       let result: ConvertResult;
+      let range: TrackedRange | null = null;
       try {
-        result = await run(op);
+        result = await run(op, (r) => commandRanges.add((range = r)));
       } catch (err) {
         get().showToast(`Convert failed — ${failureText(err)}`);
         return;
+      } finally {
+        if (range) commandRanges.delete(range);
       }
       if (!replace(result, false)) get().showToast(CONVERT_STALE);
     },

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { TrackedRange } from "../tracked-range";
 import { replacedText, runConvertOp, scopeLabel, type ConvertResult } from "./run";
 
 const sel = (text: string, start: number) => ({ text, start, end: start + text.length });
@@ -11,11 +12,11 @@ describe("conversion input", () => {
     const tab = { id: 3, text: "one two" };
     expect(await runConvertOp("case.upper", tab, sel("two", 4), convert)).toEqual({
       text: "TWO",
-      source: { tabId: 3, start: 4, end: 7, input: "two", whole: false },
+      source: { range: new TrackedRange(3, 4, 7, false, tab.text), input: "two" },
     });
     expect(await runConvertOp("case.upper", tab, none, convert)).toEqual({
       text: "ONE TWO",
-      source: { tabId: 3, start: 0, end: 7, input: "one two", whole: true },
+      source: { range: new TrackedRange(3, 0, 7, true, tab.text), input: "one two" },
     });
     expect(seen).toEqual(["case.upper:two", "case.upper:one two"]);
   });
@@ -38,13 +39,14 @@ describe("conversion input", () => {
 
 describe("replacing with a result", () => {
   // Made from "two" at 4-7 of "one two three", and from the whole of "one two".
-  const fromSel: ConvertResult = { text: "TWO", source: { tabId: 1, start: 4, end: 7, input: "two", whole: false } };
-  const fromDoc: ConvertResult = { text: "ONE TWO", source: { tabId: 1, start: 0, end: 7, input: "one two", whole: true } };
+  const fromSel = (): ConvertResult => ({ text: "TWO", source: { range: new TrackedRange(1, 4, 7, false, "one two three"), input: "two" } });
+  const fromDoc = (): ConvertResult => ({ text: "ONE TWO", source: { range: new TrackedRange(1, 0, 7, true, "one two"), input: "one two" } });
   it.each([
     ["its own range", fromSel, { id: 1, text: "one two three" }, sel("two", 4), false, { text: "one TWO three", caret: 7 }],
     ["its own range, whatever is selected now", fromSel, { id: 1, text: "one two three" }, none, false, { text: "one TWO three", caret: 7 }],
     ["its own range after an edit behind it", fromSel, { id: 1, text: "one two three!" }, sel("e!", 12), false, { text: "one TWO three!", caret: 7 }],
-    ["the range moved by an edit before it", fromSel, { id: 1, text: "x one two three" }, none, true, null],
+    // Regression: the old offsets were taken, which now held "e t".
+    ["its own range, moved by an edit before it", fromSel, { id: 1, text: "x one two three" }, none, true, { text: "x one TWO three", caret: 9 }],
     ["the range's text edited", fromSel, { id: 1, text: "one twx three" }, none, true, null],
     ["the whole document", fromDoc, { id: 1, text: "one two" }, sel("two", 4), false, { text: "ONE TWO", caret: 7 }],
     ["the whole document, edited since", fromDoc, { id: 1, text: "one two!" }, none, true, null],
@@ -52,6 +54,6 @@ describe("replacing with a result", () => {
     ["another tab without a selection", fromSel, { id: 2, text: "a b" }, none, true, { text: "TWO", caret: 3 }],
     ["another tab, not allowed", fromSel, { id: 2, text: "a b" }, sel("b", 2), false, null],
   ])("%s", (_n, result, tab, selection, anyTab, expected) => {
-    expect(replacedText(result, tab, selection, anyTab)).toEqual(expected);
+    expect(replacedText(result(), tab, selection, anyTab)).toEqual(expected);
   });
 });

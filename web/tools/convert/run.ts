@@ -1,16 +1,14 @@
 /** Running a conversion on the active tab's input and putting its result back. */
 import type { SelectionInfo } from "../../editor/types";
+import { TrackedRange } from "../tracked-range";
 
 /**
- * What a conversion read: the tab, and the range of its text that was the input (the selection,
- * or the whole text) with the text it held then.
+ * What a conversion read: the range of its tab's text that was the input (the selection, or the
+ * whole text), which follows the edits made to the tab since, and the text it held then.
  */
 export interface ConvertSource {
-  tabId: number;
-  start: number;
-  end: number;
+  range: TrackedRange;
   input: string;
-  whole: boolean;
 }
 
 export interface ConvertResult {
@@ -44,11 +42,13 @@ export async function runConvertOp(
   tab: ConvertTab,
   selection: SelectionInfo,
   convert: Converter,
+  /** Told of the range read, which the caller follows through the edits made while the result waits. */
+  onStart?: (range: TrackedRange) => void,
 ): Promise<ConvertResult> {
-  const whole = !selection.text;
-  const source: ConvertSource = whole
-    ? { tabId: tab.id, start: 0, end: tab.text.length, input: tab.text, whole }
-    : { tabId: tab.id, start: selection.start, end: selection.end, input: selection.text, whole };
+  const source: ConvertSource = selection.text
+    ? { range: new TrackedRange(tab.id, selection.start, selection.end, false, tab.text), input: selection.text }
+    : { range: new TrackedRange(tab.id, 0, tab.text.length, true, tab.text), input: tab.text };
+  onStart?.(source.range);
   return { text: await convert(op, source.input), source };
 }
 
@@ -64,8 +64,8 @@ const splice = (text: string, start: number, end: number, insert: string): Repla
 });
 
 /**
- * The tab's text with the result in place of what it was made from, or null when that range no
- * longer holds the text that was converted. `anyTab` lets the result go into another tab, in place
+ * The tab's text with the result in place of what it was made from, or null when the text of that
+ * range was edited since. `anyTab` lets the result go into another tab, in place
  * of its selection (or of everything) as it stands now.
  */
 export function replacedText(
@@ -75,10 +75,10 @@ export function replacedText(
   anyTab: boolean,
 ): Replaced | null {
   const src = result.source;
-  if (tab.id !== src.tabId) {
+  if (tab.id !== src.range.tabId) {
     if (!anyTab) return null;
     return selection.text ? splice(tab.text, selection.start, selection.end, result.text) : splice(tab.text, 0, tab.text.length, result.text);
   }
-  const holds = src.whole ? tab.text === src.input : tab.text.slice(src.start, src.end) === src.input;
-  return holds ? splice(tab.text, src.start, src.end, result.text) : null;
+  const at = src.range.in(tab.text);
+  return at && tab.text.slice(at.start, at.end) === src.input ? splice(tab.text, at.start, at.end, result.text) : null;
 }

@@ -5,6 +5,7 @@ import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandRun } from "../../editor/types";
 import { apiConvert } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
+import { useSelectionBefore } from "../tracked-range";
 import { convertActions, type ConvertHost } from "./actions";
 import { browserConvert } from "./browser-convert";
 import type { ConvertPanelProps } from "./ConvertPanel";
@@ -28,6 +29,8 @@ export function useConvert(host: Omit<ConvertHost, "convert" | "showToast">) {
   const showToast = useShowToast();
   const latest = useLatest<ConvertHost>({ ...host, convert: convertHere, showToast });
   const actions = useMemo(() => convertActions(() => latest.current), []);
+  // The runs' ranges follow each text of the active tab drawn.
+  actions.follow(host.tab, useSelectionBefore(host.tab.id, host.selection));
 
   const panelProps: ConvertPanelProps = {
     scopeLabel: scopeLabel(host.selection),
@@ -37,12 +40,18 @@ export function useConvert(host: Omit<ConvertHost, "convert" | "showToast">) {
     onReplace: actions.replaceWithResult,
     onNewTab: actions.openResultInNewTab,
     onCopy: actions.copyResult,
-    onClose: () => setConvertOpen(false),
+    onClose: () => {
+      actions.panelClosed();
+      setConvertOpen(false);
+    },
   };
 
   return {
     convertOpen,
-    toggleConvert: () => setConvertOpen((o) => !o),
+    toggleConvert: () => {
+      if (convertOpen) actions.panelClosed();
+      setConvertOpen((o) => !o);
+    },
     panelProps,
     commands: convertCommands({ openConvert: () => setConvertOpen(true), runConversion: actions.runConversion }),
   };

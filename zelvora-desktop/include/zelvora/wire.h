@@ -38,9 +38,11 @@ std::string value_json(const zel::json::Value& v);
 inline const char* null_json() { return "null"; }
 
 // The assistant's channel messages: {"type":"delta","text":...}, {"type":"done","text":...},
-// {"type":"error","message":...}.
+// {"type":"error","message":...}; for a long answer, whose deltas the page joins, the end is
+// {"type":"done","length":N} with its length in UTF-16 code units.
 std::string assist_delta_json(std::string_view piece);
 std::string assist_done_json(std::string_view answer);
+std::string assist_done_length_json(std::string_view answer);
 std::string assist_error_json(std::string_view message);
 
 }  // namespace zelvora::wire

@@ -251,6 +251,56 @@ export const checks = [
     assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
   } },
 
+  { name: "an answer cut inside an event shows the cut with Retry in the popup and the fix dialog, and no Apply", run: async (drv) => {
+    const original = "let a = 1;\nlet b = 2;\n";
+    await openDocument(drv, "cut.ts", original);
+    const cut = "cannot read the model response: the answer was cut off";
+    provider.answer({ pieces: ["Half an ans"], cut: 'data: {"choices":[{"delta":{"content":"wer."' });
+    await selectChars(drv, 0, 5);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    assertEq(await until("the popup's error", () => text(drv, ".assist-pop .assist-err")), cut, "popup error");
+    assertEq(await texts(drv, ".assist-pop button"), ["Retry", "Copy", "✕"], "popup buttons");
+    await clickOn(drv, ".assist-pop .assist-x");
+    provider.answer({ pieces: [`${F}ts\nconst a = 1;`], cut: 'data: {"choices":[{"delta":{"content":"\\n' });
+    await clickOn(drv, ".ed-ta");
+    await drv.press("E", ["Control", "Shift"]);
+    assertEq(await until("the dialog's error", () => text(drv, ".assist-edit .assist-err")), cut, "dialog error");
+    assertEq(await texts(drv, ".assist-edit button"), ["Retry", "✕"], "dialog buttons");
+    await drv.press("Escape");
+    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
+    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
+  } },
+
+  { name: "the fix dialog's diff of a CRLF answer shows the lines Apply writes", run: async (drv) => {
+    const original = "let a = 1;\nlet b = 2;\n";
+    await openDocument(drv, "crlf.ts", original);
+    provider.answer({ pieces: [`${F}ts\r\nlet a = 1;\r\n`, "let b = 3;\r\n\r\n", `${F}\r\n`] });
+    await clickOn(drv, ".ed-ta");
+    await drv.press("E", ["Control", "Shift"]);
+    assertEq(await until("the diff", () => text(drv, ".assist-edit .diff-stat")), "+1 −1", "the count");
+    const rows = await drv.evaluate(`return [...document.querySelectorAll(".assist-edit .dl")]
+      .map((r) => [r.classList[1], r.querySelector(".dl-text").textContent])`);
+    assertEq(rows, [["same", "let a = 1;"], ["del", "let b = 2;"], ["add", "let b = 3;"], ["same", " "]], "the rows");
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    const written = "let a = 1;\nlet b = 3;\n";
+    await until("the applied text", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", written));
+    assertEq((await activeTab(drv)).text, written, "the tab's text");
+  } },
+
+  { name: "Apply after typing above the selection replaces the line that was selected, now lower down", run: async (drv) => {
+    await openDocument(drv, "moved.ts", "f(1);\nf(1);\nend();");
+    provider.answer({ pieces: [`${F}ts\ng(2);\n${F}`] });
+    await selectChars(drv, 6, 5);
+    await drv.press("E", ["Control", "Shift"]);
+    await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
+    await drv.press("Home", ["Control"]);
+    await typeText(drv, "f(1);");
+    await drv.press("Enter");
+    await until("the typed line", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", "f(1);\nf(1);\nf(1);\nend();"));
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    await until("the third line replaced", async () => (await drv.evaluate("return document.querySelector('.ed-ta').value")) === "f(1);\nf(1);\ng(2);\nend();");
+  } },
+
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
     await saveSettings(drv, { baseUrl: "http://127.0.0.1:1/v1" });
     await selectChars(drv, 0, 6);

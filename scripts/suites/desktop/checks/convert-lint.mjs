@@ -91,6 +91,26 @@ export const checks = [
     await until("the result on the clipboard", () => clipboard() === "k:\n- 1\n- 2\n");
     await waitText(drv, ".toast", "Copied");
   } },
+  { name: "convert: Replace after typing before the converted selection lands on that text, moved further on", run: async (drv) => {
+    await ready(drv);
+    await openFile(drv, "moved.txt", "ab ab ab");
+    if (!(await textOf(drv, ".phead-scope"))) await clickOn(drv, 'button[title="Convert"]');
+    await clickOn(drv, ".ed-ta");
+    await drv.press("Home", ["Control"]);
+    for (let i = 0; i < 3; i++) await drv.press("ArrowRight");
+    for (let i = 0; i < 2; i++) await drv.press("ArrowRight", ["Shift"]);
+    await waitText(drv, ".phead-scope", "selection · 2 chars");
+    await clickOn(drv, 'input.conv-auto[placeholder="Case"]');
+    await type(drv, "upper");
+    await drv.press("Enter");
+    await waitText(drv, ".conv-preview", "AB");
+    await clickOn(drv, ".ed-ta");
+    await drv.press("Home", ["Control"]);
+    await type(drv, "ab ");
+    await until("the typed text", async () => (await editorText(drv)) === "ab ab ab ab");
+    await clickOn(drv, ".conv-actions .btn.pri", "Replace");
+    await until("the chosen ab in upper case", async () => (await editorText(drv)) === "ab ab AB ab");
+  } },
   { name: "lint settings: Save with nothing stored writes the empty record", run: async (drv) => {
     await ready(drv);
     if (existsSync(settingsFile(drv))) throw new Error("a settings file before the first save");

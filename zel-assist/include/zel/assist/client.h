@@ -62,6 +62,20 @@ AssistOutcome request_assist(const AssistConfig& config, AssistKind kind, std::s
 AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest& request,
                                      const DeltaCallback& on_delta, const std::atomic<bool>* cancel);
 
+// What one answer line says of the end of the answer: nothing; that the provider marks its end
+// (a "finish_reason" that is still null); or that this is the end ("data: [DONE]", a finish_reason).
+enum class SseEnd : std::uint8_t { None, Expected, Ended };
+
+struct SseLine {
+  std::optional<std::string> piece;  // choices[0].delta.content
+  std::optional<std::string> error;  // the backend's error event
+  SseEnd end = SseEnd::None;
+  bool unreadable = false;  // a data line whose payload is no JSON value: cut, when it is the last
+};
+
+// One answer line read once.
+SseLine read_sse_line(std::string_view line);
+
 // The text piece carried by one answer line ("data: {...choices[0].delta.content...}"), if any.
 std::optional<std::string> sse_delta(std::string_view line);
 // The backend's message when an answer line is its error event ("data: {"error": ...}").
