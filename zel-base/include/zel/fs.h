@@ -23,13 +23,22 @@ inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{256} << 20;
 // kMaxReadBytes fails with "file too large (...)" before anything is allocated.
 Result<std::string> read_regular_file(const std::string& path);
 
-// Replaces the file's content so that a failure or a kill at any point leaves the old content: the
-// bytes go to a temporary file beside the target (".NAME.zelvora-XXXXXX"), are flushed, and the
-// temporary is renamed over it, keeping the target's permission bits. A symbolic link keeps
-// pointing where it did: its target is replaced. Where the folder does not let a file be created
-// the save is refused and the file left as it was, never rewritten in place. Temporary files of
-// the same target left by killed saves are removed first. Anything but a regular file or a
-// missing one is refused without blocking.
+// Replaces the file's content so that a failure or a kill at any point leaves the old content or
+// the new one. A save is refused where the file itself may not be written, as a write in place
+// would be. The bytes go to a temporary file beside the target (".NAME.zelvora-XXXXXX"), are
+// flushed, given the target's owner, group, extended attributes (and so access lists) and
+// permission bits, and renamed over it. Where the rename would lose any of that (the file has
+// other names, or an owner or attribute cannot be given to a new file), the file is rewritten in
+// place instead, with a copy of its old bytes kept beside it ("NAME.zelvora-old") until the new
+// ones are flushed and put back on any failure; a copy that a kill left makes the next save (and
+// open, check_leftover_copy) fail, naming it. A symbolic link keeps pointing where it did: its
+// target is replaced. Where the folder does not let a file be created the save is refused and the
+// file left as it was. Temporary files of the same target left by killed saves are removed first.
+// Anything but a regular file or a missing one is refused without blocking.
 Status write_file_replacing(const std::string& path, std::string_view bytes);
+
+// Fails, naming the copy, when a save in place of the file (through links) did not finish and
+// left the copy of its earlier content beside it.
+Status check_leftover_copy(const std::string& path);
 
 }  // namespace zel::fs
