@@ -160,6 +160,27 @@ TEST_F(ReadFile, FileTooLargeIsRefusedBeforeReading) {
   }
 }
 
+// Regression: a 257,575,757-byte log, under the file limit, gave a 653 MB reply (the text, and the
+// plan holding it again), which the Qt window failed on minutes later. A file whose reply the
+// window cannot take is refused at once; the limit counts the reply, not the file.
+TEST_F(ReadFile, FileWhoseReplyTheWindowCannotTakeIsRefused) {
+  static_assert(zel::fs::kMaxReadBytes * 2 <= zel::fs::kMaxReplyBytes);
+  // Refused before the highlight (the rows alone are too many), and after it (the colours are).
+  const std::string lines = file("lines.txt", std::string(20000, '\n'));
+  std::string json;
+  for (int i = 0; i < 10000; ++i) json += "[1,2,3,4],";
+  const std::string colours = file("dense.json", "[" + json + "0]"), flat = file("flat.txt", std::string(100000, 'a'));
+  zelvora::max_file_reply = 400000;
+  const zelvora::CommandResult r[] = {zelvora::cmd_read_file(lines), zelvora::cmd_read_file(colours),
+                                      zelvora::cmd_read_file(flat)};
+  zelvora::max_file_reply = zel::fs::kMaxReplyBytes;
+  const std::string why = " bytes: with their colours they take more than the 400000 bytes the window is sent at most)";
+  EXPECT_EQ(r[0].ok() ? "opened" : r[0].error(), lines + ": file too large (20000" + why);
+  EXPECT_EQ(r[1].ok() ? "opened" : r[1].error(), colours + ": file too large (100003" + why);
+  ASSERT_TRUE(r[2].ok()) << r[2].error();
+  EXPECT_LT(r[2].value().size(), 400000u);
+}
+
 TEST_F(WriteFile, LineEndRule) {
   struct Case {
     const char* text;

@@ -14,10 +14,16 @@ std::string os_error_text(int errnum);
 // Paths reach the system as C strings, where a NUL would cut them: such a path is refused.
 Status check_path(const std::string& path);
 
-// The largest file read whole: the page gets a file's text inside one reply string, and Qt
-// WebEngine's longest string is 2^29 - 24 UTF-16 units, which the text with its escapes and its
-// colours must fit in.
-inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{256} << 20;
+// The longest reply the window is given. The longest text either engine is handed is kept within
+// 2^29 - 24 UTF-16 units, Qt WebEngine's longest string: on Qt that is the reply itself (whose
+// UTF-8 bytes are never fewer than its UTF-16 units), on WebKitGTK the script that carries the
+// reply as a string, escaped once more and so up to twice its size (a longer one takes that
+// engine minutes).
+inline constexpr std::uint64_t kMaxReplyBytes = ((std::uint64_t{1} << 29) - 24) / 2;
+
+// The largest file read whole: a file's reply holds its text twice, as the text and in the
+// plan's pieces, each at least as long as the file, so a larger file is refused before reading.
+inline constexpr std::uint64_t kMaxReadBytes = kMaxReplyBytes / 2;
 
 // Reads a regular file whole; folders, FIFOs and devices fail without blocking, and a file over
 // kMaxReadBytes fails with "file too large (...)" before anything is allocated.
