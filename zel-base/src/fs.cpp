@@ -329,7 +329,9 @@ Status write_in_place(const std::string& target, const struct stat& old, std::st
     return drop_tmp(EAGAIN);  // it was replaced meanwhile
   }
   const std::uint64_t old_size = static_cast<std::uint64_t>(st.st_size);
-  if (::ftruncate(tmp_fd, 0) != 0 || !copy_bytes(fd, tmp_fd, old_size) || ::fsync(tmp_fd) != 0) {
+  // The temporary file may have been given the file's permission bits already: the copy is the
+  // saving user's alone.
+  if (::fchmod(tmp_fd, 0600) != 0 || ::ftruncate(tmp_fd, 0) != 0 || !copy_bytes(fd, tmp_fd, old_size) || ::fsync(tmp_fd) != 0) {
     const int e = errno;
     ::close(fd);
     return drop_tmp(e);
