@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <limits>
 
 #include "zel/json.h"
@@ -16,10 +18,11 @@ namespace {
 struct Fail {
   ParseError err;
 };
+struct Stopped {};
 
 class Reader {
  public:
-  explicit Reader(std::string_view s) : s_(s) {}
+  Reader(std::string_view s, const std::function<bool()>* keep_going) : s_(s), keep_going_(keep_going) {}
 
   Value parse_document() {
     Value v = parse_value();
@@ -31,6 +34,8 @@ class Reader {
   std::string_view s_;
   std::size_t i_ = 0;
   int depth_ = kMaxDepth;
+  const std::function<bool()>* keep_going_;
+  unsigned values_ = 0;
 
   ParseError at(std::size_t idx, std::string problem) const {
     ParseError e;
@@ -65,6 +70,7 @@ class Reader {
   }
 
   Value parse_value() {
+    if (keep_going_ && ++values_ % 1024 == 0 && !(*keep_going_)()) throw Stopped{};
     if (!skip_ws()) throw peek_error("EOF while parsing a value");
     const char c = peek();
     switch (c) {
@@ -284,9 +290,19 @@ class Reader {
 
 std::variant<Value, ParseError> parse(std::string_view text) {
   try {
-    return Reader(text).parse_document();
+    return Reader(text, nullptr).parse_document();
   } catch (Fail& f) {
     return f.err;
+  }
+}
+
+std::optional<Result<Value>> parse_text_while(std::string_view text, const std::function<bool()>& keep_going) {
+  try {
+    return Result<Value>(Reader(text, &keep_going).parse_document());
+  } catch (Fail& f) {
+    return Result<Value>(fail(f.err.text()));
+  } catch (Stopped&) {
+    return std::nullopt;
   }
 }
 

@@ -58,6 +58,22 @@ bool SyntaxBudget::spend(std::uint64_t ops) {
   return true;
 }
 
+bool SyntaxBudget::check_time() {
+  if (exhausted()) return false;
+  const std::chrono::nanoseconds now = thread_cpu_time();
+  if (t_lap.budget != this) {
+    t_lap = {this, now, 0};
+    return true;
+  }
+  const std::int64_t lap = (now - t_lap.since).count();
+  t_lap.since = now;
+  if (time_used_ns_.fetch_add(lap, std::memory_order_relaxed) + lap >= time_limit_.count()) {
+    exhausted_.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  return true;
+}
+
 void SyntaxBudget::set_time_limit(std::chrono::milliseconds limit) { g_time_limit_ms = limit.count(); }
 
 TSTree* parse_within(TSParser* parser, const TSTree* old_tree, std::string_view text, SyntaxBudget& budget) {

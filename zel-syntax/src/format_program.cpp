@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 
+#include "format_budget.h"
 #include "zel/fs.h"
 #include "zel/syntax/format.h"
 #include "zel/syntax/languages.h"
@@ -83,11 +87,13 @@ bool is_not_found(int err) { return err == ENOENT || err == ENOTDIR; }
 
 struct Collected {
   std::string out, err;
+  bool timed_out = false;
 };
 
 // Writes the input and drains both outputs together, so a program that answers before it has
 // read everything cannot stall the exchange. Write failures only end the writing.
-Result<Collected> exchange(Fd& in, Fd& out, Fd& err, std::string_view input) {
+Result<Collected> exchange(Fd& in, Fd& out, Fd& err, std::string_view input,
+                           std::chrono::steady_clock::time_point deadline) {
   Collected got;
   std::size_t written = 0;
   if (input.empty()) in.reset();
@@ -99,7 +105,13 @@ Result<Collected> exchange(Fd& in, Fd& out, Fd& err, std::string_view input) {
     if (in.get() >= 0) fds[n++] = {in.get(), POLLOUT, 0};
     if (out.get() >= 0) fds[n++] = {out.get(), POLLIN, 0};
     if (err.get() >= 0) fds[n++] = {err.get(), POLLIN, 0};
-    if (::poll(fds, n, -1) < 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      got.timed_out = true;
+      return got;
+    }
+    const int ready = ::poll(fds, n, static_cast<int>(std::min<std::int64_t>(left.count(), 60000)));
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return fail(fs::os_error_text(errno));
     }
@@ -143,7 +155,8 @@ Result<int> wait_exit(pid_t pid) {
 }  // namespace
 
 FormatterOutcome run_formatter_program(const std::string& program, const std::vector<std::string>& args,
-                                       std::string_view input) {
+                                       std::string_view input, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   ignore_sigpipe();
   auto in = make_pipe(), out = make_pipe(), err = make_pipe();
   for (auto* p : {&in, &out, &err})
@@ -161,7 +174,9 @@ FormatterOutcome run_formatter_program(const std::string& program, const std::ve
   sigemptyset(&def);
   sigaddset(&def, SIGPIPE);
   posix_spawnattr_setsigdefault(&attr, &def);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so that a program past its time is ended with whatever it started.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -180,13 +195,19 @@ FormatterOutcome run_formatter_program(const std::string& program, const std::ve
   out->write.reset();
   err->write.reset();
 
-  auto collected = exchange(in->write, out->read, err->read, input);
+  auto collected = exchange(in->write, out->read, err->read, input, deadline);
+  const bool timed_out = collected && collected->timed_out;
+  if (timed_out) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+  }
   // After a failed exchange the child must not stay blocked on a pipe we no longer drain.
   in->write.reset();
   out->read.reset();
   err->read.reset();
   auto status = wait_exit(pid);
   if (!collected) return FormatterOutcome::failed(collected.error());
+  if (timed_out) return FormatterOutcome::failed(too_long_to_format(limit));
   if (!status) return FormatterOutcome::failed(status.error());
   if (*status != 0) {
     std::string msg(unicode::trim(utf8::decode_lossy(collected->err)));

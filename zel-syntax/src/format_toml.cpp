@@ -7,6 +7,8 @@
 #include <regex>
 #include <vector>
 
+#include "format_budget.h"
+#include "zel/syntax/budget.h"
 #include "zel/syntax/convert.h"
 #include "zel/syntax/format.h"
 #include "toml_depth.h"
@@ -306,6 +308,9 @@ class Printer {
 }  // namespace
 
 Result<std::string> format_toml(std::string_view text) {
+  // The library's parse cannot be stopped part way: the budget is looked at between the steps.
+  SyntaxBudget budget(text.size());
+  const auto over = [&] { return !budget.check_time(); };
   if (const auto at = toml_too_deep_at(text)) {
     std::size_t end = *at;
     if (end < text.size()) utf8::next(text, end);
@@ -316,13 +321,17 @@ Result<std::string> format_toml(std::string_view text) {
   } catch (const toml::parse_error& e) {
     return fail(error_with_range(text, e));
   }
+  if (over()) return fail(too_long_to_format(kBudgetTime));
   std::string out;
   auto laid_out = Printer(tokenize(text)).run();
+  if (over()) return fail(too_long_to_format(kBudgetTime));
   // The layout must mean what the text meant; where it would not, the text stays as it is.
   auto before = read_toml(text);
+  if (over()) return fail(too_long_to_format(kBudgetTime));
   auto after = laid_out ? read_toml(*laid_out) : Result<json::Value>(fail(std::string()));
   // Compared in the compact form, where NaN equals itself.
   const bool same = after && before && json::write_compact(*after) == json::write_compact(*before);
+  if (over()) return fail(too_long_to_format(kBudgetTime));
   out = same ? *laid_out : std::string(text);
   if (out.empty() || out.back() != '\n') out.push_back('\n');
   return out;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,30 @@ TEST_F(FakePrograms, LargeBuffersBothWaysDoNotDeadlock) {
   EXPECT_EQ(out.text.size(), big.size());
   // A program that reads nothing ends the writing quietly.
   EXPECT_EQ(run_formatter_program("early-exit", {}, big), FormatterOutcome::output(""));
+}
+
+// A process that still runs (a zombie has ended).
+bool running(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Regression: a formatter program that did not end held the format command, and the window, for
+// as long as it ran. Past its time it is killed with what it started, and the text stays.
+TEST_F(FakePrograms, AProgramPastItsTimeIsEndedWithWhatItStarted) {
+  const std::string pids = (dir_ / "pids").string();
+  program("hangs", "echo $$ > " + pids + "; sleep 60 & echo $! >> " + pids + "; wait");
+  EXPECT_EQ(run_formatter_program("hangs", {}, "x", std::chrono::seconds(1)),
+            FormatterOutcome::failed("this text takes too long to format (over 1 s); it is left unchanged"));
+  std::ifstream in(pids);
+  int seen = 0;
+  for (std::string pid; std::getline(in, pid); ++seen) EXPECT_FALSE(running(pid)) << pid;
+  EXPECT_EQ(seen, 2);
+  program("quick", "cat");
+  EXPECT_EQ(run_formatter_program("quick", {}, "x", std::chrono::seconds(1)), FormatterOutcome::output("x"));
 }
 
 TEST_F(FakePrograms, FormatDocumentCascade) {

@@ -148,6 +148,28 @@ TEST(FormatMarkdown, RunawayWorkEndsAtTheBudget) {
   EXPECT_EQ(md_out(many), many.substr(0, many.size() - 1) + "\n");
 }
 
+// Regression: a 19 MB JSON text took the built-in formatter 9.6 s, with no budget. The JSON and
+// TOML formatters stop at the budget as the Markdown one does, and the next text formats.
+TEST(BuiltinFormat, LargeTextsEndAtTheBudget) {
+  const std::string over = "this text takes too long to format (over " + std::to_string(kBudgetTime.count() / 1000) +
+                           " s); it is left unchanged";
+  const std::string json = "[" + repeat("{\"a\":[1,2.5,\"x\"],\"b\":null},", 50000) + "0]";
+  const std::string toml = repeat("[t]\nk = [1, 2, 3]\n", 1) + repeat("x = \"a\"\n", 1) + [] {
+    std::string out;
+    for (int i = 0; i < 50000; ++i) out += "k" + std::to_string(i) + " = [1, 2, \"x\"]\n";
+    return out;
+  }();
+  SyntaxBudget::set_time_limit(std::chrono::milliseconds(1));
+  const auto json_r = format_json(json);
+  const auto toml_r = format_toml(toml);
+  SyntaxBudget::set_time_limit(kBudgetTime);
+  EXPECT_EQ(json_r ? "formatted" : json_r.error(), over);
+  EXPECT_EQ(toml_r ? "formatted" : toml_r.error(), over);
+  EXPECT_EQ(json_out("[1]"), "[\n  1\n]\n");
+  EXPECT_TRUE(format_json(json));
+  EXPECT_TRUE(format_toml(toml));
+}
+
 TEST(BuiltinFormat, PicksTheLanguagesFormatter) {
   EXPECT_FALSE(builtin_format(Language::Python, "x").has_value());
   EXPECT_FALSE(builtin_format(Language::Yaml, "a: 1").has_value());

@@ -19,6 +19,7 @@
 namespace zelvora {
 
 FolderRead folder_read = ::readdir;
+std::uint64_t max_file_reply = zel::fs::kMaxReplyBytes;
 
 namespace {
 
@@ -34,15 +35,31 @@ using Folder = std::unique_ptr<DIR, CloseFolder>;
 }  // namespace
 
 CommandResult cmd_read_file(const std::string& path) {
+  // What a cut-off save left is not shown as the file's text without a word.
+  if (auto clean = zel::fs::check_leftover_copy(path); !clean) return file_error(path, clean.error());
   auto bytes = zel::fs::read_regular_file(path);
   if (!bytes) return file_error(path, bytes.error());
+  const std::size_t size = bytes->size();
   // Bytes that are not UTF-8 are replaced; the reply says so, since saving would write the
   // replacements over them.
   const bool replaced = !zel::utf8::is_valid(*bytes);
   zel::Document doc = zel::syntax::new_document(path, replaced ? zel::utf8::decode_lossy(*bytes) : std::move(*bytes));
+  // A reply the window cannot take whole fails there late (a Qt window after minutes, with a
+  // malformed reply) or not at all: the file is refused here instead, where it can be before the
+  // highlight, since the reply holds the text, the text again in the plan's pieces, and a row
+  // around each line of at least kLeastRowBytes.
+  constexpr std::uint64_t kLeastRowBytes = 40;
+  const std::uint64_t rows = zel::syntax::line_count(doc);
+  const auto too_large = [&] {
+    return file_error(path, "file too large (" + std::to_string(size) + " bytes: with their colours they take more than the " +
+                                std::to_string(max_file_reply) + " bytes the window is sent at most)");
+  };
+  if (2 * doc.text.size() - (rows - 1) + rows * kLeastRowBytes > max_file_reply) return too_large();
   std::optional<zel::syntax::LineSpans> spans = zel::syntax::highlight_document(doc);
-  return wire::file_content_json(path, doc, zel::syntax::language_name(doc.language), spans ? &*spans : nullptr,
-                                 replaced);
+  std::string reply = wire::file_content_json(path, doc, zel::syntax::language_name(doc.language),
+                                              spans ? &*spans : nullptr, replaced);
+  if (reply.size() > max_file_reply) return too_large();
+  return reply;
 }
 
 CommandResult cmd_write_file(const std::string& path, const std::string& text, const std::string& eol) {

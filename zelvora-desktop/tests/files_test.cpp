@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "dispatch_helpers.h"
@@ -157,6 +160,27 @@ TEST_F(ReadFile, FileTooLargeIsRefusedBeforeReading) {
   }
 }
 
+// Regression: a 257,575,757-byte log, under the file limit, gave a 653 MB reply (the text, and the
+// plan holding it again), which the Qt window failed on minutes later. A file whose reply the
+// window cannot take is refused at once; the limit counts the reply, not the file.
+TEST_F(ReadFile, FileWhoseReplyTheWindowCannotTakeIsRefused) {
+  static_assert(zel::fs::kMaxReadBytes * 2 <= zel::fs::kMaxReplyBytes);
+  // Refused before the highlight (the rows alone are too many), and after it (the colours are).
+  const std::string lines = file("lines.txt", std::string(20000, '\n'));
+  std::string json;
+  for (int i = 0; i < 10000; ++i) json += "[1,2,3,4],";
+  const std::string colours = file("dense.json", "[" + json + "0]"), flat = file("flat.txt", std::string(100000, 'a'));
+  zelvora::max_file_reply = 400000;
+  const zelvora::CommandResult r[] = {zelvora::cmd_read_file(lines), zelvora::cmd_read_file(colours),
+                                      zelvora::cmd_read_file(flat)};
+  zelvora::max_file_reply = zel::fs::kMaxReplyBytes;
+  const std::string why = " bytes: with their colours they take more than the 400000 bytes the window is sent at most)";
+  EXPECT_EQ(r[0].ok() ? "opened" : r[0].error(), lines + ": file too large (20000" + why);
+  EXPECT_EQ(r[1].ok() ? "opened" : r[1].error(), colours + ": file too large (100003" + why);
+  ASSERT_TRUE(r[2].ok()) << r[2].error();
+  EXPECT_LT(r[2].value().size(), 400000u);
+}
+
 TEST_F(WriteFile, LineEndRule) {
   struct Case {
     const char* text;
@@ -291,6 +315,166 @@ class SmallDisk : public TempDir {
   }
   std::string mount_;
 };
+
+// What a save gives back when made by the user nobody (the tests run as root).
+std::string save_as_nobody(const std::string& path, const std::string& text) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(out[0]);
+    std::string reply = "could not become nobody";
+    if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      const zelvora::CommandResult r = zelvora::cmd_write_file(path, text, "LF");
+      reply = r.ok() ? "OK " + r.value() : "ERR " + r.error();
+    }
+    (void)!::write(out[1], reply.data(), reply.size());
+    _exit(0);
+  }
+  ::close(out[1]);
+  std::string got;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  ::waitpid(child, nullptr, 0);
+  return got;
+}
+
+// Regression: a save replaced a file its owner had made read-only, and one of another user that
+// the saving user may not write (which then belonged to the saving user), since renaming a new
+// file over it needs only the folder's permission.
+TEST_F(WriteFile, RefusedWhereTheFileMayNotBeWrittenAndNeverChangesItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "saving as the user nobody needs root";
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const std::string folder = path("nobody");
+  fsys::create_directory(folder);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  struct Case {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    bool saved;
+  } cases[] = {
+      {"own-read-only.txt", 65534, 0444, false},
+      {"roots.txt", 0, 0644, false},
+      // Writable by nobody but not its own: written in place, so root keeps it.
+      {"roots-shared.txt", 0, 0666, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string f = folder + "/" + c.name;
+    put(f, "old");
+    ASSERT_EQ(chown(f.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(f.c_str(), c.mode), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(f.c_str(), &before), 0);
+    const std::string reply = save_as_nobody(f, "new");
+    EXPECT_EQ(reply, c.saved ? "OK null" : "ERR " + f + ": Permission denied (os error 13)");
+    EXPECT_EQ(slurp(f), c.saved ? "new" : "old");
+    ASSERT_EQ(stat(f.c_str(), &after), 0);
+    EXPECT_EQ(std::make_tuple(after.st_uid, after.st_gid, after.st_mode, after.st_ino),
+              std::make_tuple(before.st_uid, before.st_gid, before.st_mode, before.st_ino));
+  }
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"own-read-only.txt", "roots-shared.txt", "roots.txt"}));
+}
+
+// A POSIX access list as the system keeps it in system.posix_acl_access: the owner, the user
+// nobody, the group, the mask and the others.
+std::string access_list() {
+  struct Entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  const std::uint32_t version = 2;
+  const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+  std::string out(reinterpret_cast<const char*>(&version), sizeof version);
+  out.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  return out;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+  char buf[256];
+  const ssize_t n = ::getxattr(path.c_str(), name, buf, sizeof buf);
+  return n < 0 ? "(none)" : std::string(buf, static_cast<std::size_t>(n));
+}
+
+// Regression: a save made a new file, so the file's other names kept the old text and its
+// extended attributes and access list were lost.
+TEST_F(WriteFile, KeepsOtherNamesAttributesAndAccessLists) {
+  put(path("a.txt"), "old");
+  fsys::create_hard_link(path("a.txt"), path("b.txt"));
+  ASSERT_EQ(write(path("a.txt"), "new", "LF"), "OK null");
+  EXPECT_EQ(slurp(path("b.txt")), "new");
+  EXPECT_EQ(fsys::hard_link_count(path("a.txt")), 2u);
+  EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+  const std::string f = file("tagged.txt", "old"), acl = access_list();
+  ASSERT_EQ(chmod(f.c_str(), 0664), 0);
+  if (::setxattr(f.c_str(), "user.zelvora.test", "kept", 4, 0) != 0) GTEST_SKIP() << "this file system keeps no user attributes";
+  const bool lists = ::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  ASSERT_EQ(write(f, "new", "LF"), "OK null");
+  EXPECT_EQ(slurp(f), "new");
+  EXPECT_EQ(attribute(f, "user.zelvora.test"), "kept");
+  struct stat st;
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  if (!lists) GTEST_SKIP() << "this file system keeps no access lists";
+  EXPECT_EQ(attribute(f, "system.posix_acl_access"), acl);
+}
+
+// Rewritten in place, a file that the disk cannot hold the copy or the new text of keeps its old
+// bytes and its other name, and nothing is left beside it.
+TEST_F(SmallDisk, InPlaceSaveThatDoesNotFitLeavesTheFile) {
+  const std::string disk = mount("size=1m");
+  if (disk.empty()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  struct Case {
+    const char* what;
+    std::size_t old_size, new_size;
+  } cases[] = {{"the new text does not fit", 300 * 1024, 800 * 1024}, {"the copy does not fit", 600 * 1024, 100 * 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string f = disk + "/f.txt", old = filler(c.old_size, 'o');
+    put(f, old);
+    fsys::create_hard_link(f, disk + "/g.txt");
+    EXPECT_EQ(write(f, filler(c.new_size, 'n'), "LF"), "ERR " + f + ": No space left on device (os error 28)");
+    EXPECT_EQ(slurp(f), old);
+    EXPECT_EQ(fsys::hard_link_count(f), 2u);
+    EXPECT_EQ(names_in(disk), (std::vector<std::string>{"f.txt", "g.txt"}));
+    fsys::remove(f);
+    fsys::remove(disk + "/g.txt");
+  }
+}
+
+// A save in place killed part way leaves the copy of the old bytes beside the file; the next
+// open and save of the file name it instead of taking the cut text for the file's own.
+TEST_F(WriteFile, KilledSaveInPlaceLeavesACopyThatIsNamed) {
+  const std::string old = filler(1 << 20, 'o'), text = filler(32 << 20, 'n');
+  const std::string f = path("big.txt"), copy = f + ".zelvora-old";
+  put(f, old);
+  fsys::create_hard_link(f, path("other.txt"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none{0, 0}, limit{8 << 20, 8 << 20};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    (void)zelvora::cmd_write_file(f, text, "LF");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+  EXPECT_EQ(slurp(copy), old);
+  const std::string named = ": a save of this file did not finish, and its earlier content is kept in " + copy +
+                            "; compare the two, then move or remove that copy to open or save this file";
+  EXPECT_EQ(call("read_file", "{\"path\":\"" + f + "\"}"), "ERR " + f + named);
+  EXPECT_EQ(write(f, "newer", "LF"), "ERR " + f + named);
+  EXPECT_EQ(slurp(copy), old);
+  fsys::remove(copy);
+  ASSERT_EQ(write(f, "newer", "LF"), "OK null");
+  EXPECT_EQ(slurp(path("other.txt")), "newer");
+  EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"big.txt", "other.txt"}));
+}
 
 // Regression: with no room for the new text, a file in a folder that takes no new file (here an
 // immutable one) was left cut where the disk filled up.

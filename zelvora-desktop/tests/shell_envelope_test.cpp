@@ -29,7 +29,6 @@ TEST(ShellEnvelope, RejectsMalformedRequestsWithAReason) {
       {R"({"id":-1,"cmd":"x"})", "\"id\" must be a whole number"},
       {R"({"id":1.5,"cmd":"x"})", "\"id\" must be a whole number"},
       {R"({"id":1})", "\"cmd\" must be a command name"},
-      {R"({"id":1,"cmd":""})", "\"cmd\" must be a command name"},
       {R"({"id":1,"cmd":3})", "\"cmd\" must be a command name"},
   };
   for (const auto& c : cases) {

@@ -104,6 +104,24 @@ TEST_F(ShellHost, ApplicationCommandsGoToTheHandlerAndReplyOnTheEventLoop) {
   EXPECT_EQ(platform.scripts.back(), settled(6, zel::fail("Command unknown_cmd not found")));
 }
 
+// Regression: a call with an empty name, or with arguments nested deeper than the shell reads,
+// was dropped by the shell and never settled in the page.
+TEST_F(ShellHost, EveryCallTheShellCannotRunIsAnswered) {
+  handles = false;  // as the dispatcher, which has no command of that name
+  send(1, "");
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  send(2, "read_file", "{\"path\":" + deep + "}");
+  // Not from the page's bridge: nothing tells which call it was.
+  host.on_message("main", "zelvora://localhost/index.html", "{\"cmd\":\"x\",\"id\":3,\"args\":" + deep + "}");
+  host.on_message("main", "zelvora://localhost/index.html", "{\"id\":4");
+  EXPECT_TRUE(calls.empty());
+  ASSERT_EQ(platform.scripts.size(), 2u);
+  EXPECT_EQ(platform.scripts[0], settled(1, zel::fail("Command  not found")));
+  const std::string refused = "main: window.__ZELVORA_SHELL__.__settle(2,false,\"the shell could not read this call "
+                              "(malformed shell message: recursion limit exceeded at line 1 column ";
+  EXPECT_EQ(platform.scripts[1].substr(0, refused.size()), refused);
+}
+
 TEST_F(ShellHost, OnlyThePageOfTheOwnOriginIsAnswered) {
   for (const char* uri : {"file:///tmp/dropped.html", "https://example.com/", "zelvora://localhost.evil/", ""}) {
     host.on_message("main", uri, R"({"id":1,"cmd":"read_file","args":{"path":"/etc/passwd"}})");

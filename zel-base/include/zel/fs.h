@@ -14,22 +14,37 @@ std::string os_error_text(int errnum);
 // Paths reach the system as C strings, where a NUL would cut them: such a path is refused.
 Status check_path(const std::string& path);
 
-// The largest file read whole: the page gets a file's text inside one reply string, and Qt
-// WebEngine's longest string is 2^29 - 24 UTF-16 units, which the text with its escapes and its
-// colours must fit in.
-inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{256} << 20;
+// The longest reply the window is given. The longest text either engine is handed is kept within
+// 2^29 - 24 UTF-16 units, Qt WebEngine's longest string: on Qt that is the reply itself (whose
+// UTF-8 bytes are never fewer than its UTF-16 units), on WebKitGTK the script that carries the
+// reply as a string, escaped once more and so up to twice its size (a longer one takes that
+// engine minutes).
+inline constexpr std::uint64_t kMaxReplyBytes = ((std::uint64_t{1} << 29) - 24) / 2;
+
+// The largest file read whole: a file's reply holds its text twice, as the text and in the
+// plan's pieces, each at least as long as the file, so a larger file is refused before reading.
+inline constexpr std::uint64_t kMaxReadBytes = kMaxReplyBytes / 2;
 
 // Reads a regular file whole; folders, FIFOs and devices fail without blocking, and a file over
 // kMaxReadBytes fails with "file too large (...)" before anything is allocated.
 Result<std::string> read_regular_file(const std::string& path);
 
-// Replaces the file's content so that a failure or a kill at any point leaves the old content: the
-// bytes go to a temporary file beside the target (".NAME.zelvora-XXXXXX"), are flushed, and the
-// temporary is renamed over it, keeping the target's permission bits. A symbolic link keeps
-// pointing where it did: its target is replaced. Where the folder does not let a file be created
-// the save is refused and the file left as it was, never rewritten in place. Temporary files of
-// the same target left by killed saves are removed first. Anything but a regular file or a
-// missing one is refused without blocking.
+// Replaces the file's content so that a failure or a kill at any point leaves the old content or
+// the new one. A save is refused where the file itself may not be written, as a write in place
+// would be. The bytes go to a temporary file beside the target (".NAME.zelvora-XXXXXX"), are
+// flushed, given the target's owner, group, extended attributes (and so access lists) and
+// permission bits, and renamed over it. Where the rename would lose any of that (the file has
+// other names, or an owner or attribute cannot be given to a new file), the file is rewritten in
+// place instead, with a copy of its old bytes kept beside it ("NAME.zelvora-old") until the new
+// ones are flushed and put back on any failure; a copy that a kill left makes the next save (and
+// open, check_leftover_copy) fail, naming it. A symbolic link keeps pointing where it did: its
+// target is replaced. Where the folder does not let a file be created the save is refused and the
+// file left as it was. Temporary files of the same target left by killed saves are removed first.
+// Anything but a regular file or a missing one is refused without blocking.
 Status write_file_replacing(const std::string& path, std::string_view bytes);
+
+// Fails, naming the copy, when a save in place of the file (through links) did not finish and
+// left the copy of its earlier content beside it.
+Status check_leftover_copy(const std::string& path);
 
 }  // namespace zel::fs

@@ -2,6 +2,7 @@
 // JSON values with insertion-ordered objects, a reader whose error texts name the problem and its
 // line and column, and compact and pretty writers.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,6 +144,9 @@ inline constexpr int kMaxDepth = 128;
 std::variant<Value, ParseError> parse(std::string_view text);
 // The same, with the error flattened to its text.
 Result<Value> parse_text(std::string_view text);
+// parse_text for work with a budget: asks keep_going every 1024 values and gives nothing once it
+// says no.
+std::optional<Result<Value>> parse_text_while(std::string_view text, const std::function<bool()>& keep_going);
 
 // Compact form: no white space; strings escaped as the wire requires; invalid UTF-8 replaced.
 std::string write_compact(const Value& v);

@@ -107,13 +107,19 @@ Window* GtkPlatform::find(WebKitWebView* view) { return find(GTK_WIDGET(view)); 
 zel::Status GtkPlatform::open(const AppContext& ctx, Host& host) {
   ctx_ = &ctx;
   host_ = &host;
+  const char* automation = std::getenv("ZELVORA_AUTOMATION");
+  automation_ = automation && std::string(automation) == "1";
+  // The engine opens its inspector on a port named by these, before any page; the test driver
+  // reaches the page that way, nobody else may.
+  if (!automation_) {
+    unsetenv("WEBKIT_INSPECTOR_SERVER");
+    unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  }
   // No argv: the program takes no options, whatever it is started with.
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* d = std::getenv("DISPLAY");
     return zel::fail(std::string("failed to open the display") + (d && *d ? std::string(" ") + d : std::string()));
   }
-  const char* automation = std::getenv("ZELVORA_AUTOMATION");
-  automation_ = automation && std::string(automation) == "1";
   const std::string data = user_data_dir(ctx.identifier), cache = user_cache_dir(ctx.identifier);
   WebKitWebsiteDataManager* store = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                     "base-cache-directory", cache.c_str(), nullptr);

@@ -1,10 +1,19 @@
 // The window shell itself: the page, the window, the bridge, dialogs, drops and closing.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import dgram from "node:dgram";
-import { existsSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { connect } from "node:net";
 import { join } from "node:path";
 import { assertEq, sleep, until } from "../driver.mjs";
 import { clipboard, hook, hooksReady, setClipboard } from "../page.mjs";
+import { freePort } from "../webdriver.mjs";
+
+// Whether anything takes connections on the port of 127.0.0.1.
+const listening = (port) => new Promise((resolve) => {
+  const socket = connect({ host: "127.0.0.1", port });
+  socket.once("connect", () => (socket.destroy(), resolve(true)));
+  socket.once("error", () => resolve(false));
+});
 
 const assets = (dist) =>
   readdirSync(dist, { recursive: true, withFileTypes: true })
@@ -123,6 +132,66 @@ export const checks = [
   { name: "a lone surrogate in an argument does not break the call", run: async (drv) => {
     const r = await drv.evaluate(`try { await window.__ZELVORA_SHELL__.invoke("no_such_command", { text: "a\\ud800b" }); } catch (e) { return e; }`);
     assertEq(r, "Command no_such_command not found", "answer");
+  } },
+  { name: "every call settles: an empty command name is not found, arguments the shell cannot read fail with a reason", run: async (drv) => {
+    const r = await drv.evaluate(
+      `const t = (c, a) => Promise.race([
+         window.__ZELVORA_SHELL__.invoke(c, a).then(() => "resolved", (e) => String(e)),
+         new Promise((r) => setTimeout(() => r("never settled"), 20000)),
+       ]);
+       let deep = [];
+       for (let i = 0; i < 5000; i++) deep = [deep];
+       return [await t("", {}), await t("read_file", { path: deep }), await t("core_info", {})];`,
+    );
+    assertEq([r[0], r[2]], ["Command  not found", "resolved"], "the empty name, then a call after both");
+    // Qt's engine cannot write such arguments out at all; WebKitGTK's can, and the shell refuses them.
+    if (!/^(the shell could not read this call \(malformed shell message: recursion limit exceeded|Maximum call stack size exceeded)/.test(r[1])) {
+      throw new Error(`deep arguments: ${r[1]}`);
+    }
+  } },
+  { name: "a formatter past its time leaves the text and says so", run: async (drv) => {
+    const r = await drv.evaluate(
+      `const text = "[" + '{"a":[1,2.5,"x"],"b":null},'.repeat(700000) + "0]";
+       return window.__ZELVORA_SHELL__.invoke("format_document", { path: "big.json", text }).then(() => "formatted", (e) => String(e));`,
+    );
+    assertEq(r, "this text takes too long to format (over 3 s); it is left unchanged", "answer");
+  } },
+  { name: "a file whose reply the window cannot carry is refused at once with the size", run: async (drv) => {
+    // 100-byte lines: about 2.5 bytes of reply per byte of the file, past the window's limit here.
+    const file = join(drv.home, "big.log");
+    writeFileSync(file, ("a".repeat(99) + "\n").repeat(1200000));
+    try {
+      const r = await drv.evaluate(
+        `return window.__ZELVORA_SHELL__.invoke("read_file", { path: args[0] }).then((v) => "opened", (e) => String(e));`, file);
+      assertEq(r, `${file}: file too large (120000000 bytes: with their colours they take more than the 268435444 bytes the window is sent at most)`, "answer");
+    } finally {
+      rmSync(file, { force: true });
+    }
+  } },
+  { name: "without the automation switch the engine's debugging and inspector ports stay shut", run: async (drv) => {
+    const ports = [await freePort(), await freePort()];
+    const doors = drv.shell === "qt"
+      ? { QTWEBENGINE_CHROMIUM_FLAGS: `--remote-debugging-port=${ports[0]} --auto-open-devtools-for-tabs`, QTWEBENGINE_REMOTE_DEBUGGING: String(ports[1]) }
+      : { WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${ports[0]}`, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${ports[1]}` };
+    const env = { ...process.env, HOME: mkdtempSync(join(drv.home, "doors-")), ...doors };
+    delete env.ZELVORA_AUTOMATION;
+    const child = spawn(drv.app, [], { env, stdio: "ignore" });
+    try {
+      // The engine opens such a port as it starts, before the page: once the window is there and
+      // a while after, it would be open.
+      await until("the window", () => {
+        try {
+          drv.poke("shown", `Zelvora@${child.pid}`);
+          return true;
+        } catch {
+          return false;
+        }
+      }, 30000);
+      await sleep(3000);
+      assertEq([await listening(ports[0]), await listening(ports[1])], [false, false], "ports open");
+    } finally {
+      child.kill("SIGKILL");
+    }
   } },
   { name: "a channel delivers every message in order, then its end", run: async (drv) => {
     const r = await drv.evaluate(

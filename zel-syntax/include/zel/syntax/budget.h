@@ -32,6 +32,9 @@ class SyntaxBudget {
   // working for one call may share its budget.
   bool spend(std::uint64_t ops);
   bool exhausted() const { return exhausted_.load(std::memory_order_relaxed); }
+  // Adds this thread's processor time since its last report without counting work; false once
+  // the time is used up. For work that reports at its own pace (the formatters).
+  bool check_time();
 
   // Scales the time for every later budget of the process (the fuzz target keeps runs short).
   static void set_time_limit(std::chrono::milliseconds limit);

@@ -1,6 +1,8 @@
 #pragma once
 // Document formatting: the built-in formatters (JSON, TOML, Markdown), the external formatter
 // programs, and the tidy clean-up. Plain functions without state; safe from any thread.
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +36,15 @@ struct FormatterCommand {
 // exactly as given, also when empty.
 std::optional<FormatterCommand> formatter_command(Language language, std::string_view file_name);
 
+// How long a formatter program may take, in time on the clock: it may start an interpreter first,
+// and its processor time is not ours to count.
+inline constexpr std::chrono::milliseconds kFormatterProgramTime{10000};
+
 // Starts `program` by bare name through PATH, feeds it `input` on standard input while collecting
-// standard output and standard error, and waits without a time limit.
+// standard output and standard error, and waits for it to end. Past `limit` the program and what
+// it started are killed, and the outcome is Failed with "this text takes too long to format ...".
 FormatterOutcome run_formatter_program(const std::string& program, const std::vector<std::string>& args,
-                                       std::string_view input);
+                                       std::string_view input, std::chrono::milliseconds limit = kFormatterProgramTime);
 
 struct Formatted {
   std::string text;

@@ -76,15 +76,24 @@ zel::Result<Request> decode_request(std::string_view text) {
   if (!id || !id->is_number() || id->as_number().kind != zel::json::Number::Kind::UInt) {
     return zel::fail("malformed shell message: \"id\" must be a whole number");
   }
-  if (!cmd || !cmd->is_string() || cmd->as_string().empty()) {
-    return zel::fail("malformed shell message: \"cmd\" must be a command name");
-  }
+  // An empty name is a name like any other that no command has: the call is answered as such.
+  if (!cmd || !cmd->is_string()) return zel::fail("malformed shell message: \"cmd\" must be a command name");
   Request r;
   r.id = id->as_number().u;
   r.cmd = cmd->as_string();
   const zel::json::Value* args = v.get("args");
   r.args = args ? *args : zel::json::Value(zel::json::Object{});
   return r;
+}
+
+std::optional<std::uint64_t> request_id(std::string_view text) {
+  static constexpr std::string_view kStart = "{\"id\":";
+  if (text.substr(0, kStart.size()) != kStart) return std::nullopt;
+  text.remove_prefix(kStart.size());
+  std::uint64_t id = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec != std::errc() || p == text.data() || p == text.data() + text.size() || *p != ',') return std::nullopt;
+  return id;
 }
 
 std::string settle_script(std::uint64_t id, const CommandResult& result) {

@@ -88,6 +88,8 @@ void Host::on_message(const std::string& window, const std::string& page_uri, co
   auto req = decode_request(text);
   if (!req) {
     std::fprintf(stderr, "zelvora: %s\n", req.error().c_str());
+    // The page waits for every call it made: one the shell cannot read still gets its answer.
+    if (auto id = request_id(text)) answer(window, *id, zel::fail("the shell could not read this call (" + req.error() + ")"));
     return;
   }
   route(window, req->id, req->cmd, std::move(req->args));

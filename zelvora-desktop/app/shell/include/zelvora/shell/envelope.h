@@ -21,6 +21,10 @@ struct Request {
 // Decodes {"id", "cmd", "args"}; a lone surrogate escape in the text becomes U+FFFD first.
 zel::Result<Request> decode_request(std::string_view text);
 
+// The call number of a message that decode_request refused, read from its start as the page's
+// bridge writes it ({"id":N,...}), so that the call can still be answered; none otherwise.
+std::optional<std::uint64_t> request_id(std::string_view text);
+
 // Replaces every \uD800-\uDFFF escape that is not part of a pair with \uFFFD.
 std::string repair_lone_surrogates(std::string_view json_text);
 
