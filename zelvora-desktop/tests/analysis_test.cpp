@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "built_plan_json.h"
 #include "zelvora/analysis_sessions.h"
@@ -163,6 +165,28 @@ TEST(AnalyzeFresh, NothingToShowWithoutADifferenceOrForAnotherText) {
   EXPECT_EQ(cmd_analyze_fresh(9412, "a.ts", "let ab = 1;\n", false).value(), "null");
   (void)cmd_analyze_drop(9411);
   (void)cmd_analyze_drop(9412);
+}
+
+// The fresh parse runs on a task while keys are analysed on the window's thread: a reply it gives
+// is always for the text the session held when it replied, and the session ends up whole.
+TEST(AnalyzeFresh, KeysAnalysedDuringTheFreshParseWin) {
+  const std::string a = "def f(x:\n    return [x\n" + std::string(2000, '#') + "\n", b = a + "y = (\n";
+  constexpr std::uint64_t kId = 9415;
+  ASSERT_TRUE(cmd_analyze(kId, "a.py", b, true).ok());
+  std::atomic<bool> done{false};
+  std::thread pauses([&] {
+    while (!done) {
+      for (const std::string* t : {&a, &b}) {
+        CommandResult r = cmd_analyze_fresh(kId, "a.py", *t, true);
+        if (r.ok() && r.value() != "null") EXPECT_EQ(r.value(), fresh_analysis("a.py", *t, true));
+      }
+    }
+  });
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(cmd_analyze(kId, "a.py", i % 2 ? a : b, true).ok());
+  done = true;
+  pauses.join();
+  EXPECT_EQ(shown_at_pause(kId, "a.py", a, true), fresh_analysis("a.py", a, true));
+  (void)cmd_analyze_drop(kId);
 }
 
 // Random one-character edits in five languages, each followed by a pause: what is shown then is
