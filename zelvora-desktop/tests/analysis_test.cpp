@@ -169,7 +169,7 @@ TEST(AnalyzeFresh, NothingToShowWithoutADifferenceOrForAnotherText) {
 
 // The fresh parse runs on a task while keys are analysed on the window's thread: a reply it gives
 // is always for the text the session held when it replied, and the session ends up whole.
-TEST(AnalyzeFresh, KeysAnalysedDuringTheFreshParseWin) {
+TEST(AnalysisSessions, KeysAnalysedDuringAPausesFreshParseWin) {
   const std::string a = "def f(x:\n    return [x\n" + std::string(2000, '#') + "\n", b = a + "y = (\n";
   constexpr std::uint64_t kId = 9415;
   ASSERT_TRUE(cmd_analyze(kId, "a.py", b, true).ok());
