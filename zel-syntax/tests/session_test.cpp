@@ -177,6 +177,8 @@ void check_random_edits(const char* path, const char* start, std::uint32_t seed,
   auto session = AnalysisSession::create(language);
   ASSERT_TRUE(session) << path;
   std::mt19937 rng(seed);
+  // Pauses draw from a generator of their own, so that a seed names the same edits as before.
+  std::mt19937 pauses(seed);
   std::string text = start;
   session->update(text);
   for (int step = 0; step < edits; ++step) {
@@ -198,7 +200,7 @@ void check_random_edits(const char* path, const char* start, std::uint32_t seed,
     auto fresh = AnalysisSession::create(language);
     fresh->update(text);
     if (session->may_differ_from_fresh()) {
-      if (rng() % 4 == 0) session = std::move(fresh);
+      if (pauses() % 4 == 0) session = std::move(fresh);
       continue;
     }
     ASSERT_EQ(session->tree_text(), fresh->tree_text()) << path << " seed " << seed << " step " << step << "\n" << text;
