@@ -17,6 +17,10 @@ export const apiRehighlight = async (path: string, text: string) =>
 export const apiAnalyze = async (id: number, path: string, text: string, withDiagnostics: boolean) =>
   checked("analyze", await invoke("analyze", { id, path, text, withDiagnostics }));
 
+/** The fresh parse when typing pauses: null when it shows nothing other than the last `analyze`. */
+export const apiAnalyzeFresh = async (id: number, path: string, text: string, withDiagnostics: boolean) =>
+  checked("analyze_fresh", await invoke("analyze_fresh", { id, path, text, withDiagnostics }));
+
 /** Starts the call and forgets it: the backend's session of a closed tab is dropped or not, silently. */
 export function apiAnalyzeDrop(id: number): void {
   invoke("analyze_drop", { id }).catch(() => {});

@@ -34,6 +34,7 @@ describe.skipIf(!haveDriver)("reply guards and the backend's replies", () => {
     ["read_file", { path: file }],
     ["rehighlight", { path: file, text: "x = 1\n" }],
     ["analyze", { id: 1, path: file, text: "def (:\n", withDiagnostics: true }],
+    ["analyze_fresh", { id: 1, path: file, text: "def (:\n", withDiagnostics: true }],
     ["ext_diagnostics", { path: join(dir, "a.txt"), text: "x" }],
     ["style_diags", { path: file, text: "x=1\n" }],
     ["fix_lints", { path: join(dir, "a.ts"), text: "let a = 1;;\n" }],

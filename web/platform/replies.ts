@@ -44,6 +44,7 @@ export const replyGuards = {
   read_file: record({ path: str, text: str, language: str, eol: str, encoding: str, plan: isPlan, invalid_utf8: optional(bool) }),
   rehighlight: isPlan,
   analyze: record({ plan: isPlan, diagnostics: isDiagnostics }),
+  analyze_fresh: nullOr(record({ plan: isPlan, diagnostics: isDiagnostics })),
   ext_diagnostics: nullOr(isDiagnostics),
   style_diags: nullOr(isDiagnostics),
   fix_lints: nullOr(record({ text: str, applied: num, syntaxErrorLine: nullOr(num) })),
@@ -64,6 +65,7 @@ type Same<A, B> = [A] extends [B] ? ([B] extends [A] ? true : false) : false;
 const agree = <T extends true>(..._: T[]) => {};
 agree<Same<Reply<"rehighlight">, HighlightResult>>();
 agree<Same<Reply<"analyze">, AnalyzeResult>>();
+agree<Same<Reply<"analyze_fresh">, AnalyzeResult | null>>();
 agree<Same<Reply<"ext_diagnostics">, Diagnostic[] | null>>();
 agree<Same<Reply<"fix_lints">, FixResult | null>>();
 agree<Same<Reply<"format_document">, FormatResult>>();

@@ -37,6 +37,7 @@ function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: 
     },
     backend: {
       analyze: record("analyze") as never,
+      analyzeFresh: record("fresh") as never,
       extDiagnostics: record("ext") as never,
       styleDiags: record("style") as never,
     },
@@ -132,7 +133,7 @@ describe("the first stage", () => {
     await vi.advanceTimersByTimeAsync(100);
     t.edit(2, "b");
     await vi.advanceTimersByTimeAsync(1000);
-    expect(t.calls.map((c) => [c.cmd, c.args[0]])).toEqual([["analyze", 2], ["style", "/w/b.ts"]]);
+    expect(t.calls.map((c) => [c.cmd, c.args[0]])).toEqual([["analyze", 2], ["style", "/w/b.ts"], ["fresh", 2]]);
     expect(t.tab(1).diagnostics).toBeUndefined();
   });
 
@@ -162,7 +163,7 @@ describe("the first stage", () => {
 });
 
 describe("the second stage", () => {
-  it("asks the external tools and the style check 400 ms after the first stage", async () => {
+  it("asks the external tools, the style check and a fresh parse 400 ms after the first stage", async () => {
     const t = setup();
     t.add(1, "a.py");
     t.edit(1, "x = 1");
@@ -174,6 +175,7 @@ describe("the second stage", () => {
     expect(t.calls.map((c) => [c.cmd, ...c.args])).toEqual([
       ["ext", "/w/a.py", "x = 1"],
       ["style", "/w/a.py", "x = 1"],
+      ["fresh", 1, "/w/a.py", "x = 1", true],
     ]);
   });
 
@@ -205,6 +207,60 @@ describe("the second stage", () => {
     expect([t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([[], []]);
   });
 
+  it("shows the fresh parse's plan and syntax errors unless the tools' findings came first", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.edit(1, "x");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", analyzed("typed", [diag("typed")]));
+    await vi.advanceTimersByTimeAsync(400);
+    await t.reply("fresh", analyzed("fresh", [diag("fresh")]));
+    expect([t.tab(1).plan, t.tab(1).diagnostics]).toEqual([plan("fresh"), [diag("fresh")]]);
+    await t.reply("ext", [diag("E225")]);
+    expect(t.tab(1).diagnostics).toEqual([diag("E225")]);
+
+    t.edit(1, "y");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", analyzed("typed", [diag("typed")]));
+    await vi.advanceTimersByTimeAsync(400);
+    await t.reply("ext", [diag("E225")]);
+    await t.reply("fresh", analyzed("fresh", [diag("fresh")]));
+    expect([t.tab(1).plan, t.tab(1).diagnostics]).toEqual([plan("fresh"), [diag("E225")]]);
+    // Null: the first stage's plan stands.
+    t.edit(1, "z");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", analyzed("typed z"));
+    await vi.advanceTimersByTimeAsync(400);
+    await t.reply("fresh", null);
+    expect(t.tab(1).plan).toEqual(plan("typed z"));
+  });
+
+  it("drops a fresh parse's reply once the text changed or another second stage was scheduled", async () => {
+    const t = setup({ style: false });
+    t.add(1, "a.ts");
+    t.add(2, "b.ts");
+    t.edit(1, "a");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", analyzed("typed"));
+    await vi.advanceTimersByTimeAsync(400);
+    const late = t.take("fresh");
+    // Typed, but its first stage has not run yet.
+    t.tabs.set(1, { ...t.tab(1), text: "ab" });
+    late.resolve(analyzed("fresh"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.tab(1).plan).toEqual(plan("typed"));
+
+    t.edit(1, "abc");
+    await vi.advanceTimersByTimeAsync(540);
+    await t.reply("analyze", analyzed("typed abc"));
+    const stale = t.take("fresh");
+    t.edit(2, "b");
+    await vi.advanceTimersByTimeAsync(140);
+    stale.resolve(analyzed("fresh abc"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.tab(1).plan).toEqual(plan("typed abc"));
+  });
+
   it("reads the style switch when it fires", async () => {
     const t = setup({ style: false });
     t.add(1, "a.ts");
@@ -213,12 +269,13 @@ describe("the second stage", () => {
     t.take("analyze");
     t.state.style = true;
     await vi.advanceTimersByTimeAsync(400);
-    expect(t.cmds()).toEqual(["style"]);
+    expect(t.cmds()).toEqual(["style", "fresh"]);
     t.take("style");
+    t.take("fresh");
     t.state.style = false;
     t.edit(1, "y");
     await vi.advanceTimersByTimeAsync(540);
-    expect(t.cmds()).toEqual(["analyze"]);
+    expect(t.cmds()).toEqual(["analyze", "fresh"]);
   });
 
   // Regression: a reply on its way when the switch went off brought the findings back.
@@ -281,7 +338,7 @@ describe("removed language packages", () => {
     expect(t.tab(2)).toMatchObject({ plan: plainPlan("import os"), diagnostics: [], styleDiags: [] });
     expect(t.tsCalls).toEqual(["a"]);
     await vi.advanceTimersByTimeAsync(400);
-    expect(t.cmds()).toEqual(["style"]); // tab 1's second stage
+    expect(t.cmds()).toEqual(["style", "fresh"]); // tab 1's second stage
   });
 });
 
@@ -306,7 +363,7 @@ describe("an in-page check cut short by a key", () => {
     // The backend was asked for the plan once; the style findings come after the finished check.
     expect(t.cmds()).toEqual(["analyze"]);
     await vi.advanceTimersByTimeAsync(400);
-    expect(t.cmds()).toEqual(["analyze", "style"]);
+    expect(t.cmds()).toEqual(["analyze", "style", "fresh"]);
   });
 
   it("gives way to the edit the key made: only the newer text is checked", async () => {
@@ -353,7 +410,7 @@ describe("an in-page check cut short by a key", () => {
     // The pause's retry is not run as well, and the second stage follows once.
     await vi.advanceTimersByTimeAsync(1000);
     expect(t.tsCalls).toEqual(["let a", "let a"]);
-    expect(t.cmds()).toEqual(["analyze", "style"]);
+    expect(t.cmds()).toEqual(["analyze", "style", "fresh"]);
   });
 
   it("ignores a check done by itself for a text edited since", async () => {
@@ -424,6 +481,7 @@ describe("what each kind of document ends up with", () => {
     await vi.advanceTimersByTimeAsync(400);
     if (shell && !name.endsWith(".ts")) await t.reply("ext", [diag("ext")]);
     if (shell) await t.reply("style", [diag("style")]);
+    if (shell) await t.reply("fresh", null);
     expect(t.cmds()).toEqual([]);
     expect([t.tab(1).plan, t.tab(1).diagnostics, t.tab(1).styleDiags]).toEqual([wantPlan, wantDiags, wantStyle]);
   });

@@ -3,6 +3,9 @@
  * counters: a first stage 140 ms after the last edit (plan, syntax errors, in-page TypeScript
  * findings) and, in the desktop shell, a second stage 400 ms later (external tools, style). The
  * backend's findings count columns in characters: each reply is turned into the editor's columns here.
+ * The second stage also has the text parsed afresh: the incremental parse behind `analyze` can
+ * recover from a syntax error otherwise than a fresh parse, and what is shown at a pause must not
+ * depend on how the text was typed.
  */
 import type { AnalyzeResult, Diagnostic, EditorTab } from "../editor/types";
 import { plainPlan } from "../editor/types";
@@ -15,6 +18,8 @@ export const SECOND_STAGE_MS = 400;
 
 export interface AnalysisBackend {
   analyze(id: number, path: string, text: string, withDiagnostics: boolean): Promise<AnalyzeResult>;
+  /** Null when the fresh parse shows nothing other than the last `analyze` of the tab. */
+  analyzeFresh(id: number, path: string, text: string, withDiagnostics: boolean): Promise<AnalyzeResult | null>;
   extDiagnostics(path: string, text: string): Promise<Diagnostic[] | null>;
   styleDiags(path: string, text: string): Promise<Diagnostic[] | null>;
 }
@@ -114,9 +119,18 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     const m = ++secondStageSeq;
     secondStageTimer = timers.set(() => {
       secondStageTimer = null;
+      let toolsShown = false;
       // A null from the tools keeps the syntax errors of the first stage.
       const applyTools = (reply: Diagnostic[] | null) => {
-        if (reply !== null && secondStageSeq === m) deps.updateTab(id, { diagnostics: pageColumns(text, reply) });
+        if (reply !== null && secondStageSeq === m) {
+          toolsShown = true;
+          deps.updateTab(id, { diagnostics: pageColumns(text, reply) });
+        }
+      };
+      // The tools' findings, once shown, stand in for the syntax errors.
+      const applyFresh = (r: AnalyzeResult | null) => {
+        if (r === null || secondStageSeq !== m || deps.tab(id)?.text !== text) return;
+        deps.updateTab(id, toolsShown ? { plan: r.plan } : planPatch(lang, text, r));
       };
       // A null from the style check (its language switched off, or nothing to check it with) leaves
       // no style findings; a reply that arrives once style warnings are off is dropped.
@@ -125,6 +139,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
       };
       if (lang === null) deps.backend.extDiagnostics(key, text).then(applyTools, ignore);
       if (deps.styleLint()) deps.backend.styleDiags(key, text).then(applyStyle, ignore);
+      deps.backend.analyzeFresh(id, key, text, lang === null).then(applyFresh, ignore);
     }, SECOND_STAGE_MS);
   }
 

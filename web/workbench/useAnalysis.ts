@@ -5,7 +5,7 @@ import { useLatest } from "../editor/latest";
 import { findTab, type EditorTab } from "../editor/types";
 import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
-import { apiAnalyze, apiExtDiagnostics, apiStyleDiags } from "../platform/api";
+import { apiAnalyze, apiAnalyzeFresh, apiExtDiagnostics, apiStyleDiags } from "../platform/api";
 import { packAllows, type InstalledPacks } from "./packs";
 import { inDesktopShell } from "../platform/shell";
 
@@ -28,7 +28,12 @@ export function useAnalysis(host: AnalysisHost) {
       styleLint: () => latest.current.switches.current.styleLint,
       updateTab: (id, patch) => latest.current.updateTab(id, patch),
       tsDiagnostics: tsDiagnosticsYielding,
-      backend: { analyze: apiAnalyze, extDiagnostics: apiExtDiagnostics, styleDiags: apiStyleDiags },
+      backend: {
+        analyze: apiAnalyze,
+        analyzeFresh: apiAnalyzeFresh,
+        extDiagnostics: apiExtDiagnostics,
+        styleDiags: apiStyleDiags,
+      },
     }),
   );
   const { diagnostics, styleDiags } = host.activeTab;

@@ -220,8 +220,10 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   if (text.size() > UINT32_MAX) {
     text_ = std::string(text);
     lines_.clear();
+    errors_.clear();
     if (tree_) ts_tree_delete(tree_);
     tree_ = nullptr;
+    recovered_ = false;
     return {};
   }
   std::optional<TextEdit> edit;
@@ -241,9 +243,13 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     if (tree_) ts_tree_delete(tree_);
     tree_ = nullptr;
     lines_.clear();
+    errors_.clear();
+    recovered_ = false;
     return {};
   };
   if (!tree_) return give_up();
+  // Even an unedited old tree counts: the parser takes its error regions apart and parses them again.
+  recovered_ = previous && (recovered_ || ts_node_has_error(ts_tree_root_node(tree_)));
 
   const std::vector<std::uint32_t> starts = line_starts(text_);
   const std::size_t n = starts.size();
@@ -283,9 +289,11 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   }
   if (previous) ts_tree_delete(previous);
 
+  errors_.clear();
+  collect_syntax_errors(ts_tree_root_node(tree_), text_, errors_);
   Update out;
   out.parsed = true;
-  collect_syntax_errors(ts_tree_root_node(tree_), text_, out.errors);
+  out.errors = errors_;
   return out;
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <random>
-#include <set>
 
 #include "grammar_fixtures.h"
 #include "zel/syntax/document.h"
@@ -136,14 +135,41 @@ TEST(AnalysisSession, CrlfTextKeepsCrInItsColumns) {
   EXPECT_TRUE(session->lines()[2].empty());
 }
 
-// Seeds where the incremental parse settles on another error recovery than a fresh parse of the
-// same text (an `<!--` that a fresh parse leaves as ERROR becomes an html_comment).
-const std::set<std::uint32_t> kDivergentParseSeeds = {68};
+// Found in the window: two texts typed one after the other whose incremental parse recovers from
+// the error otherwise than a fresh parse. The session owns up to it, and its partial repaint still
+// matches its own tree, so only the fresh parse at a pause can set the colours right.
+TEST(AnalysisSession, AnIncrementalErrorRecoveryIsOwnedUpTo) {
+  const std::string py = "def yiq_to_rgb(y, i, q):\n    if g < 0.0:\n    s = '''\nf{\\#)' 0.0\n"
+                         "def rgb_to_hsv(r, g, b):\n    s ]# note = rangec / maxc";
+  const std::string ts = "  for (const c of list) {\n    const key = `${c.anchor}:${c.head}`;\n    if (seen.has(key)) continue;";
+  struct Case {
+    Language language;
+    std::string before;
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : {Case{Language::Python, py, "note = ", "note '= "}, Case{Language::TypeScript, ts, "c of", "cof"}}) {
+    std::string after = c.before;
+    after.replace(after.find(c.from), std::string_view(c.from).size(), c.to);
+    auto session = AnalysisSession::create(c.language);
+    session->update(c.before);
+    EXPECT_FALSE(session->may_differ_from_fresh()) << after;  // a first parse is a fresh one
+    session->update(after);
+    auto fresh = AnalysisSession::create(c.language);
+    fresh->update(after);
+    EXPECT_NE(session->lines(), fresh->lines()) << after;
+    EXPECT_TRUE(session->may_differ_from_fresh()) << after;
+    EXPECT_EQ(session->lines(), session->repaint_all()) << after;
+    EXPECT_FALSE(fresh->may_differ_from_fresh()) << after;
+  }
+}
 
 // Random insertions and deletions of the characters that change a parse most. After every edit
-// the partial repaint must equal a full repaint of the session's tree, and, where the session's
-// tree is the one a fresh parse gives, the lines of a fresh session.
-void check_random_edits(const char* path, const char* start, std::uint32_t seed, int edits, bool may_diverge = false) {
+// the partial repaint must equal a full repaint of the session's tree; a tree other than a fresh
+// parse's must be owned up to by the session; otherwise the lines and errors are a fresh session's.
+// At random pauses the session is replaced by a fresh one when it owns up to a difference, as the
+// idle re-parse of the analysis registry does.
+void check_random_edits(const char* path, const char* start, std::uint32_t seed, int edits) {
   static const char* kPieces[] = {"\"", "'", "`", "/*", "*/", "//", "#", "<!--", "{", "}", "(", ")",
                                   "[", "]", "<", ">", "\n", "\r\n", " ", "x", "1", "\xC3\xA9", "\xE2\x82\xAC",
                                   "\xF0\x9F\x98\x80", "\\", ";", "--", "```"};
@@ -151,6 +177,8 @@ void check_random_edits(const char* path, const char* start, std::uint32_t seed,
   auto session = AnalysisSession::create(language);
   ASSERT_TRUE(session) << path;
   std::mt19937 rng(seed);
+  // Pauses draw from a generator of their own, so that a seed names the same edits as before.
+  std::mt19937 pauses(seed);
   std::string text = start;
   session->update(text);
   for (int step = 0; step < edits; ++step) {
@@ -171,11 +199,13 @@ void check_random_edits(const char* path, const char* start, std::uint32_t seed,
                                                         << text;
     auto fresh = AnalysisSession::create(language);
     fresh->update(text);
-    if (session->tree_text() != fresh->tree_text()) {
-      ASSERT_TRUE(may_diverge || kDivergentParseSeeds.count(seed)) << path << " seed " << seed << " step " << step << "\n" << text;
+    if (session->may_differ_from_fresh()) {
+      if (pauses() % 4 == 0) session = std::move(fresh);
       continue;
     }
+    ASSERT_EQ(session->tree_text(), fresh->tree_text()) << path << " seed " << seed << " step " << step << "\n" << text;
     ASSERT_EQ(session->lines(), fresh->lines()) << path << " seed " << seed << " step " << step << "\n" << text;
+    ASSERT_EQ(session->errors(), fresh->errors()) << path << " seed " << seed << " step " << step << "\n" << text;
   }
 }
 
@@ -191,15 +221,14 @@ TEST(AnalysisSession, NodeWhoseExtentChangedOutsideTheChangedRangesIsRepainted) 
 }
 
 // Texts of many top-level items, where most of the new tree is taken over from the old one and
-// the repaint rests on telling the items kept from the items parsed again. The incremental parse
-// of such texts sometimes differs from a fresh one; the repaint must still match its own tree.
+// the repaint rests on telling the items kept from the items parsed again.
 TEST(AnalysisSession, RandomEditsInLongTextsMatchAFreshSession) {
   const auto& all = testing::fixtures();
   for (std::size_t f = 0; f < all.size(); ++f) {
     std::string text;
     for (int copy = 0; copy < 12; ++copy) text += std::string(all[f].text) + "\n";
     for (std::uint32_t round = 0; round < 3; ++round) {
-      check_random_edits(all[f].path, text.c_str(), 5000 + static_cast<std::uint32_t>(f) * 30 + round, 25, true);
+      check_random_edits(all[f].path, text.c_str(), 5000 + static_cast<std::uint32_t>(f) * 30 + round, 25);
     }
   }
 }

@@ -79,6 +79,35 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   state.counters["full_over_incremental"] = full / per_call;
 }
 
+// The fresh parse when typing pauses after a keystroke that leaves a syntax error (an opened
+// string): it runs on a task, beside the keys' own analyses, and is measured here alone.
+void BM_AnalyzeFreshAtPause(benchmark::State& state) {
+  const std::string base = bench_text(static_cast<int>(state.range(0)));
+  if (base.empty()) {
+    state.SkipWithError("cannot generate the source file");
+    return;
+  }
+  std::string edited = base;
+  edited.insert(base.find("this.items.set(key, value);", base.size() / 2) + 15, "\"");
+  static std::uint64_t next_id = 2'000'000;
+  const std::uint64_t id = next_id++;
+  (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
+  (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
+  double total_ms = 0;
+  std::size_t shown = 0;
+  for (auto _ : state) {
+    (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
+    (void)zelvora::cmd_analyze(id, "bench.ts", edited, false);
+    auto t0 = std::chrono::steady_clock::now();
+    auto reply = zelvora::cmd_analyze_fresh(id, "bench.ts", edited, false);
+    total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (reply.ok() && reply.value() != "null") ++shown;
+  }
+  (void)zelvora::cmd_analyze_drop(id);
+  state.counters["fresh_ms"] = total_ms / static_cast<double>(state.iterations());
+  state.counters["replies_shown"] = static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+
 void BM_SessionMemory(benchmark::State& state) {
   const std::string text = bench_text(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
@@ -108,6 +137,7 @@ BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, insert, Insert)->Arg(10000)->Arg(100000)-
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, delete, Delete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, quote, Quote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, newline, Newline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyzeFreshAtPause)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SessionMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

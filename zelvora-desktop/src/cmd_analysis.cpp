@@ -25,6 +25,20 @@ CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::
   return reply;
 }
 
+CommandResult cmd_analyze_fresh(std::uint64_t id, const std::string& path, const std::string& text,
+                                bool with_diagnostics) {
+  static const std::vector<zel::Diagnostic> kNone;
+  std::string reply;
+  // Most pauses have nothing to show: the document is only made for a reply.
+  const bool changed = AnalysisSessions::instance().settle(
+      id, zel::syntax::language_of_path(path), text,
+      [&](const zel::syntax::LineSpans* spans, const std::vector<zel::Diagnostic>& errors) {
+        reply = wire::analyze_result_json(zel::syntax::new_document(path, text), spans, with_diagnostics ? errors : kNone);
+      });
+  if (!changed) return std::string(wire::null_json());
+  return reply;
+}
+
 CommandResult cmd_analyze_drop(std::uint64_t id) {
   AnalysisSessions::instance().drop(id);
   return std::string(wire::null_json());

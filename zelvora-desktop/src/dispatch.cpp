@@ -54,6 +54,13 @@ CommandResult analyze(const Call& c) {
   ZEL_ARG(with, args::flag(c, "withDiagnostics"));
   return cmd_analyze(id, path, text, with);
 }
+CommandResult analyze_fresh(const Call& c) {
+  ZEL_ARG(id, args::uint(c, "id"));
+  ZEL_ARG(path, args::text(c, "path"));
+  ZEL_ARG(text, args::text(c, "text"));
+  ZEL_ARG(with, args::flag(c, "withDiagnostics"));
+  return cmd_analyze_fresh(id, path, text, with);
+}
 CommandResult analyze_drop(const Call& c) {
   ZEL_ARG(id, args::uint(c, "id"));
   return cmd_analyze_drop(id);
@@ -137,6 +144,8 @@ constexpr auto kCommands = std::to_array<Command>({
     {"lint_config", lint_config, Kind::Inline, Reach::Contained},
     {"analyze_drop", analyze_drop, Kind::Inline, Reach::Contained},
     {"assist_cancel", assist_cancel, Kind::Inline, Reach::Contained},
+    // A task: a long text's fresh parse must not hold up the keys typed meanwhile.
+    {"analyze_fresh", analyze_fresh, Kind::Task, Reach::Contained},
     {"assist_key_load", assist_key_load, Kind::Task, Reach::Credentials},
     {"assist_key_save", assist_key_save, Kind::Task, Reach::Credentials},
     {"ext_diagnostics", path_and_text<cmd_ext_diagnostics>, Kind::Task, Reach::Contained},

@@ -84,9 +84,12 @@ void run_input(const std::uint8_t* data, std::size_t size) {
       std::string_view left = rest;
       for (;;) {
         const std::size_t cut = std::min(left.find(static_cast<char>(kTextSeparator)), left.size());
-        call("analyze", object({{"id", 1}, {"path", path}, {"text", zel::utf8::decode_lossy(left.substr(0, cut))},
-                                {"withDiagnostics", true}}));
-        if (cut == left.size()) break;
+        const std::string text = zel::utf8::decode_lossy(left.substr(0, cut));
+        call("analyze", object({{"id", 1}, {"path", path}, {"text", text}, {"withDiagnostics", true}}));
+        if (cut == left.size()) {
+          call("analyze_fresh", object({{"id", 1}, {"path", path}, {"text", text}, {"withDiagnostics", true}}));
+          break;
+        }
         left.remove_prefix(cut + 1);
       }
       call("analyze_drop", object({{"id", 1}}));

@@ -22,6 +22,8 @@ CommandResult cmd_core_info();
 // cmd_analysis.cpp
 CommandResult cmd_rehighlight(const std::string& path, const std::string& text);
 CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics);
+// The idle re-parse of a tab's text (null when it shows nothing new), replied as `cmd_analyze` does.
+CommandResult cmd_analyze_fresh(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics);
 CommandResult cmd_analyze_drop(std::uint64_t id);
 CommandResult cmd_diagnostics(const std::string& path, const std::string& text);
 

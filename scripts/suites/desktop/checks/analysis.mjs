@@ -116,6 +116,34 @@ export const checks = [
     // The plan still comes from the backend.
     await until("the keyword colour", () => drv.evaluate(`return document.querySelector(".ed-hl .r-kw")?.textContent === "let"`));
   } },
+  { name: "colours typed into a Python file are a fresh parse's once typing pauses, however they were typed", run: async (drv) => {
+    // The second text's incremental parse recovers from its errors otherwise than a fresh parse:
+    // it made the later `def` a keyword and a comment of the rest.
+    const first = "def yiq_to_rgb(y, i, q):\n    if g < 0.0:\n    s = '''\nf{\\#)' 0.0\ndef rgb_to_hsv(r, g, b):\n    s ]# note = rangec / maxc";
+    const second = first.replace("note = ", "note '= ");
+    const lastRow = (t) => drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+      const tab = (await T.run("tabs")).find((x) => x.id === id);
+      return tab.text === args[0] && tab.plan.rows.at(-1)?.spans.map((s) => s.text).join("")`, t);
+    await open(drv, "recover.py", first + "#");
+    await typeAtEnd(drv, ["Backspace"]);
+    // The first text's own analysis, so that the second is parsed as an edit of it.
+    await until("the first text's analysis", async () => (await lastRow(first)) === first.split("\n").at(-1));
+    for (let i = 0; i < "= rangec / maxc".length; i++) await drv.press("ArrowLeft");
+    await drv.press("'");
+    await until("the second text", async () => (await activeTab(drv)).text === second);
+    const fresh = await drv.evaluate(`const S = window.__ZELVORA_SHELL__;
+      const r = await S.invoke("analyze", { id: 987654321, path: "fresh.py", text: args[0], withDiagnostics: true });
+      await S.invoke("analyze_drop", { id: 987654321 });
+      return r.plan;`, second);
+    const keywords = (plan) => plan.rows.flatMap((r) => r.spans.filter((s) => s.role === "keyword").map((s) => s.text));
+    const shown = () => drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+      const tab = (await T.run("tabs")).find((x) => x.id === id);
+      return { plan: tab.plan, drawn: [...document.querySelectorAll(".ed-hl .ed-lc .r-kw")].map((e) => e.textContent) };`);
+    const same = (got) => JSON.stringify(got.plan) === JSON.stringify(fresh) && JSON.stringify(got.drawn) === JSON.stringify(keywords(fresh));
+    const got = await until("the fresh parse's colours", async () => { const g = await shown(); return same(g) && g; }).catch(shown);
+    assertEq(got.drawn, keywords(fresh), "the keywords drawn");
+    assertEq(JSON.stringify(got.plan), JSON.stringify(fresh), "the plan");
+  } },
   // Regression: this text held the program's thread for half a minute in the built-in formatter.
   { name: "Format Document on Markdown the formatter would take too long on leaves it and says so", run: async (drv) => {
     const stars = "*".repeat(200000);

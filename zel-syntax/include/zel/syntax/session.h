@@ -41,8 +41,13 @@ class AnalysisSession {
   // `text` exactly as the page holds it (line ends not folded).
   Update update(std::string_view text);
 
-  // The spans of every line of the last text.
+  // The spans of every line of the last text, and its syntax errors.
   const LineSpans& lines() const { return lines_; }
+  const std::vector<Diagnostic>& errors() const { return errors_; }
+  // Once an incremental parse gave a tree with an error, and until the next parse from scratch,
+  // the tree may hold another error recovery than a fresh parse of the same text would: what is
+  // shown when typing pauses should then come from a fresh parse.
+  bool may_differ_from_fresh() const { return recovered_; }
   const std::string& text() const { return text_; }
   // Lines repainted by the last update (for tests and benchmarks).
   std::size_t last_repainted() const { return last_repainted_; }
@@ -67,7 +72,9 @@ class AnalysisSession {
   std::shared_ptr<const SessionQuery> query_;
   TSParser* parser_ = nullptr;
   TSTree* tree_ = nullptr;
+  std::vector<Diagnostic> errors_;
   std::size_t last_repainted_ = 0;
+  bool recovered_ = false;
 };
 
 }  // namespace zel::syntax
