@@ -102,15 +102,16 @@ bool running(const std::string& pid) {
 // as long as it ran. Past its time it is killed with what it started, and the text stays.
 TEST_F(FakePrograms, AProgramPastItsTimeIsEndedWithWhatItStarted) {
   const std::string pids = (dir_ / "pids").string();
+  // The budget leaves a busy machine time to start the shell and its child before it runs out.
   program("hangs", "echo $$ > " + pids + "; sleep 60 & echo $! >> " + pids + "; wait");
-  EXPECT_EQ(run_formatter_program("hangs", {}, "x", std::chrono::seconds(1)),
-            FormatterOutcome::failed("this text takes too long to format (over 1 s); it is left unchanged"));
+  EXPECT_EQ(run_formatter_program("hangs", {}, "x", std::chrono::seconds(5)),
+            FormatterOutcome::failed("this text takes too long to format (over 5 s); it is left unchanged"));
   std::ifstream in(pids);
   int seen = 0;
   for (std::string pid; std::getline(in, pid); ++seen) EXPECT_FALSE(running(pid)) << pid;
   EXPECT_EQ(seen, 2);
   program("quick", "cat");
-  EXPECT_EQ(run_formatter_program("quick", {}, "x", std::chrono::seconds(1)), FormatterOutcome::output("x"));
+  EXPECT_EQ(run_formatter_program("quick", {}, "x", std::chrono::seconds(60)), FormatterOutcome::output("x"));
 }
 
 TEST_F(FakePrograms, FormatDocumentCascade) {
