@@ -3,8 +3,13 @@
 # "N passed, N failed" adding up all runners; exits non-zero when anything failed.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Minutes and seconds since a reading of SECONDS.
+took() { local s=$((SECONDS - $1)); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
+begin=$SECONDS
 "$ROOT/scripts/setup.sh" || exit 1
 "$ROOT/scripts/build.sh" || exit 1
+times=("setup and build $(took "$begin")")
+echo "== setup and build took $(took "$begin")"
 
 # Tests never see the real home folder; toolchains that live there keep working.
 REAL_HOME="$HOME"
@@ -34,8 +39,11 @@ status=0
 # ZEL_SUITES (a regular expression over the suites' names) runs only some of them.
 for suite in "$ROOT"/scripts/suites/*.sh; do
   [[ -z "${ZEL_SUITES:-}" || "$(basename "$suite" .sh)" =~ $ZEL_SUITES ]] || continue
-  echo "== $(basename "$suite" .sh)"
+  name="$(basename "$suite" .sh)" start=$SECONDS
+  echo "== $name"
   bash "$suite" || status=1
+  echo "== $name took $(took "$start")"
+  times+=("$name $(took "$start")")
 done
 
 passed=0 failed=0
@@ -43,5 +51,6 @@ while read -r _ _ p f; do
   passed=$((passed + p)) failed=$((failed + f))
 done < <(grep '^RESULT ' "$ZEL_RESULTS")
 ((failed > 0)) && status=1
+printf '%s\n' "times:" "${times[@]/#/  }" "  total $(took "$begin")"
 echo "$passed passed, $failed failed"
 exit $status

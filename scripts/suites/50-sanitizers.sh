@@ -7,14 +7,15 @@
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BASE="$ROOT/build-sanitize"
-# The fuzz run ends after this many inputs or this many seconds, whichever comes first.
-FUZZ_RUNS="${ZEL_FUZZ_RUNS:-5000}" FUZZ_SECONDS="${ZEL_FUZZ_SECONDS:-60}"
+# Limits that catch a hang grow with the machine's slowness (scripts/test.sh).
+SCALE="${ZEL_TIME_SCALE:-1}"
+# The fuzz run ends after this many inputs or this many seconds, whichever comes first; the seconds
+# grow with the slowness too, so that a slow machine runs as many inputs.
+FUZZ_RUNS="${ZEL_FUZZ_RUNS:-5000}" FUZZ_SECONDS="${ZEL_FUZZ_SECONDS:-$((60 * SCALE))}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# Limits that catch a hang grow with the machine's slowness (scripts/test.sh).
-SCALE="${ZEL_TIME_SCALE:-1}"
 passed=0 failed=0
 
 # configure DIR C-COMPILER C++-COMPILER CMAKE-OPTIONS...
@@ -22,8 +23,9 @@ configure() {
   local dir="$1" cc="$2" cxx="$3"
   shift 3
   [[ -f "$dir/build.ninja" ]] && return 0
+  # Line tables are all a sanitizer's report needs: they cost less to compile and link than full debug information.
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_C_FLAGS="-O1 -g" -DCMAKE_CXX_FLAGS="-O1 -g" -DZEL_BUILD_APP=OFF -DZEL_BUILD_BENCHMARKS=OFF "$@" >/dev/null
+    -DCMAKE_C_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS="-O1 -g1" -DZEL_BUILD_APP=OFF -DZEL_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 }
 
 # count_ctest DIR JOBS CTEST-OPTIONS...: runs ctest in a build folder and adds its counts; a run
@@ -46,18 +48,23 @@ seeds="$BASE/fuzz-seeds" corpus="$BASE/fuzz-corpus" failures="$BASE/fuzz-failure
 
 # build NAME DIR C-COMPILER C++-COMPILER CMAKE-OPTIONS... [-- TARGETS...]
 build() {
-  local name="$1" dir="$2" cc="$3" cxx="$4" opts=() targets=()
+  local name="$1" dir="$2" cc="$3" cxx="$4" opts=() targets=() start=$SECONDS
   shift 4
   while (($#)) && [[ "$1" != -- ]]; do opts+=("$1"); shift; done
   (($#)) && shift && targets=(--target "$@")
-  if configure "$dir" "$cc" "$cxx" "${opts[@]}" && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"; then return 0; fi
+  if configure "$dir" "$cc" "$cxx" "${opts[@]}" && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"; then
+    echo "-- the $name build took $((SECONDS - start)) s"
+    return 0
+  fi
   echo "sanitizers: the $name build failed" >&2
   failed=$((failed + 1))
   return 1
 }
 
 echo "-- building: address and undefined-behaviour, thread, fuzz"
-build address "$ASAN" gcc g++ -DZEL_SANITIZE=address,undefined && asan_ok=1 || asan_ok=0
+# Only what the runs below start: the unit test binaries (the driver comes with the backend's).
+build address "$ASAN" gcc g++ -DZEL_SANITIZE=address,undefined \
+  -- zel_base_tests zel_syntax_tests zel_diag_tests zel_assist_tests zelvora_core_tests && asan_ok=1 || asan_ok=0
 build thread "$TSAN" gcc g++ -DZEL_SANITIZE=thread -- zelvora_core_tests zel-dispatch && tsan_ok=1 || tsan_ok=0
 # libFuzzer comes with clang; the target needs the backend only.
 build fuzz "$FUZZ" clang clang++ -DZEL_SANITIZE=address,undefined -DZEL_FUZZ=ON -DZEL_BUILD_TESTS=OFF \

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +26,8 @@ std::string read_line(FILE* f) {
 
 class PrivateSecretService : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Per test, not per suite: a start that fails then fails the test instead of skipping it.
+  void SetUp() override {
     char tmpl[] = "/tmp/zelvora-keyring.XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -36,36 +39,87 @@ class PrivateSecretService : public ::testing::Test {
     ASSERT_FALSE(address.empty()) << "dbus-daemon did not start (scripts/setup.sh installs it)";
     bus_pid_ = std::stoi(pid);
 
-    // The keyring's files and control socket stay inside the test's folder.
-    const std::string keyring = "env DBUS_SESSION_BUS_ADDRESS='" + address + "' HOME=" + dir_ + " XDG_DATA_HOME=" + dir_ +
-                                " XDG_RUNTIME_DIR=" + dir_ +
-                                " gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null";
-    FILE* k = ::popen(keyring.c_str(), "w");
-    ASSERT_NE(k, nullptr);
-    std::fputs("zelvora-test", k);
-    ASSERT_EQ(::pclose(k), 0) << "gnome-keyring-daemon did not start (scripts/setup.sh installs it)";
-
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     // The bus connection that libsecret shares would end the process when the bus goes away.
     GDBusConnection* conn = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     ASSERT_NE(conn, nullptr);
     g_dbus_connection_set_exit_on_close(conn, FALSE);
-    g_object_unref(conn);
 
-    // The daemon forks before its default collection is ready; on a busy machine the first writes fail.
-    auto store = make_secret_service_store();
-    for (int i = 0; i < 200 && !store->save("ready"); ++i) g_usleep(50 * 1000);
-    ASSERT_TRUE(store->save("")) << "the private Secret Service never became ready";
+    // A child of ours, so that its end is seen; its files and control socket stay in the test's folder.
+    gchar** env = g_get_environ();
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+      env = g_environ_setenv(env, name, dir_.c_str(), TRUE);
+    const gchar* argv[] = {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets", nullptr};
+    gint password_fd = -1;
+    GError* error = nullptr;
+    const bool started = g_spawn_async_with_pipes(
+        nullptr, const_cast<gchar**>(argv), env,
+        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                    G_SPAWN_STDERR_TO_DEV_NULL),
+        nullptr, nullptr, &keyring_pid_, &password_fd, nullptr, nullptr, &error);
+    g_strfreev(env);
+    ASSERT_TRUE(started) << "gnome-keyring-daemon did not start (scripts/setup.sh installs it): "
+                         << (error ? error->message : "");
+    ASSERT_EQ(::write(password_fd, "zelvora-test", 12), 12);
+    ::close(password_fd);
+
+    // Ready once it owns its name and its default collection is there and unlocked. Until then no
+    // call may go to the name: the bus would start another keyring for it, one that is locked.
+    // However long a busy machine takes, only the daemon's end fails the wait (ctest's limit ends a hang).
+    while (!keyring_ready(conn)) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(keyring_pid_, &status, WNOHANG), 0) << "gnome-keyring-daemon ended before it was ready";
+      g_usleep(50 * 1000);
+    }
+    g_object_unref(conn);
   }
 
-  static void TearDownTestSuite() {
-    if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);  // the keyring daemon leaves with its bus
+  // One call to the bus; the reply's first value, or null.
+  static GVariant* call(GDBusConnection* conn, const char* dest, const char* path, const char* iface,
+                        const char* method, GVariant* args) {
+    GVariant* reply = g_dbus_connection_call_sync(conn, dest, path, iface, method, args, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr);
+    if (!reply) return nullptr;
+    GVariant* first = g_variant_get_child_value(reply, 0);
+    g_variant_unref(reply);
+    return first;
+  }
+
+  static bool keyring_ready(GDBusConnection* conn) {
+    GVariant* owned = call(conn, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"));
+    const bool has_owner = owned && g_variant_get_boolean(owned);
+    if (owned) g_variant_unref(owned);
+    if (!has_owner) return false;
+    GVariant* alias = call(conn, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                           "org.freedesktop.Secret.Service", "ReadAlias", g_variant_new("(s)", "default"));
+    if (!alias) return false;
+    const std::string collection = g_variant_get_string(alias, nullptr);
+    g_variant_unref(alias);
+    if (collection == "/") return false;
+    GVariant* locked = call(conn, "org.freedesktop.secrets", collection.c_str(), "org.freedesktop.DBus.Properties",
+                            "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"));
+    if (!locked) return false;
+    GVariant* value = g_variant_get_variant(locked);
+    const bool unlocked = !g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(locked);
+    return unlocked;
+  }
+
+  void TearDown() override {
+    if (keyring_pid_ > 0) {
+      ::kill(keyring_pid_, SIGTERM);
+      ::waitpid(keyring_pid_, nullptr, 0);
+    }
+    if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
 
-  static inline std::string dir_;
-  static inline int bus_pid_ = 0;
+  std::string dir_;
+  int bus_pid_ = 0;
+  GPid keyring_pid_ = 0;
 };
 
 TEST_F(PrivateSecretService, StoresReplacesAndRemovesTheKey) {
@@ -73,7 +127,8 @@ TEST_F(PrivateSecretService, StoresReplacesAndRemovesTheKey) {
   ASSERT_TRUE(store->load());
   EXPECT_EQ(store->load().value(), std::nullopt);
   for (const char* key : {"sk-first", "sk-second ключ é"}) {
-    ASSERT_TRUE(store->save(key)) << key;
+    auto saved = store->save(key);
+    ASSERT_TRUE(saved) << key << ": " << saved.error();
     auto loaded = store->load();
     ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(loaded.value(), key);

@@ -1,19 +1,19 @@
 // The product page in browser preview: in-page TypeScript findings after the pause in typing, and
 // the lint-fix and format actions with their local fallbacks.
 import { afterEach, describe, expect, it } from "vitest";
-import { editorText, openApp, tabStrip, type Session } from "./app";
+import { editorText, openApp, tabStrip, toastAfter, type Session } from "./app";
 
 let s: Session;
 afterEach(async () => s?.close());
 
 const SAMPLE_IMPORT = 'import { useMemo } from "react";\n';
-const toast = () => s.page.locator(".toast").textContent();
 const squiggles = () => s.page.$$eval(".ed-diag .diag-err", (els) => els.map((e) => e.textContent));
-/** Runs a row of the Format menu as a user does. */
-async function formatMenu(item: string) {
-  await s.page.locator(".menubar .menu", { hasText: "Format" }).click();
-  await s.page.locator(".menu-drop .menu-item", { hasText: item }).click();
-}
+/** Runs a row of the Format menu as a user does; gives the toast it shows. */
+const formatMenu = (item: string) =>
+  toastAfter(s.page, async () => {
+    await s.page.locator(".menubar .menu", { hasText: "Format" }).click();
+    await s.page.locator(".menu-drop .menu-item", { hasText: item }).click();
+  });
 
 describe("analysis in the browser preview", () => {
   it("marks a type error typed in the sample once typing pauses for 140 ms", async () => {
@@ -41,12 +41,10 @@ describe("Fix Lint Issues and Format Document in the browser preview", () => {
     s = await openApp();
     const before = await editorText(s.page);
     expect(before.startsWith(SAMPLE_IMPORT)).toBe(true);
-    await formatMenu("Fix Lint Issues");
-    expect(await toast()).toBe("Fixed 1 lint issue");
+    expect(await formatMenu("Fix Lint Issues")).toBe("Fixed 1 lint issue");
     expect(await editorText(s.page)).toBe(before.slice(SAMPLE_IMPORT.length));
     expect(await tabStrip(s.page)).toEqual(["App.tsx*•"]);
-    await formatMenu("Fix Lint Issues");
-    expect(await toast()).toBe("No fixable lint issues");
+    expect(await formatMenu("Fix Lint Issues")).toBe("No fixable lint issues");
     // The fix was one undo step.
     await s.page.locator(".ed-ta").click();
     await s.page.keyboard.press("Control+z");
@@ -56,15 +54,12 @@ describe("Fix Lint Issues and Format Document in the browser preview", () => {
   it("formats an empty document to one line feed, then finds it formatted; other files need the app to fix", async () => {
     s = await openApp();
     await s.page.locator(".tab-plus").click();
-    await formatMenu("Format Document");
-    expect(await toast()).toBe("Formatted with tidy (preview)");
+    expect(await formatMenu("Format Document")).toBe("Formatted with tidy (preview)");
     expect(await editorText(s.page)).toBe("\n");
     // Its shortcut runs the same action.
     await s.page.locator(".ed-ta").click();
-    await s.page.keyboard.press("Shift+Alt+F");
-    expect(await toast()).toBe("Already formatted (tidy)");
-    await formatMenu("Fix Lint Issues");
-    expect(await toast()).toBe("Fix Lint Issues needs the desktop app");
+    expect(await toastAfter(s.page, () => s.page.keyboard.press("Shift+Alt+F"))).toBe("Already formatted (tidy)");
+    expect(await formatMenu("Fix Lint Issues")).toBe("Fix Lint Issues needs the desktop app");
     expect(await editorText(s.page)).toBe("\n");
   });
 });

@@ -4,6 +4,7 @@ import { afterAll, inject } from "vitest";
 import { closeSharedBrowser, freshContext, type Session } from "./browser";
 
 export type { Session };
+export { toastAfter } from "./browser";
 
 // Every test file that opens the app ends its browser with it.
 afterAll(closeSharedBrowser);

@@ -2,7 +2,7 @@
 // stays out of web storage, and the requests refuse with a toast.
 import type { Page } from "playwright-core";
 import { afterEach, describe, expect, it } from "vitest";
-import { openApp, stored, type Session } from "./app";
+import { openApp, stored, toastAfter, type Session } from "./app";
 import { keys } from "./harness";
 
 let s: Session;
@@ -25,8 +25,9 @@ describe("assistant in browser preview", () => {
     await key.fill("sk-browser-9");
     await s.page.locator(".as-field input[type=number]").fill("0.7");
     await s.page.locator(".as-preset", { hasText: "DeepSeek" }).click();
-    await s.page.locator(".as-actions .btn.pri").click();
-    expect(await s.page.locator(".toast").textContent()).toBe(`API key kept for this session only — ${NEEDS_DESKTOP}`);
+    expect(await toastAfter(s.page, () => s.page.locator(".as-actions .btn.pri").click())).toBe(
+      `API key kept for this session only — ${NEEDS_DESKTOP}`,
+    );
     expect(await s.page.locator(".assist-settings").count()).toBe(0);
     const entry = JSON.parse((await stored(s.page))["zelvora-assist"]);
     expect(entry).toEqual({ base_url: "https://api.deepseek.com", model: "deepseek-coder", temperature: 0.7 });
@@ -50,9 +51,8 @@ describe("assistant in browser preview", () => {
   ])("%s refuses outside the desktop app and opens nothing", async (_, how, what) => {
     s = await openApp();
     await s.page.locator(".ed-ta").click();
-    if (how === "menu") await menuItem(s.page, "Assist", what);
-    else await keys(s.page, what);
-    expect(await s.page.locator(".toast").textContent()).toBe(NEEDS_DESKTOP);
+    const shown = await toastAfter(s.page, () => (how === "menu" ? menuItem(s.page, "Assist", what) : keys(s.page, what)));
+    expect(shown).toBe(NEEDS_DESKTOP);
     expect(await s.page.locator(".assist-pop, .assist-edit").count()).toBe(0);
   });
 });

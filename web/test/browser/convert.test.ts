@@ -1,7 +1,7 @@
 // The convert panel in browser preview: the local conversions, the result's three uses and the failures.
 import type { Page } from "playwright-core";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { editorText, openApp, tabStrip, type Session } from "./app";
+import { editorText, openApp, tabStrip, toastAfter, type Session } from "./app";
 
 let s: Session;
 beforeEach(async () => {
@@ -32,7 +32,8 @@ const menuItem = async (page: Page, menu: string, item: string) => {
   await page.locator(".menu-item", { hasText: item }).click();
 };
 
-const toast = (page: Page) => page.locator(".toast").textContent();
+/** Presses a button of the panel; gives the toast it shows. */
+const pressForToast = (page: Page, name: string) => toastAfter(page, () => page.getByRole("button", { name }).click());
 const scope = (page: Page) => page.locator(".phead-scope").textContent();
 const caret = (page: Page) => page.$eval<number[], HTMLTextAreaElement>(".ed-ta", (ta) => [ta.selectionStart, ta.selectionEnd]);
 const preview = (page: Page) => page.locator(".conv-preview").textContent();
@@ -71,9 +72,8 @@ describe("convert panel", () => {
     await pick(s.page, "Case", "snake");
     expect(await s.page.locator(".conv-result-head").textContent()).toBe("snake_case");
     expect(await preview(s.page)).toBe("parse_xmlnode");
-    await s.page.getByRole("button", { name: "Replace" }).click();
+    expect(await pressForToast(s.page, "Replace")).toBe("Replaced");
     expect(await editorText(s.page)).toBe("a parse_xmlnode b");
-    expect(await toast(s.page)).toBe("Replaced");
     await s.page.locator(".ed-ta").focus();
     await s.page.keyboard.press("Control+z");
     expect(await editorText(s.page)).toBe("a parseXMLNode b");
@@ -85,9 +85,8 @@ describe("convert panel", () => {
     await pick(s.page, "Case", "upper");
     await s.page.locator(".ed-ta").press("Home");
     await s.page.keyboard.type("!");
-    await s.page.getByRole("button", { name: "Replace" }).click();
+    expect(await pressForToast(s.page, "Replace")).toBe("Replace failed — the document changed since the conversion");
     expect(await editorText(s.page)).toBe("!one two");
-    expect(await toast(s.page)).toBe("Replace failed — the document changed since the conversion");
   });
 
   it("a second conversion after Replace takes the caret the text area shows, not the replaced selection", async () => {
@@ -143,10 +142,9 @@ describe("convert panel", () => {
     await openConvert(s.page);
     expect(await s.page.locator(".phead-scope").textContent()).toBe("document");
     await pick(s.page, "Lines", "sort lines");
-    await s.page.getByRole("button", { name: "New tab" }).click();
+    expect(await pressForToast(s.page, "New tab")).toBe("Opened in new tab");
     expect(await tabStrip(s.page)).toEqual(["App.tsx", "untitled-1.txt•", "untitled-2.txt*•"]);
     expect(await editorText(s.page)).toBe("a\nb\n");
-    expect(await toast(s.page)).toBe("Opened in new tab");
   });
 
   it("a press on an entry picks it and leaves the focus in the field; Copy shows its toast", async () => {
@@ -157,8 +155,7 @@ describe("convert panel", () => {
     expect(await field.evaluate((el) => document.activeElement === el)).toBe(true);
     expect(await s.page.locator(".conv-drop").count()).toBe(0);
     expect(await s.page.locator(".conv-result-head").textContent()).toBe("Hex Encode");
-    await s.page.getByRole("button", { name: "Copy" }).click();
-    expect(await toast(s.page)).toBe("Copied");
+    expect(await pressForToast(s.page, "Copy")).toBe("Copied");
   });
 
   it.each([
@@ -209,8 +206,7 @@ describe("commands without the panel", () => {
     ["Base64 Decode", "aGk=", "Replaced", "hi"],
   ])("%s on the document", async (item, text, shown, after) => {
     await newTabWith(s.page, text);
-    await menuItem(s.page, "Convert", item);
-    await expect.poll(() => toast(s.page)).toBe(shown);
+    expect(await toastAfter(s.page, () => menuItem(s.page, "Convert", item))).toBe(shown);
     expect(await editorText(s.page)).toBe(after);
     expect(await s.page.locator(".rpanel").count()).toBe(0);
   });
@@ -220,16 +216,14 @@ describe("commands without the panel", () => {
     await menuItem(s.page, "Convert", "Base64 Decode");
     await expect.poll(() => editorText(s.page)).toBe("hi words");
     expect(await caret(s.page)).toEqual([2, 2]);
-    await menuItem(s.page, "Convert", "Base64 Decode");
-    await expect.poll(() => toast(s.page)).toMatch(/^Convert failed — /);
+    expect(await toastAfter(s.page, () => menuItem(s.page, "Convert", "Base64 Decode"))).toMatch(/^Convert failed — /);
     expect(await editorText(s.page)).toBe("hi words");
   });
 
   it("Convert… opens the panel and Lint Settings… needs the desktop app", async () => {
     await menuItem(s.page, "Convert", "Convert…");
     expect(await s.page.locator(".rpanel").count()).toBe(1);
-    await menuItem(s.page, "Format", "Lint Settings…");
-    expect(await toast(s.page)).toBe("Lint settings need the desktop app");
+    expect(await toastAfter(s.page, () => menuItem(s.page, "Format", "Lint Settings…"))).toBe("Lint settings need the desktop app");
     expect(await s.page.locator(".lint-settings").count()).toBe(0);
   });
 });

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { keys, load, openHost, type Session } from "./harness";
+import { keys, load, openHost, toastAfter, type Session } from "./harness";
 
 let s: Session;
 beforeAll(async () => {
@@ -30,8 +30,7 @@ describe("find and replace", () => {
     await s.page.locator("input[placeholder='Replace']").fill("$1");
     await s.page.locator(".find-repl[title='Replace']").click();
     expect(await count()).toBe("2 of 2"); // the match after the replaced one is active
-    await s.page.locator(".find-repl[title='Replace all']").click();
-    await s.page.waitForFunction(() => document.querySelector(".toast")!.textContent === "Replaced 2 occurrences");
+    expect(await toastAfter(s.page, () => s.page.locator(".find-repl[title='Replace all']").click())).toBe("Replaced 2 occurrences");
     expect(await s.page.evaluate(() => window.host.tabs[0].text)).toBe("$1 bar $1\nbaz $1");
     expect(await count()).toBe("No results");
     await keys(s.page, "Control+z"); // one step

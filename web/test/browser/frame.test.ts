@@ -4,7 +4,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterEach, describe, expect, it } from "vitest";
-import { openApp, stored, tabStrip, type Session } from "./app";
+import { openApp, stored, tabStrip, toastAfter, type Session } from "./app";
 
 let s: Session;
 afterEach(async () => s?.close());
@@ -228,8 +228,8 @@ describe("convert and format", () => {
 
   it("Format formats the document in the preview", async () => {
     s = await openApp();
-    await s.page.locator(".opts .btn", { hasText: "Format" }).click();
-    expect(await s.page.textContent(".toast")).toMatch(/^(Formatted with .* \(preview\)|Already formatted \(.*\))$/);
+    const shown = await toastAfter(s.page, () => s.page.locator(".opts .btn", { hasText: "Format" }).click());
+    expect(shown).toMatch(/^(Formatted with .* \(preview\)|Already formatted \(.*\))$/);
   });
 });
 

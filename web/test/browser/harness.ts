@@ -5,6 +5,7 @@ import { showMarks } from "../marks";
 import { launch, type Session } from "./browser";
 
 export type { Session };
+export { toastAfter } from "./browser";
 
 export async function openHost(opts: { fakeClock?: boolean; width?: number; height?: number } = {}): Promise<Session> {
   const s = await launch(opts);

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { cursorsMarked, keys, load, openHost, pointOf, unmark, type Session } from "./harness";
+import { cursorsMarked, keys, load, openHost, pointOf, toastAfter, unmark, type Session } from "./harness";
 
 let s: Session;
 beforeAll(async () => {
@@ -51,9 +51,8 @@ describe("editor keys end to end", () => {
 
   it("shows a toast for a file without a line comment and changes nothing", async () => {
     await start("a.json", '{"a": |1}');
-    await keys(s.page, "Control+/");
+    expect(await toastAfter(s.page, () => keys(s.page, "Control+/"))).toBe("No line comment for this language");
     expect(await cursorsMarked(s.page)).toBe('{"a": |1}');
-    await s.page.waitForFunction(() => document.querySelector(".toast")!.textContent === "No line comment for this language");
   });
 
   it("runs no window shortcut for a key the editor took", async () => {
