@@ -36,7 +36,8 @@ function(zel_tests name dir)
   target_include_directories(${name}_tests PRIVATE ${dir}/src ${dir}/tests)
   target_compile_options(${name}_tests PRIVATE ${ZEL_WARNINGS})
   zel_paths_from_binary(${name}_tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+  # Listing a binary's tests is quick; the limit only catches a hang, so a busy machine's build is not cut.
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 600)
 endfunction()
 
 # Every *_bench.cpp under DIR/bench becomes one Google Benchmark binary.
