@@ -65,6 +65,8 @@ export interface EditorProps {
   onKeyDown?: (e: React.KeyboardEvent<HTMLTextAreaElement>) => void;
   onAltClick?: (offset: number, previousCaret: number) => void;
   onCollapse?: () => void;
+  /** A paste in multi-cursor mode, with the clipboard's text; true when it was taken in place of the text area's own. */
+  onMultiPaste?: (clip: string) => boolean;
   onViewport?: (v: ViewportReport) => void;
   scrollLine?: LineRequest;
   assistActions?: AssistActions;
@@ -502,6 +504,9 @@ export function Editor(props: EditorProps) {
           wrap={wrap ? "soft" : "off"}
           onChange={(e) => props.onChange(e.target.value, e.target.selectionStart)}
           onKeyDown={props.onKeyDown}
+          onPaste={(e) => {
+            if (multi && props.onMultiPaste?.(e.clipboardData.getData("text/plain"))) e.preventDefault();
+          }}
           onScroll={syncScroll}
           onSelect={reportSelection}
           {...pointer.handlers}

@@ -1,9 +1,10 @@
 // Edits land where the user put them, in the real window: find and replace over characters outside
-// the Basic Multilingual Plane and the save of a text holding half of one.
+// the Basic Multilingual Plane and the save of a text holding half of one, pastes and chords at
+// extra cursors, and a key the editor takes reaching no window shortcut.
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { assertEq, until } from "../driver.mjs";
-import { clickOn, hook, hooksReady } from "../page.mjs";
+import { assertEq, sleep, until } from "../driver.mjs";
+import { clickOn, hook, hooksReady, setClipboard } from "../page.mjs";
 
 const editorText = (drv) => drv.evaluate(`return document.querySelector(".ed-ta").value`);
 const waitEditor = (drv, want, what = JSON.stringify(want)) =>
@@ -12,6 +13,10 @@ const waitEditor = (drv, want, what = JSON.stringify(want)) =>
   });
 const activeTab = (drv) =>
   drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId"); return (await T.run("tabs")).find((t) => t.id === id);`);
+/** The extra cursors as drawn: carets and selected ranges in the cursor layer. */
+const drawnCursors = (drv) =>
+  drv.evaluate(`return [document.querySelectorAll(".ed-cursors .mc-caret, .ed-cursors .mc-sel").length, !!document.querySelector(".ed-ta.multi")]`);
+
 async function openFile(drv, name, text) {
   await hooksReady(drv);
   const path = join(drv.home, name);
@@ -89,5 +94,64 @@ export const checks = [
     // One undo gives the text before the save back.
     await drv.press("z", ["Control"]);
     await waitEditor(drv, "x\uD83Dy\uDE00z\u{1F600}\n", "the text before the save");
+  } },
+  { name: "a paste at two cursors: one clipboard line each when the counts match, the whole text at each otherwise; typing follows it", run: async (drv) => {
+    await openFile(drv, "paste.txt", "ab cd ab\n");
+    await caretTo(drv, 1);
+    await drv.press("L", ["Control", "Shift"]);
+    await until("two selections", async () => (await drawnCursors(drv))[0] === 2);
+    setClipboard("XYZ");
+    await drv.press("v", ["Control"]);
+    await waitEditor(drv, "XYZ cd XYZ\n");
+    await drv.press("#");
+    await waitEditor(drv, "XYZ# cd XYZ#\n");
+    setClipboard("1\n2");
+    await drv.press("v", ["Control"]);
+    await waitEditor(drv, "XYZ#1 cd XYZ#2\n");
+    setClipboard("p\nq\nr");
+    await drv.press("v", ["Control"]);
+    await waitEditor(drv, "XYZ#1p\nq\nr cd XYZ#2p\nq\nr\n");
+    await drv.press("!", ["Shift"]);
+    await waitEditor(drv, "XYZ#1p\nq\nr! cd XYZ#2p\nq\nr!\n");
+    await drv.press("Escape");
+  } },
+  { name: "Alt+Z and Alt+Shift+F with two selections type nothing; the format clears the extra cursors", run: async (drv) => {
+    const text = '{"ab":"ab"}';
+    await openFile(drv, "pair.json", text);
+    await caretTo(drv, 3);
+    await drv.press("L", ["Control", "Shift"]);
+    await until("two selections", async () => (await drawnCursors(drv))[0] === 2);
+    await drv.press("z", ["Alt"]);
+    await until("soft wrap on", () => drv.evaluate(`return !!document.querySelector(".ed-main.wrap")`));
+    assertEq(await editorText(drv), text, "the text after Alt+Z");
+    assertEq((await drawnCursors(drv))[0], 2, "the selections after Alt+Z");
+    await drv.press("z", ["Alt"]);
+    await until("soft wrap off", () => drv.evaluate(`return !document.querySelector(".ed-main.wrap")`));
+    await drv.press("F", ["Shift", "Alt"]);
+    await waitEditor(drv, '{\n  "ab": "ab"\n}\n');
+    await until("no extra cursors", async () => JSON.stringify(await drawnCursors(drv)) === "[0,false]");
+    // The next key types at the text area's caret alone.
+    await caretTo(drv, 0);
+    await drv.press("#");
+    await waitEditor(drv, '#{\n  "ab": "ab"\n}\n');
+  } },
+  { name: "Ctrl+Shift+K and Super+Shift+K delete the line and open no palette, from the driver and from the keyboard", run: async (drv) => {
+    await openFile(drv, "lines.txt", "one\ntwo\nthree\nfour\nfive\n");
+    await drv.evaluate(`window.__palette = false;
+      new MutationObserver(() => { if (document.querySelector(".palette")) window.__palette = true; })
+        .observe(document.body, { childList: true, subtree: true });
+      return true;`);
+    await caretTo(drv, 5);
+    await drv.press("K", ["Control", "Shift"]);
+    await waitEditor(drv, "one\nthree\nfour\nfive\n");
+    drv.systemKey("Control_L+Shift_L+k");
+    await waitEditor(drv, "one\nfour\nfive\n");
+    drv.systemKey("Super_L+Shift_L+k");
+    await waitEditor(drv, "one\nfive\n");
+    // A key typed after them shows that both have been handled.
+    await drv.press("x");
+    await until("the typed key", async () => (await editorText(drv)).includes("x"));
+    await sleep(300);
+    assertEq(await drv.evaluate("return window.__palette || !!document.querySelector('.palette')"), false, "the palette opened");
   } },
 ];
