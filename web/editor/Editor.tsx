@@ -65,6 +65,8 @@ export interface EditorProps {
   onKeyDown?: (e: React.KeyboardEvent<HTMLTextAreaElement>) => void;
   onAltClick?: (offset: number, previousCaret: number) => void;
   onCollapse?: () => void;
+  /** A paste in multi-cursor mode, with the clipboard's text; true when it was taken in place of the text area's own. */
+  onMultiPaste?: (clip: string) => boolean;
   onViewport?: (v: ViewportReport) => void;
   scrollLine?: LineRequest;
   assistActions?: AssistActions;
@@ -100,6 +102,7 @@ export function Editor(props: EditorProps) {
   const probeRef = useRef<HTMLDivElement>(null);
   const gutterInnerRef = useRef<HTMLDivElement>(null);
   const layerRefs = useRef<(HTMLSpanElement | null)[]>([]);
+  const layerBoxRefs = useRef<(HTMLPreElement | null)[]>([]);
 
   const [charW, setCharW] = useState(0);
   // The room of a row in columns (a fraction: the browser wraps at the exact width) and the tab size.
@@ -242,6 +245,12 @@ export function Editor(props: EditorProps) {
     const ta = taRef.current;
     if (!ta) return;
     const update = () => {
+      // The layers wrap at the text area's inner width, whatever scroll bar the engine draws
+      // beside its text (WebKitGTK keeps room for one in the text area only).
+      if (ta.clientWidth > 0) {
+        const width = `${ta.clientWidth}px`;
+        for (const el of layerBoxRefs.current) if (el && el.style.width !== width) el.style.width = width;
+      }
       if (wrap) {
         // The probe is a block in a layer, as wide as the text the layers and the text area wrap.
         const inner = probeRef.current?.getBoundingClientRect().width ?? 0;
@@ -369,6 +378,9 @@ export function Editor(props: EditorProps) {
   const setLayerRef = (i: number) => (el: HTMLSpanElement | null) => {
     layerRefs.current[i] = el;
   };
+  const setLayerBoxRef = (i: number) => (el: HTMLPreElement | null) => {
+    layerBoxRefs.current[i] = el;
+  };
 
   const drawn: number[] = [];
   for (let i = win.firstLine; i <= win.lastLine; i++) drawn.push(i);
@@ -452,28 +464,28 @@ export function Editor(props: EditorProps) {
         </div>
       </div>
       <div className={wrap ? "ed-main wrap" : "ed-main"}>
-        <pre className="ed-text ed-match" aria-hidden="true">
+        <pre className="ed-text ed-match" aria-hidden="true" ref={setLayerBoxRef(0)}>
           <span className="ed-lc" ref={setLayerRef(0)}>
             {matchLayer && <Spacer height={win.topPx} />}
             {matchLayer}
             {"\n"}
           </span>
         </pre>
-        <pre className="ed-text ed-cursors" aria-hidden="true">
+        <pre className="ed-text ed-cursors" aria-hidden="true" ref={setLayerBoxRef(1)}>
           <span className="ed-lc" ref={setLayerRef(1)}>
             {cursorLayer && <Spacer height={win.topPx} />}
             {cursorLayer}
             {"\n"}
           </span>
         </pre>
-        <pre className="ed-text ed-diag" aria-hidden="true">
+        <pre className="ed-text ed-diag" aria-hidden="true" ref={setLayerBoxRef(2)}>
           <span className="ed-lc" ref={setLayerRef(2)}>
             {hasDiags && <Spacer height={win.topPx} />}
             {hasDiags &&
               drawn.map((i) => <SquiggleLine key={i} text={lineText(text, starts, i)} ranges={diagLines.get(i)} clip={clips.get(i)} />)}
           </span>
         </pre>
-        <pre className="ed-text ed-hl" aria-hidden="true">
+        <pre className="ed-text ed-hl" aria-hidden="true" ref={setLayerBoxRef(3)}>
           <div className="ed-probe" ref={probeRef} />
           <span className="ed-lc" ref={setLayerRef(3)}>
             <Spacer height={win.topPx} />
@@ -492,6 +504,9 @@ export function Editor(props: EditorProps) {
           wrap={wrap ? "soft" : "off"}
           onChange={(e) => props.onChange(e.target.value, e.target.selectionStart)}
           onKeyDown={props.onKeyDown}
+          onPaste={(e) => {
+            if (multi && props.onMultiPaste?.(e.clipboardData.getData("text/plain"))) e.preventDefault();
+          }}
           onScroll={syncScroll}
           onSelect={reportSelection}
           {...pointer.handlers}

@@ -39,6 +39,7 @@ export function EditorArea({ ed, diagnostics, lineH, wrap, assistActions, panels
             onKeyDown={ed.keyDown}
             onAltClick={cursors.addAtClick}
             onCollapse={cursors.collapse}
+            onMultiPaste={cursors.paste}
             onViewport={view.setViewport}
             scrollLine={view.scrollLine}
             assistActions={assistActions}

@@ -8,6 +8,7 @@ import {
   deleteForwardAtCursors,
   insertAtCursors,
   moveCursors,
+  pasteAtCursors,
   uniqueCursors,
   wordAt,
 } from "./cursors";
@@ -22,6 +23,9 @@ const ops: Record<string, Op> = {
   ArrowLeft: (t, l) => ({ text: t, cursors: moveCursors(t, l, -1, false) }),
   ArrowRight: (t, l) => ({ text: t, cursors: moveCursors(t, l, 1, false) }),
   "Shift+ArrowLeft": (t, l) => ({ text: t, cursors: moveCursors(t, l, -1, true) }),
+  "paste XYZ": (t, l) => pasteAtCursors(t, l, "XYZ"),
+  "paste 1\\r\\n2": (t, l) => pasteAtCursors(t, l, "1\r\n2"),
+  "paste 1\\n2\\n3": (t, l) => pasteAtCursors(t, l, "1\n2\n3"),
   "Mod+D": (t, l) => ({ text: t, cursors: addNextOccurrence(t, l) }),
   "Mod+Shift+L": (t, l) => ({ text: t, cursors: allOccurrences(t, l) }),
 };
@@ -42,6 +46,9 @@ describe("multi-cursor edits and moves", () => {
     ["a|😀b", "ArrowRight", "a😀|b"],
     ["a😀|b", "ArrowLeft", "a|😀b"],
     ["ab|", "ArrowRight", "ab|"],
+    ["|alpha beta gamma |delta", "paste XYZ", "XYZ|alpha beta gamma XYZ|delta"],
+    ["a|b[cd]e", "paste 1\\r\\n2", "a1|b2|e"], // one line per cursor, top to bottom
+    ["a|b[cd]e", "paste 1\\n2\\n3", "a1\n2\n3|b1\n2\n3|e"], // counts differ: the whole text at each
   ])("%j %s -> %j", (before, key, after) => {
     const { text, cursors } = parseMarks(before);
     const r = ops[key](text, cursors);
@@ -51,6 +58,11 @@ describe("multi-cursor edits and moves", () => {
   it("removes text covered by two ranges once", () => {
     const r = insertAtCursors("abcdef", [{ anchor: 1, head: 4 }, { anchor: 2, head: 5 }], "x");
     expect(r).toEqual({ text: "axxf", cursors: [{ anchor: 2, head: 2 }, { anchor: 3, head: 3 }] });
+  });
+
+  it("gives the topmost cursor the first line whatever the list's order", () => {
+    const r = pasteAtCursors("ab", [{ anchor: 2, head: 2 }, { anchor: 0, head: 0 }], "1\n2");
+    expect(r).toEqual({ text: "1ab2", cursors: [{ anchor: 4, head: 4 }, { anchor: 1, head: 1 }] });
   });
 
   it("keeps each cursor at its place in the list", () => {

@@ -27,21 +27,40 @@ export function nextCharOffset(text: string, o: number): number {
   return o + 1;
 }
 
-export function insertAtCursors(text: string, list: CursorRange[], s: string): MultiEditResult {
-  const order = list.map((c, i) => ({ a: rangeStart(c), b: rangeEnd(c), i })).sort((x, y) => x.a - y.a || x.i - y.i);
+/** Cursor indexes in text order; cursors with equal starts keep their order in the list. */
+const textOrder = (list: CursorRange[]) =>
+  list.map((c, i) => ({ a: rangeStart(c), b: rangeEnd(c), i })).sort((x, y) => x.a - y.a || x.i - y.i);
+
+/** Replaces every cursor's range by s, or by s[i] for the cursor at index i of the list. */
+export function insertAtCursors(text: string, list: CursorRange[], s: string | readonly string[]): MultiEditResult {
   const parts: string[] = [];
   let built = 0;
   let p = 0;
   const carets = new Array<CursorRange>(list.length);
-  for (const { a, b, i } of order) {
+  for (const { a, b, i } of textOrder(list)) {
+    const piece = typeof s === "string" ? s : s[i];
     const upTo = Math.max(p, Math.min(a, text.length));
-    parts.push(text.slice(p, upTo), s);
-    built += upTo - p + s.length;
+    parts.push(text.slice(p, upTo), piece);
+    built += upTo - p + piece.length;
     carets[i] = caretAt(built);
     p = Math.max(p, Math.min(b, text.length));
   }
   parts.push(text.slice(p));
   return { text: parts.join(""), cursors: carets };
+}
+
+/**
+ * A paste at every cursor: with as many lines in the clipboard's text as there are cursors, the
+ * first line goes to the topmost cursor, the next to the one below it, and so on; otherwise the
+ * whole text goes to each. The text is taken with the line breaks the text area would make of it.
+ */
+export function pasteAtCursors(text: string, list: CursorRange[], clip: string): MultiEditResult {
+  const whole = clip.replace(/\r\n?/g, "\n");
+  const lines = whole.split("\n");
+  if (list.length < 2 || lines.length !== list.length) return insertAtCursors(text, list, whole);
+  const pieces = new Array<string>(list.length);
+  textOrder(list).forEach(({ i }, k) => (pieces[i] = lines[k]));
+  return insertAtCursors(text, list, pieces);
 }
 
 export function deleteBackwardAtCursors(text: string, list: CursorRange[]): MultiEditResult {

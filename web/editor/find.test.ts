@@ -26,6 +26,26 @@ describe("findMatches", () => {
     expect(spans(text, query, flags)).toEqual(found);
   });
 
+  // 😀 is the pair \uD83D\uDE00: a match holds whole characters, an empty one never stands between the halves.
+  it.each([
+    ["a😀b", "x*", ["", "", "", ""], [0, 1, 3, 4]],
+    ["😀😀", "(?=\\uDE00)", [], []],
+    ["a😀b", "\\uD83D", ["😀"], [1]],
+    ["a😀b", "\\uDE00", ["😀"], [1]],
+    ["😀😀", ".", ["😀", "😀"], [0, 2]],
+    // The widened first match takes the half the second would have begun with.
+    ["a😀b", "a\\uD83D|\\uDE00b", ["a😀"], [0]],
+  ])("in %j, %j matches whole characters", (text, query, found, starts) => {
+    const { matches } = findMatches(text, query, opts("r"));
+    expect(matches.map((m) => text.slice(m.start, m.end))).toEqual(found);
+    expect(matches.map((m) => m.start)).toEqual(starts);
+  });
+
+  it("leaves no lone surrogate after Replace All", () => {
+    expect(replaceAllMatches("a😀b\n", "x*", "-", opts("r")).text).toBe("-a-😀-b-\n-");
+    expect(replaceAllMatches("a😀b", "\\uD83D", "-", opts("r")).text).toBe("a-b");
+  });
+
   it("reports an invalid pattern and an empty query", () => {
     expect(findMatches("(", "(", opts("r"))).toEqual({ matches: [], error: "invalid regex" });
     expect(findMatches("abc", "", opts("r"))).toEqual({ matches: [], error: null });

@@ -29,6 +29,19 @@ export function buildFindPattern(query: string, opts: FindOptions): RegExp | nul
   }
 }
 
+const isHigh = (u: number) => u >= 0xd800 && u <= 0xdbff;
+const isLow = (u: number) => u >= 0xdc00 && u <= 0xdfff;
+
+/** True when offset o falls between the two halves of a surrogate pair. */
+export function splitsPair(text: string, o: number): boolean {
+  return o > 0 && o < text.length && isHigh(text.charCodeAt(o - 1)) && isLow(text.charCodeAt(o));
+}
+
+/**
+ * The pattern works on code units, so it can match half of a character outside the Basic
+ * Multilingual Plane. A match is widened to whole characters and an empty match between the halves
+ * is dropped, so that no replacement leaves a lone surrogate behind.
+ */
 export function findMatches(text: string, query: string, opts: FindOptions): FindResult {
   if (query === "") return { matches: [], error: null };
   const re = buildFindPattern(query, opts);
@@ -38,15 +51,20 @@ export function findMatches(text: string, query: string, opts: FindOptions): Fin
   for (;;) {
     const m = re.exec(text);
     if (!m) break;
-    const start = m.index;
-    const end = start + m[0].length;
-    matches.push({ start, end });
+    let start = m.index;
+    let end = start + m[0].length;
+    if (start === end) {
+      if (!splitsPair(text, start)) matches.push({ start, end });
+      if (start >= text.length) break;
+      // Past the whole character after the empty match.
+      re.lastIndex = start + (splitsPair(text, start + 1) ? 2 : 1);
+    } else {
+      if (splitsPair(text, start)) start--;
+      if (splitsPair(text, end)) re.lastIndex = ++end;
+      matches.push({ start, end });
+    }
     // The loop ends once the count passes the cap, so the list holds cap + 1 matches.
     if (matches.length > MATCH_CAP) break;
-    if (end === start) {
-      if (start >= text.length) break;
-      re.lastIndex = start + 1;
-    }
   }
   return { matches, error: null };
 }

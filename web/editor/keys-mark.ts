@@ -1,7 +1,6 @@
 /**
  * Key events whose action the editor's own handler took in place of a window-level shortcut, so
- * that shortcut skips them (Mod+Shift+K deletes a line only). A key the editor only typed at its
- * cursors is not marked.
+ * that shortcut skips them (Mod+Shift+K deletes a line only).
  */
 const handled = new WeakSet<Event>();
 

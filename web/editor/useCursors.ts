@@ -1,13 +1,22 @@
 /** The extra cursors and the selection the editor reports, for the active tab. */
 import { useState } from "react";
-import { addCaret, allOccurrences, caretAt, type MultiEditResult } from "./cursors";
+import { addCaret, allOccurrences, caretAt, pasteAtCursors, type MultiEditResult } from "./cursors";
 import type { CursorRange, SelectionInfo } from "./types";
 import type { EditCommit } from "./useEditCommit";
 
 const EMPTY_SELECTION: SelectionInfo = { text: "", start: 0, end: 0 };
 
 export function useCursors(activeId: number, text: string, edits: EditCommit) {
-  const [list, setList] = useState<CursorRange[]>([]);
+  // The cursors with the text they stand in: a change of the text by anything but an edit at the
+  // cursors (a format, a replacement, a conversion, an edit the text area made on its own) clears
+  // them, since their offsets were for the text it replaced.
+  const [held, setHeld] = useState<{ list: CursorRange[]; text: string }>({ list: [], text });
+  let list = held.list;
+  if (list.length > 0 && held.text !== text) {
+    list = [];
+    setHeld({ list, text });
+  }
+  const setList = (next: CursorRange[], forText = text) => setHeld({ list: next, text: forText });
   const [selection, setSelectionState] = useState<SelectionInfo>(EMPTY_SELECTION);
   // The editor reports after every change of its text; an unchanged report draws nothing.
   const report = (s: SelectionInfo) =>
@@ -38,7 +47,7 @@ export function useCursors(activeId: number, text: string, edits: EditCommit) {
   /** An edit at every cursor. */
   const apply = (r: MultiEditResult) => {
     edits.commitEdit(r.text, false);
-    setList(r.cursors);
+    setList(r.cursors, r.text);
     const last = r.cursors[r.cursors.length - 1];
     if (last) {
       edits.caretRef.current = last.head;
@@ -47,6 +56,13 @@ export function useCursors(activeId: number, text: string, edits: EditCommit) {
   };
 
   const collapse = () => setList([]);
+
+  /** A paste while extra cursors exist goes to every cursor; true when it was taken. */
+  const paste = (clip: string): boolean => {
+    if (list.length === 0) return false;
+    if (clip !== "") apply(pasteAtCursors(text, list, clip));
+    return true;
+  };
 
   const addAtClick = (o: number, previous: number) => {
     setList(list.length === 0 ? addCaret([caretAt(previous)], o) : addCaret(list, o));
@@ -58,7 +74,7 @@ export function useCursors(activeId: number, text: string, edits: EditCommit) {
     select(allOccurrences(text, input));
   };
 
-  return { list, selection, report, select, place, apply, collapse, addAtClick, selectAllOccurrences };
+  return { list, selection, report, select, place, apply, collapse, paste, addAtClick, selectAllOccurrences };
 }
 
 export type CursorState = ReturnType<typeof useCursors>;

@@ -19,7 +19,16 @@ const MULTI_COLLAPSE_KEYS = new Set(["ArrowUp", "ArrowDown", "Home", "End"]);
 
 type KeyEvent = React.KeyboardEvent<HTMLTextAreaElement>;
 
-export function useEditorKeys(tab: EditorTab, cursors: CursorState, edits: EditCommit) {
+/** The flags and names of a key press that tell which command, if any, it runs. */
+export type KeyChord = Pick<KeyboardEvent, "key" | "code" | "altKey" | "ctrlKey" | "metaKey" | "shiftKey">;
+
+/** `isCommandKey`: true for a chord that runs one of the window's commands. */
+export function useEditorKeys(
+  tab: EditorTab,
+  cursors: CursorState,
+  edits: EditCommit,
+  isCommandKey: (e: KeyChord) => boolean = () => false,
+) {
   const showToast = useShowToast();
   const text = tab.text;
   const list = cursors.list;
@@ -43,7 +52,8 @@ export function useEditorKeys(tab: EditorTab, cursors: CursorState, edits: EditC
         cursors.place(moveCursors(text, list, e.key === "ArrowLeft" ? -1 : 1, e.shiftKey));
         return true;
     }
-    if (e.key.length === 1 && !mod) {
+    // A chord that runs a command (Alt+Z, Alt+Shift+F) types nothing: the command is all it does.
+    if (e.key.length === 1 && !mod && !isCommandKey(e)) {
       cursors.apply(insertAtCursors(text, list, e.key));
       return true;
     }
@@ -117,12 +127,7 @@ export function useEditorKeys(tab: EditorTab, cursors: CursorState, edits: EditC
         cursors.collapse();
         return;
       }
-      // A character typed at every cursor is left unmarked: its window binding (Alt+Z, Alt+Shift+F)
-      // runs after the typing.
-      if (multiKey(e, mod)) {
-        if (e.key.length === 1) e.preventDefault();
-        else take();
-      }
+      if (multiKey(e, mod)) take();
     }
   };
 }

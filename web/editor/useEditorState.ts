@@ -7,7 +7,7 @@ import type { LineRequest, ViewportReport } from "./Editor";
 import { commandEntries, type CommandRun } from "./types";
 import { useCursors } from "./useCursors";
 import { useEditCommit, type EditorHost } from "./useEditCommit";
-import { useEditorKeys } from "./useEditorKeys";
+import { useEditorKeys, type KeyChord } from "./useEditorKeys";
 import { useFind } from "./useFind";
 import { useGotoLine } from "./useGotoLine";
 
@@ -36,7 +36,8 @@ export const editorCommands = (e: {
     "edit.gotoLine": { title: "Go to Line…", shortcut: "⌃G", run: e.gotoLine },
   });
 
-export function useEditorState(host: EditorHost, options: { now?: () => number } = {}) {
+/** `isCommandKey`: true for a key chord that runs one of the window's commands, which then types nothing. */
+export function useEditorState(host: EditorHost, options: { now?: () => number; isCommandKey?: (e: KeyChord) => boolean } = {}) {
   const { activeTab } = host;
   // An undo or redo drops the extra cursors: they stood in the text it replaces.
   const edits = useEditCommit(host, { now: options.now, onRestore: () => cursors.collapse() });
@@ -44,7 +45,7 @@ export function useEditorState(host: EditorHost, options: { now?: () => number }
   const find = useFind(activeTab.text, edits);
   const goto = useGotoLine(activeTab.text, edits);
   const view = useViewport();
-  const keyDown = useEditorKeys(activeTab, cursors, edits);
+  const keyDown = useEditorKeys(activeTab, cursors, edits, options.isCommandKey);
   const commands = editorCommands({
     undo: edits.undo,
     redo: edits.redo,

@@ -12,7 +12,7 @@ import { tsDiagnostics } from "../tools/ts/diagnostics";
 import { joinDiagnostics } from "./analysis";
 import { CommandPalette } from "./commands/CommandPalette";
 import { MenuBar } from "./commands/MenuBar";
-import { cycledTabId, tabIdAt } from "./commands/shortcuts";
+import { cycledTabId, globalShortcut, tabIdAt } from "./commands/shortcuts";
 import { useCommands } from "./commands/useCommands";
 import { apiLintConfig, apiSetLintConfig } from "../platform/api";
 import { useOutline } from "./dock/useOutline";
@@ -72,11 +72,14 @@ function Workbench({ toastText }: { toastText: string | null }) {
     activeTab: docs.activeTab,
   });
   const langPacks = useLangPacksPanel({ packs, latestTabs: docs.latestTabs, analyzeTabNow: analysis.analyzeTabNow });
-  const ed = useEditorState({
-    activeTab: docs.activeTab,
-    updateTab: docs.updateTab,
-    scheduleAnalysis: analysis.scheduleAnalysis,
-  });
+  const ed = useEditorState(
+    {
+      activeTab: docs.activeTab,
+      updateTab: docs.updateTab,
+      scheduleAnalysis: analysis.scheduleAnalysis,
+    },
+    { isCommandKey: (e) => globalShortcut(e) !== null },
+  );
   // What the actions that wait for the backend need to find and change the tab they began on.
   const tabEdits = {
     latestTabs: docs.latestTabs,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { plainPlan, type EditorTab, type FixResult, type FormatResult, type HighlightResult } from "../editor/types";
-import { saveTo, utf8SaveQuestion, type SaveDeps } from "./save";
+import { hasLoneSurrogate, loneSurrogateQuestion, saveTo, utf8SaveQuestion, wellFormed, type SaveDeps } from "./save";
 import { untitledTab } from "./tabs";
 
 interface Call {
@@ -82,6 +82,52 @@ describe("saving a text read with replacements", () => {
     await saveTo(w.deps, w.tab.id, "/w/draft.py");
     expect(w.steps()).toEqual(["ask", "fix", "write", "ask"]);
     expect(w.toasts).toEqual(["Save failed — disk full", "Save failed — no message box"]);
+  });
+});
+
+describe("saving a text that holds half of a character", () => {
+  const halved = (invalidUtf8 = false) => {
+    const w = world();
+    w.state.tabs = w.state.tabs.map((t) => (t.id === w.tab.id ? { ...t, text: "a\uD83D-\uDE00b\u{1F600}\n", invalidUtf8 } : t));
+    return w;
+  };
+
+  it("finds lone halves and only those, and puts U+FFFD for each", () => {
+    expect(["\u{1F600}", "a\uD83D", "\uDE00a", "\uD83D\uD83D\uDE00", "\uDE00\uD83D", "plain"].map(hasLoneSurrogate)).toEqual([
+      false, true, true, true, true, false,
+    ]);
+    expect(wellFormed("\uDE00\uD83D\uD83D\uDE00\uD83D")).toBe("\uFFFD\uFFFD\u{1F600}\uFFFD");
+  });
+
+  it("asks first; Cancel writes nothing", async () => {
+    const w = halved();
+    w.replies.ask = async () => false;
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    expect(w.calls).toEqual([{ step: "ask", args: [loneSurrogateQuestion("draft.py")] }]);
+    expect(w.tabNow()).toMatchObject({ dirty: true, text: "a\uD83D-\uDE00b\u{1F600}\n" });
+  });
+
+  it("once agreed, the tab takes the text the file gets, so the clean tab matches it", async () => {
+    const w = halved();
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    const written = "a\uFFFD-\uFFFDb\u{1F600}\n";
+    expect(w.calls.map((c) => [c.step, ...c.args])).toEqual([
+      ["ask", loneSurrogateQuestion("draft.py")],
+      ["commit", w.tab.id, { text: "a\uD83D-\uDE00b\u{1F600}\n", caret: 3 }, written],
+      ["write", "/w/draft.py", written, "CRLF"],
+      ["rehighlight", "/w/draft.py", written],
+    ]);
+    expect(w.tabNow()).toMatchObject({ dirty: false, text: written });
+  });
+
+  it("asks both questions of a text read with replacements, and stops at the first No", async () => {
+    const w = halved(true);
+    w.replies.ask = async () => w.steps().length === 1;
+    await saveTo(w.deps, w.tab.id, "/w/draft.py");
+    expect(w.calls).toEqual([
+      { step: "ask", args: [utf8SaveQuestion("draft.py")] },
+      { step: "ask", args: [loneSurrogateQuestion("draft.py")] },
+    ]);
   });
 });
 

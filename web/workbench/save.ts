@@ -20,13 +20,24 @@ export interface SaveDeps {
   showToast: (text: string) => void;
   /** Makes every tab but `keep` that holds `path` let go of it. */
   releasePath: (path: string, keep: number) => Promise<void>;
-  /** Asks whether a text read with replacements may be written as UTF-8; true to go on. */
+  /** Asks whether a text that UTF-8 cannot hold as it is may be written with replacements; true to go on. */
   confirmUtf8Save: (question: string) => Promise<boolean>;
 }
 
 export const utf8SaveQuestion = (name: string) =>
   `"${name}" is not valid UTF-8: its undecodable bytes are shown as replacement characters (\uFFFD). ` +
   "Saving writes the file as UTF-8 with those characters in their place. Save it anyway?";
+
+export const loneSurrogateQuestion = (name: string) =>
+  `"${name}" holds halves of characters (lone UTF-16 surrogates) that UTF-8 cannot hold. ` +
+  "Saving writes replacement characters (\uFFFD) in their place. Save it anyway?";
+
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+export const hasLoneSurrogate = (text: string) => text.search(LONE_SURROGATE) !== -1;
+
+/** The text as UTF-8 can hold it: each lone surrogate becomes U+FFFD, as the write would make it. */
+export const wellFormed = (text: string) => text.replace(LONE_SURROGATE, "\uFFFD");
 
 export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : "s"} on save`;
 
@@ -40,10 +51,14 @@ export const fixedToast = (n: number) => `Fixed ${n} lint issue${n === 1 ? "" : 
 export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<void> {
   const asked = deps.tab(id);
   if (!asked) return;
-  // Writing a text read with replacements would put them over the bytes that were not UTF-8.
-  if (asked.invalidUtf8) {
+  // Writing a text read with replacements would put them over the bytes that were not UTF-8, and
+  // half of a character cannot be written at all: the write would put U+FFFD in its place.
+  const questions: string[] = [];
+  if (asked.invalidUtf8) questions.push(utf8SaveQuestion(asked.name));
+  if (hasLoneSurrogate(asked.text)) questions.push(loneSurrogateQuestion(asked.name));
+  for (const question of questions) {
     try {
-      if (!(await deps.confirmUtf8Save(utf8SaveQuestion(asked.name)))) return;
+      if (!(await deps.confirmUtf8Save(question))) return;
     } catch (err) {
       deps.showToast(`Save failed — ${errorText(err)}`);
       return;
@@ -58,6 +73,8 @@ export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<
     if (deps.tab(id)?.text === text) deps.commit(id, snapshot, next);
     text = next;
   };
+  // The tab shows what the file will hold, so a clean tab matches its file.
+  if (hasLoneSurrogate(text)) adopt(wellFormed(text));
 
   if (deps.switches().fixOnSave) {
     try {

@@ -92,14 +92,15 @@ describe("global shortcuts", () => {
   });
 
   it.each([
-    ["Alt+z", { text: "z two z", wrap: true }],
-    ["Alt+Shift+F", { text: "F two F\n" }], // the preview's tidying adds the final line feed
-  ])("with extra cursors %s is typed at every cursor, then runs its command", async (key, expected) => {
+    ["Alt+z", { text: "one two one", wrap: true }, 2],
+    ["Alt+Shift+F", { text: "one two one\n" }, 0], // the preview's tidying adds the final line feed; its new text clears the cursors
+  ])("with extra cursors %s types nothing and runs its command", async (key, expected, cursors) => {
     await focusEditor(s.page);
     await s.page.keyboard.press("Control+a");
     await s.page.keyboard.type("one two one");
     await keys(s.page, `Control+Home Control+d Control+d ${key}`);
     await expect.poll(() => view(s.page)).toMatchObject(expected);
+    await expect.poll(() => s.page.evaluate(() => document.querySelectorAll(".ed-cursors .mc-sel").length)).toBe(cursors);
   });
 
   it("the wrap key wraps the editor and stores the switch", async () => {

@@ -9,6 +9,7 @@ import { isEditorHandled } from "../../editor/keys-mark";
 import { useLatest } from "../../editor/latest";
 import { createToast, ToastContext } from "../../editor/toast";
 import { findTab, type Diagnostic, type EditorTab } from "../../editor/types";
+import type { KeyChord } from "../../editor/useEditorKeys";
 import { useEditorState, type EditorState } from "../../editor/useEditorState";
 import { fakePlan } from "./fake-analysis";
 import "./host.css";
@@ -70,7 +71,8 @@ function Host({ toast }: { toast: string }) {
     }, 140);
   };
 
-  const ed = useEditorState({ activeTab, updateTab, scheduleAnalysis });
+  const wrapKey = (e: KeyChord) => e.altKey && !e.ctrlKey && !e.metaKey && e.code === "KeyZ";
+  const ed = useEditorState({ activeTab, updateTab, scheduleAnalysis }, { isCommandKey: wrapKey });
   const edRef = useLatest(ed);
 
   useEffect(() => {
@@ -82,7 +84,7 @@ function Host({ toast }: { toast: string }) {
         e.preventDefault();
         run();
       };
-      if (e.altKey && !e.ctrlKey && !e.metaKey && e.code === "KeyZ") return bind(() => setWrap((w) => !w));
+      if (wrapKey(e)) return bind(() => setWrap((w) => !w));
       if (e.ctrlKey && !e.metaKey && e.code === "KeyG") return bind(s.goto.open);
       if (mod && (e.key === "k" || e.key === "K")) return bind(() => setPaletteOpen((p) => !p));
       if (mod && e.code === "KeyF") return bind(() => s.find.open(e.altKey));

@@ -23,9 +23,9 @@ const wrapColumns = (drv) =>
     const cs = getComputedStyle(ta);
     return Math.floor((ta.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight)) / w + 1e-6);`);
 
-// Scrolls the text area so that line `k` is in the middle of the view (by the gutter's drawing of
-// it, or by a guess while it is not drawn), then gives the page point of the colour layer's drawing
-// of that line's code unit `at` (counted from the end when negative) once it is in view.
+// Scrolls the text area until the colour layer's drawing of line `k`'s code unit `at` (counted from
+// the end when negative) is in the middle of the view (by a guess while the line is not drawn), then
+// gives its page point.
 const pointOnDrawnLine = (drv, k, at) =>
   until(`line ${k} drawn`, () =>
     drv.evaluate(`const [k, at] = args;
@@ -34,15 +34,11 @@ const pointOnDrawnLine = (drv, k, at) =>
       const lns = [...inner.querySelectorAll(".ed-ln")];
       const num = lns.find((e) => e.textContent === String(k + 1));
       const lines = ta.value.split("\\n");
-      const guess = num
-        ? num.getBoundingClientRect().top - inner.getBoundingClientRect().top - ta.clientHeight / 2
-        : (k / lines.length) * ta.scrollHeight - ta.clientHeight / 2;
-      const want = Math.max(0, Math.min(ta.scrollHeight - ta.clientHeight, guess));
-      if (Math.abs(ta.scrollTop - want) > ta.clientHeight / 4) {
-        ta.scrollTop = want;
+      if (!num) {
+        const guess = (k / lines.length) * ta.scrollHeight - ta.clientHeight / 2;
+        ta.scrollTop = Math.max(0, Math.min(ta.scrollHeight - ta.clientHeight, guess));
         return null;
       }
-      if (!num) return null;
       const first = Number(lns[0].textContent) - 1;
       const layer = document.querySelector(".ed-hl .ed-lc");
       const col = at < 0 ? lines[k].length + at : at;
@@ -61,16 +57,29 @@ const pointOnDrawnLine = (drv, k, at) =>
       r.setEnd(hit[0], Math.min(hit[0].data.length, hit[1] + 1));
       const box = r.getClientRects()[0];
       const view = ta.getBoundingClientRect();
-      if (!box || box.top < view.top + 4 || box.bottom > view.bottom - 4) return null;
+      if (!box) return null;
+      // A unit far into a long wrapped line: its row to the middle of the view.
+      if (box.top < view.top + 4 || box.bottom > view.bottom - 4) {
+        ta.scrollTop += box.top - (view.top + view.height / 2);
+        return null;
+      }
       return [box.left + Math.min(box.width / 2, 3), box.top + box.height / 2];`, k, at),
   );
 
 const caretLine = (drv) =>
   drv.evaluate(`const ta = document.querySelector(".ed-ta"); return ta.value.slice(0, ta.selectionStart).split("\\n").length - 1;`);
 
+/** The caret as [line, code unit in the line]. */
+const caretAt = (drv) =>
+  drv.evaluate(`const ta = document.querySelector(".ed-ta"); const before = ta.value.slice(0, ta.selectionStart).split("\\n");
+    return [before.length - 1, before.at(-1).length];`);
+
 // Clicks the drawn text of each line and checks that the caret lands in it, and that the gutter is
 // as tall as the text area's rows.
 async function clicksLand(drv, lines, label) {
+  // Every layer is as wide as the text area without its scroll bar, so both break rows alike.
+  const widths = await drv.evaluate(`return [".ed-ta", ".ed-match", ".ed-cursors", ".ed-diag", ".ed-hl"].map((s) => document.querySelector(s).clientWidth);`);
+  if (widths.some((w) => w !== widths[0])) throw new Error(`${label}: inner widths of the text area and the layers ${widths.join(", ")}`);
   const heights = await until("the layers after the change", async () => {
     const h = await drv.evaluate(`const ta = document.querySelector(".ed-ta");
       return [ta.scrollHeight, document.querySelector(".ed-gutter-inner").getBoundingClientRect().height];`);
@@ -99,6 +108,16 @@ const setWrap = (drv, on) =>
     await sleep(1000);
     return false;
   });
+
+/** Clicks the drawn code unit `at` of line `k` and checks that the caret lands before or after that very unit. */
+async function clickLandsAt(drv, k, at, label) {
+  const [x, y] = await pointOnDrawnLine(drv, k, at);
+  await drv.click(x, y);
+  const ok = ([line, col]) => line === k && (col === at || col === at + 1);
+  await until(`the caret after the click on line ${k}, unit ${at}`, async () => ok(await caretAt(drv)), 3000).catch(async () => {
+    throw new Error(`${label}: a click on the drawn unit ${at} of line ${k} put the caret at ${JSON.stringify(await caretAt(drv))}`);
+  });
+}
 
 function goFile(C) {
   const lines = ["package main", ""];
@@ -131,6 +150,27 @@ export const checks = [
       for (const k of keys) await drv.press(k, ["Control"]);
       await sleep(500);
       await clicksLand(drv, targets, label);
+    }
+    await drv.press("0", ["Control"]);
+    await setWrap(drv, false);
+  } },
+  { name: "with soft wrap a click in a long wrapped line, of words or of tabs, puts the caret at the drawn character", run: async (drv) => {
+    await hooksReady(drv);
+    await until("the editor", () => drv.evaluate(`const t = document.querySelector(".ed-ta"); t?.focus(); return !!t;`));
+    await setWrap(drv, true);
+    const words = Array.from({ length: 800 }, (_, i) => `w${i}`).join(" ");
+    const tabs = Array.from({ length: 300 }, (_, i) => `t${i}`).join("\t");
+    const lines = Array.from({ length: 30 }, (_, i) => `line ${i}`);
+    lines[5] = words;
+    lines[12] = tabs;
+    await openFile(drv, "long.txt", lines.join("\n") + "\n");
+    for (const [keys, label] of [[[], "zoom 1"], [["="], "zoomed in"]]) {
+      await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+      for (const k of keys) await drv.press(k, ["Control"]);
+      await sleep(500);
+      for (const w of ["w350", "w799", "w120"]) await clickLandsAt(drv, 5, words.indexOf(w), label);
+      for (const t of ["t200", "t17"]) await clickLandsAt(drv, 12, tabs.indexOf(t), label);
+      await clickLandsAt(drv, 20, 2, label);
     }
     await drv.press("0", ["Control"]);
     await setWrap(drv, false);
