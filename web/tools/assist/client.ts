@@ -1,5 +1,6 @@
 /** The page's assistant client: requests over the backend's `assist` with their own channel each. */
-import { Channel, errorText, invoke } from "../../platform/shell";
+import { apiAssistKeyLoad, apiAssistKeySave, apiAssistRun, apiAssistStop } from "../../platform/api";
+import { Channel, errorText } from "../../platform/shell";
 import type { AssistConfig } from "./config";
 import type { KeyBackend } from "./key-keeper";
 
@@ -40,16 +41,18 @@ export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { i
   const finished = (async () => {
     try {
       const onEvent = new Channel<unknown>((event) => deliver(event, handlers));
-      await invoke("assist", {
-        id,
-        kind: request.kind,
-        language: request.language,
-        code: request.code,
-        context: request.context ?? "",
-        instruction: request.instruction ?? "",
-        config: request.config,
+      await apiAssistRun(
+        {
+          id,
+          kind: request.kind,
+          language: request.language,
+          code: request.code,
+          context: request.context ?? "",
+          instruction: request.instruction ?? "",
+          config: request.config,
+        },
         onEvent,
-      });
+      );
     } catch (err) {
       handlers.onError(errorText(err));
     }
@@ -60,7 +63,7 @@ export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { i
 /** Asks the backend to stop a request (the latest started when none is named); the outcome is not observed. */
 export function apiAssistCancel(id: number = currentAssistId): void {
   if (id <= 0) return;
-  invoke("assist_cancel", { id }).catch(() => {});
+  apiAssistStop(id);
 }
 
 const nextFrame = (f: () => void) =>
@@ -144,6 +147,6 @@ export class AssistLane {
 
 /** The credential store's two commands. */
 export const assistKeyBackend: KeyBackend = {
-  load: () => invoke<unknown>("assist_key_load").then((key) => (typeof key === "string" ? key : null)),
-  save: (key) => invoke<unknown>("assist_key_save", { key }).then(() => {}),
+  load: apiAssistKeyLoad,
+  save: apiAssistKeySave,
 };
