@@ -4,6 +4,7 @@ import { act, StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ToastContext } from "../editor/toast";
+import type { EditorTab } from "../editor/types";
 import type { ShellGlobal } from "../platform/shell";
 import { guardCloseRequests, useDocuments, type Documents } from "./useDocuments";
 
@@ -83,6 +84,7 @@ const Probe = () => (
 );
 
 let mounted = false;
+const markAll = (patch: Partial<EditorTab>) => docs.latestTabs.current.forEach((t) => docs.updateTab(t.id, patch));
 async function mount(strict = false) {
   // As the page starts: the quit guard first, then the first draw.
   await guardCloseRequests();
@@ -101,7 +103,7 @@ beforeEach(() => {
 
 afterEach(async () => {
   // The guard remembers the tabs of documents that unmounted: leave none unsaved for the next test.
-  if (mounted) act(() => docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: false }))));
+  if (mounted) act(() => markAll({ dirty: false }));
   mounted = false;
   await act(async () => root.unmount());
   delete (window as { __ZELVORA_SHELL__?: unknown }).__ZELVORA_SHELL__;
@@ -211,7 +213,11 @@ describe("a save onto a path other tabs hold", () => {
     await open("/w/b.txt");
     const [, a, b] = docs.latestTabs.current;
     // A second, dirty tab on a.txt.
-    act(() => docs.setTabs((ts) => [...ts, { ...a, id: 999, dirty: true, text: "edited" }]));
+    act(() => {
+      const active = docs.latestActiveId.current;
+      docs.addTab({ ...a, id: 999, dirty: true, text: "edited" });
+      docs.setActiveId(active);
+    });
     return { a, b };
   }
 
@@ -278,7 +284,7 @@ describe("drops and the quit guard", () => {
     await mount();
     act(() => {
       docs.newFile();
-      docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: true })));
+      markAll({ dirty: true });
     });
     await closeRequest();
     const box = sh.take("plugin:dialog|message");

@@ -91,6 +91,12 @@ export function useDocuments(host: DocumentsHost) {
   const updateTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => (ts.some((t) => t.id === id) ? ts.map((t) => (t.id === id ? { ...t, ...patch } : t)) : ts));
 
+  /** Drops the style findings of every tab, or of the tabs of the languages named. */
+  const clearStyleDiags = (languages?: readonly string[]) =>
+    setTabs((ts) =>
+      ts.map((t) => ((!languages || languages.includes(t.language)) && t.styleDiags?.length ? { ...t, styleDiags: [] } : t)),
+    );
+
   /** Appends a tab and makes it active. */
   const addTab = (tab: EditorTab) => {
     setTabs((ts) => [...ts, tab]);
@@ -201,13 +207,13 @@ export function useDocuments(host: DocumentsHost) {
 
   return {
     tabs,
-    setTabs,
     latestTabs,
     activeId,
     setActiveId,
     latestActiveId,
     activeTab,
     updateTab,
+    clearStyleDiags,
     addTab,
     openPath,
     openFile,
