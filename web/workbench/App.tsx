@@ -66,14 +66,14 @@ function Workbench({ toastText }: { toastText: string | null }) {
   const langPacks = useLangPacksPanel({ packs, latestTabs: docs.latestTabs, analyzeTabNow: analysis.analyzeTabNow });
   const ed = useEditorState({
     activeTab: docs.activeTab,
-    updateTab: docs.updateTab,
+    commitText: docs.commitText,
     scheduleAnalysis: analysis.scheduleAnalysis,
   });
   // What the actions that wait for the backend need to find and change the tab they began on.
   const tabEdits = {
     latestTabs: docs.latestTabs,
     latestActiveId: docs.latestActiveId,
-    caret: () => ed.edits.caretRef.current,
+    caret: ed.edits.caret,
     commitEditTo: ed.edits.commitEditTo,
     updateTab: docs.updateTab,
   };
@@ -105,7 +105,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
     findTab: (id) => findTab(docs.latestTabs.current, id),
     shownDiagnostics: joinDiagnostics,
     commitEditTo: (id, before, text, caret) =>
-      ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caretRef.current : 0 }, text, true, caret),
+      ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caret() : 0 }, text, true, caret),
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 

@@ -70,7 +70,7 @@ function Host({ toast }: { toast: string }) {
     }, 140);
   };
 
-  const ed = useEditorState({ activeTab, updateTab, scheduleAnalysis });
+  const ed = useEditorState({ activeTab, commitText: (id, text) => updateTab(id, { text, dirty: true }), scheduleAnalysis });
   const edRef = useLatest(ed);
 
   useEffect(() => {
