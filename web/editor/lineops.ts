@@ -1,18 +1,16 @@
 /** Line commands of the editor keys: comments, move, duplicate, delete, indentation and dragged text. */
 
+import { languageRows } from "./languages.generated";
 import { pathExtension } from "./paths";
 
 export const INDENT = "  ";
 
-const SLASH = ["ts", "mts", "cts", "tsx", "js", "mjs", "cjs", "jsx", "scss", "sass", "cs", "rs", "go", "java", "c", "h", "cpp", "cc", "cxx", "c++", "hpp", "hh", "hxx"];
-const HASH = ["py", "pyi", "yaml", "yml", "toml", "sh", "bash", "zsh"];
+const COMMENT_BY_EXTENSION = new Map(
+  languageRows.flatMap(({ extensions, lineComment }) => (lineComment ? extensions.map((e) => [e, lineComment] as const) : [])),
+);
 
 export function lineCommentToken(fileName: string): string | null {
-  const ext = pathExtension(fileName);
-  if (SLASH.includes(ext)) return "//";
-  if (HASH.includes(ext)) return "#";
-  if (ext === "sql") return "--";
-  return null;
+  return COMMENT_BY_EXTENSION.get(pathExtension(fileName)) ?? null;
 }
 
 export function lineStartOf(text: string, o: number): number {

@@ -85,6 +85,13 @@ export interface EditorTab {
   invalidUtf8?: boolean;
 }
 
+/**
+ * What a host may change of a tab: everything but its text and its dirty mark, which only the edit
+ * commit step writes (`useEditCommit`), so that every change of the text is recorded for undo and
+ * analysed. A save's patch may also clear the mark (`SavedPatch`).
+ */
+export type TabPatch = Partial<Omit<EditorTab, "text" | "dirty">>;
+
 /** A command's action; its result (a promise for the asynchronous ones) is let go. */
 export type CommandRun = () => unknown;
 

@@ -46,13 +46,9 @@ export function useCursors(activeId: number, text: string, edits: EditCommit) {
 
   /** An edit at every cursor. */
   const apply = (r: MultiEditResult) => {
-    edits.commitEdit(r.text, false);
+    // The text area's caret goes to the head of the last cursor.
+    edits.commitEdit(r.text, false, r.cursors[r.cursors.length - 1]?.head);
     setList(r.cursors, r.text);
-    const last = r.cursors[r.cursors.length - 1];
-    if (last) {
-      edits.caretRef.current = last.head;
-      edits.setSelection(last.head, last.head);
-    }
   };
 
   const collapse = () => setList([]);

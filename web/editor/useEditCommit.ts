@@ -12,7 +12,8 @@ import { UndoHistory } from "./undo";
 
 export interface EditorHost {
   activeTab: EditorTab;
-  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  /** Sets a tab's text and marks it dirty: called by the commit step alone. */
+  commitText: (id: number, text: string) => void;
   /** The tab is the one whose text changed: the active one, unless a late result names another. */
   scheduleAnalysis: (text: string, tabId: number) => void;
 }
@@ -45,7 +46,7 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
    */
   const commitEditTo = (id: number, before: Snapshot, newText: string, force: boolean, caret?: number) => {
     undoHistory.record(id, before, force);
-    host.updateTab(id, { text: newText, dirty: true });
+    host.commitText(id, newText);
     host.scheduleAnalysis(newText, id);
     if (caret !== undefined && id === activeRef.current) {
       caretRef.current = caret;
@@ -58,7 +59,7 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
   const restore = (r: Snapshot | null) => {
     if (!r) return;
     options.onRestore?.();
-    host.updateTab(activeId, { text: r.text, dirty: true });
+    host.commitText(activeId, r.text);
     caretRef.current = r.caret;
     setSelection(r.caret, r.caret);
     host.scheduleAnalysis(r.text, activeId);
@@ -91,7 +92,8 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
   };
 
   return {
-    caretRef,
+    /** The caret in the active tab, as the last commit or the editor left it. */
+    caret: () => caretRef.current,
     reveal,
     selPos,
     setSelection,

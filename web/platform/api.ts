@@ -1,7 +1,7 @@
 // The backend client: one wrapper per command. Callers test `inDesktopShell` first; a failure
 // rejects with the error text.
 import { checked } from "./replies";
-import { invoke } from "./shell";
+import { invoke, type Channel } from "./shell";
 
 export const apiCoreInfo = async () => checked("core_info", await invoke("core_info"));
 
@@ -48,3 +48,34 @@ export const apiFormatDocument = async (path: string, text: string) =>
 export const apiConvert = async (op: string, text: string) => checked("convert", await invoke("convert", { op, text }));
 
 export const apiListDir = async (path: string) => checked("list_dir", await invoke("list_dir", { path }));
+
+/** One assistant request as the backend takes it; its events arrive on `onEvent`. */
+export interface AssistCall {
+  id: number;
+  kind: string;
+  language: string;
+  code: string;
+  context: string;
+  instruction: string;
+  config: unknown;
+}
+
+/** Resolves (with nothing) once the request has ended; its text arrives as events. */
+export const apiAssistRun = async (call: AssistCall, onEvent: Channel<unknown>): Promise<void> => {
+  await invoke("assist", { ...call, onEvent });
+};
+
+/** Starts the call and forgets it: the request stops or has already ended. */
+export function apiAssistStop(id: number): void {
+  invoke("assist_cancel", { id }).catch(() => {});
+}
+
+/** The stored key; null when there is none (or the reply holds no text). */
+export const apiAssistKeyLoad = async (): Promise<string | null> => {
+  const key: unknown = await invoke("assist_key_load");
+  return typeof key === "string" ? key : null;
+};
+
+export const apiAssistKeySave = async (key: string): Promise<void> => {
+  await invoke("assist_key_save", { key });
+};

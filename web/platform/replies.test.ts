@@ -10,6 +10,7 @@ const build = process.env.ZEL_BUILD_DIR ?? join(import.meta.dirname, "../../buil
 const driver = join(build, "zelvora-desktop/zel-dispatch");
 // Without a built backend (a page-only run) there is nothing to compare with; the test command builds it.
 const haveDriver = existsSync(driver);
+if (!haveDriver) console.warn(`reply guards not compared with the backend: no driver at ${driver} (scripts/build.sh builds it)`);
 
 function replies(calls: [string, unknown][]): unknown[] {
   const input = calls.map(([cmd, args]) => `${cmd}\t${JSON.stringify(args)}`).join("\n") + "\n";

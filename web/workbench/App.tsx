@@ -3,10 +3,8 @@
 import { useMemo, type CSSProperties } from "react";
 import { EditorArea } from "../editor/EditorArea";
 import { useEditorState } from "../editor/useEditorState";
-import { ConvertPanel } from "../tools/convert/ConvertPanel";
 import { useConvert } from "../tools/convert/useConvert";
 import { useFixFormat } from "../tools/fix-format/useFixFormat";
-import { LintSettingsPanel } from "../tools/lint-settings/LintSettingsPanel";
 import { useLintSettings } from "../tools/lint-settings/useLintSettings";
 import { tsDiagnostics } from "../tools/ts/diagnostics";
 import { joinDiagnostics } from "./analysis";
@@ -26,7 +24,6 @@ import { useLatestActions } from "../editor/latest";
 import { findTab } from "../editor/types";
 import { ToastContext, useShowToast, useToast } from "../editor/toast";
 import { missingPack } from "./packs-panel/install";
-import { LanguagePackagesPanel } from "./packs-panel/LanguagePackagesPanel";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
 import { errorText, inDesktopShell } from "../platform/shell";
 import { useTabHeads } from "./tab-heads";
@@ -38,9 +35,6 @@ import { useDock } from "./useDock";
 import { usePacks } from "./usePacks";
 import { useSave } from "./useSave";
 import { useViewSettings } from "./useViewSettings";
-import { AssistEditDialog } from "../tools/assist/AssistEditDialog";
-import { AssistSettingsPanel } from "../tools/assist/AssistSettingsPanel";
-import { ExplainPopup } from "../tools/assist/ExplainPopup";
 import { useAssistSettings } from "../tools/assist/useAssistSettings";
 import { useEditSession } from "../tools/assist/useEditSession";
 import { useExplain } from "../tools/assist/useExplain";
@@ -60,9 +54,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
   const packs = usePacks();
   const dock = useDock();
   const docs = useDocuments({ installedPacks: packs.latestInstalledPacks, onFolder: dock.showFolder });
-  const view = useViewSettings({
-    onStyleLintOff: () => docs.setTabs((ts) => ts.map((t) => ({ ...t, styleDiags: [] }))),
-  });
+  const view = useViewSettings({ onStyleLintOff: () => docs.clearStyleDiags() });
 
   const analysis = useAnalysis({
     latestTabs: docs.latestTabs,
@@ -75,7 +67,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
   const ed = useEditorState(
     {
       activeTab: docs.activeTab,
-      updateTab: docs.updateTab,
+      commitText: docs.commitText,
       scheduleAnalysis: analysis.scheduleAnalysis,
     },
     { isCommandKey: (e) => globalShortcut(e) !== null },
@@ -84,7 +76,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
   const tabEdits = {
     latestTabs: docs.latestTabs,
     latestActiveId: docs.latestActiveId,
-    caret: () => ed.edits.caretRef.current,
+    caret: ed.edits.caret,
     commitEditTo: ed.edits.commitEditTo,
     updateTab: docs.updateTab,
   };
@@ -103,8 +95,9 @@ function Workbench({ toastText }: { toastText: string | null }) {
     setLintConfig: apiSetLintConfig,
     scheduleAnalysis: analysis.scheduleAnalysis,
     activeTab: docs.activeTab,
-    clearStyleDiags: (langs) =>
-      docs.setTabs((ts) => ts.map((t) => (langs.includes(t.language) && t.styleDiags?.length ? { ...t, styleDiags: [] } : t))),
+    clearStyleDiags: docs.clearStyleDiags,
+    styleLint: view.styleLint,
+    toggleStyleLint: view.toggleStyleLint,
   });
 
   const assist = useAssistSettings({ inDesktopShell });
@@ -115,7 +108,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
     findTab: (id) => findTab(docs.latestTabs.current, id),
     shownDiagnostics: joinDiagnostics,
     commitEditTo: (id, before, text, caret) =>
-      ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caretRef.current : 0 }, text, true, caret),
+      ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caret() : 0 }, text, true, caret),
   });
   const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
 
@@ -170,50 +163,13 @@ function Workbench({ toastText }: { toastText: string | null }) {
   );
 
   const panels: PanelEntry[] = [
-    { id: "convert", place: "main", open: convert.convertOpen, render: () => <ConvertPanel {...convert.panelProps} /> },
+    convert.panel,
     { id: "palette", place: "top", open: paletteOpen, render: () => <CommandPalette commands={commands} onClose={closePalette} /> },
-    {
-      id: "lang-packs",
-      place: "top",
-      open: langPacks.langPacksOpen,
-      render: () => (
-        <LanguagePackagesPanel
-          installed={packs.installedPacks}
-          onToggle={langPacks.setPackInstalled}
-          onClose={langPacks.closeLangPacks}
-        />
-      ),
-    },
-    {
-      id: "lint-settings",
-      place: "top",
-      open: lint.lintSettings !== null,
-      render: () =>
-        lint.lintSettings && (
-          <LintSettingsPanel
-            config={lint.lintSettings}
-            styleLint={view.styleLint}
-            onToggleStyleLint={view.toggleStyleLint}
-            onSave={lint.saveLintSettings}
-            onClose={lint.closeLintSettings}
-          />
-        ),
-    },
-    {
-      id: "assist-settings",
-      place: "top",
-      open: assist.assistSettingsOpen,
-      render: () => (
-        <AssistSettingsPanel config={assist.assistConfig} onSave={assist.saveAssistConfig} onClose={assist.closeAssistSettings} />
-      ),
-    },
-    { id: "explain", place: "top", open: explain.explainPopup.open, render: () => <ExplainPopup {...explain.explainProps} /> },
-    {
-      id: "assist-edit",
-      place: "top",
-      open: edit.editSession !== null,
-      render: () => edit.editSession && <AssistEditDialog state={edit.editSession} {...edit.editProps} />,
-    },
+    langPacks.panel,
+    lint.panel,
+    assist.panel,
+    explain.panel,
+    edit.panel,
   ];
 
   useTestHooks({

@@ -7,7 +7,7 @@
  * recover from a syntax error otherwise than a fresh parse, and what is shown at a pause must not
  * depend on how the text was typed.
  */
-import type { AnalyzeResult, Diagnostic, EditorTab } from "../editor/types";
+import type { AnalyzeResult, Diagnostic, EditorTab, TabPatch } from "../editor/types";
 import { plainPlan } from "../editor/types";
 import { tsLanguageId, type TsLanguageId } from "../tools/ts/language";
 import { pageColumns } from "./finding-columns";
@@ -37,7 +37,7 @@ export interface AnalysisDeps {
   packAllows(key: string, installed: readonly string[]): boolean;
   /** Read when the second stage fires, not when it is scheduled. */
   styleLint(): boolean;
-  updateTab(id: number, patch: Partial<EditorTab>): void;
+  updateTab(id: number, patch: TabPatch): void;
   /**
    * The in-page check; null when a key pressed meanwhile cut it short, or while it goes on by itself
    * in later tasks, which call `whenDone` once it is done.

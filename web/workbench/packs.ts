@@ -1,33 +1,12 @@
 // The language packages: which file extensions each owns, and which packages are installed.
 import { readStored, writeStored } from "../platform/storage";
+import { languagePackRows, type LanguagePackRow } from "../editor/languages.generated";
 import { pathExtension } from "../editor/paths";
 
-export interface LanguagePack {
-  id: string;
-  name: string;
-  exts: string[];
-}
+export type LanguagePack = LanguagePackRow;
 
-// The extension lists are the backend's, so each package covers whole languages.
-export const languagePacks: readonly LanguagePack[] = [
-  { id: "typescript", name: "JavaScript & TypeScript", exts: ["ts", "tsx", "mts", "cts", "js", "jsx", "mjs", "cjs"] },
-  { id: "json", name: "JSON", exts: ["json", "jsonc"] },
-  { id: "yaml", name: "YAML", exts: ["yaml", "yml"] },
-  { id: "toml", name: "TOML", exts: ["toml"] },
-  { id: "css", name: "CSS & SCSS", exts: ["css", "scss", "sass"] },
-  { id: "html", name: "HTML", exts: ["html", "htm"] },
-  { id: "xml", name: "XML", exts: ["xml", "svg", "xhtml"] },
-  { id: "markdown", name: "Markdown", exts: ["md", "markdown", "mdown", "mkd"] },
-  { id: "python", name: "Python", exts: ["py", "pyi"] },
-  { id: "rust", name: "Rust", exts: ["rs"] },
-  { id: "go", name: "Go", exts: ["go"] },
-  { id: "csharp", name: "C#", exts: ["cs"] },
-  { id: "shell", name: "Shell", exts: ["sh", "bash", "zsh"] },
-  { id: "sql", name: "SQL", exts: ["sql"] },
-  { id: "java", name: "Java", exts: ["java"] },
-  { id: "c", name: "C", exts: ["c", "h"] },
-  { id: "cpp", name: "C++", exts: ["cpp", "cc", "cxx", "c++", "hpp", "hh", "hxx"] },
-];
+// The backend's package table: each package covers whole languages.
+export const languagePacks: readonly LanguagePack[] = languagePackRows;
 
 /** Installed package ids in stored order; an id that names no package matches nothing. */
 export type InstalledPacks = readonly string[];

@@ -2,15 +2,10 @@
  * The panels that open over the editor, registered in one list: the list says which are open (the
  * editor hides its selection bubble while any is) and mounts the open ones in their place.
  */
-import { Fragment, type ReactNode } from "react";
+import { Fragment } from "react";
+import type { PanelEntry } from "../tools/panel";
 
-export interface PanelEntry {
-  id: string;
-  open: boolean;
-  /** "main" beside the editor, "top" over the whole window. */
-  place: "main" | "top";
-  render: () => ReactNode;
-}
+export type { PanelEntry };
 
 export const anyPanelOpen = (panels: readonly PanelEntry[]) => panels.some((p) => p.open);
 

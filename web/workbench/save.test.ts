@@ -44,7 +44,9 @@ function world(opts: { fix?: boolean; format?: boolean } = {}) {
     confirmUtf8Save: (question) => reply<boolean>("ask", [question], true),
   };
   const tabNow = () => state.tabs.find((t) => t.id === tab.id);
-  return { tab, other, state, calls, toasts, released, replies, deps, tabNow, steps: () => calls.map((c) => c.step) };
+  // Typing in the tab while a step waits: the editor's commit step, which the save does not see.
+  const type = (text: string) => update(tab.id, { text, dirty: true });
+  return { tab, other, state, calls, toasts, released, replies, deps, tabNow, type, steps: () => calls.map((c) => c.step) };
 }
 
 const fixed = (text: string, applied: number): FixResult => ({ text, applied, syntaxErrorLine: null });
@@ -239,7 +241,7 @@ describe("the save pipeline while the user goes on", () => {
   it("typing during the fix keeps the typed text and the dirty mark; the file gets the fixed text", async () => {
     const w = world({ fix: true, format: true });
     w.replies.fix = async () => {
-      w.deps.updateTab(w.tab.id, { text: "x=1\ntyped\n" });
+      w.type("x=1\ntyped\n");
       return fixed("x = 1\n", 1);
     };
     await saveTo(w.deps, w.tab.id, "/w/draft.py");
@@ -250,7 +252,7 @@ describe("the save pipeline while the user goes on", () => {
 
   it("typing during the write keeps the tab dirty", async () => {
     const w = world();
-    w.replies.write = async () => w.deps.updateTab(w.tab.id, { text: "later" });
+    w.replies.write = async () => w.type("later");
     await saveTo(w.deps, w.tab.id, "/w/other-name.py");
     expect(w.tabNow()).toMatchObject({ text: "later", dirty: true, name: "other-name.py" });
   });

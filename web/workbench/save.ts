@@ -1,5 +1,8 @@
 // The save pipeline: fix on save, format on save, the write, then the re-colouring of what was written.
-import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../editor/types";
+import type { EditorTab, FixResult, FormatResult, HighlightResult, TabPatch } from "../editor/types";
+
+/** A save's patch: it may also mark the tab clean, once the file holds the text. */
+export type SavedPatch = TabPatch & { dirty?: false };
 import { errorText } from "../platform/shell";
 import { baseName, tabKey } from "../editor/paths";
 
@@ -16,7 +19,7 @@ export interface SaveDeps {
   caret: () => number;
   /** A forced edit commit of tab `id`, recorded with `before` as its undo state. */
   commit: (id: number, before: { text: string; caret: number }, text: string) => void;
-  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  updateTab: (id: number, patch: SavedPatch) => void;
   showToast: (text: string) => void;
   /** Makes every tab but `keep` that holds `path` let go of it. */
   releasePath: (path: string, keep: number) => Promise<void>;
@@ -114,7 +117,7 @@ export async function saveTo(deps: SaveDeps, id: number, path: string): Promise<
   }
   const now = deps.tab(id);
   if (!now) return;
-  const patch: Partial<EditorTab> = { path, name: baseName(path) };
+  const patch: SavedPatch = { path, name: baseName(path) };
   // The file now holds the text as UTF-8: later saves lose nothing more.
   if (now.invalidUtf8) patch.invalidUtf8 = false;
   if (now.text === text) Object.assign(patch, { dirty: false, plan });

@@ -2,7 +2,7 @@
 // style switch whenever its timers fire.
 import { useMemo, useState, type MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
-import { findTab, type EditorTab } from "../editor/types";
+import { findTab, type EditorTab, type TabPatch } from "../editor/types";
 import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
 import { apiAnalyze, apiAnalyzeFresh, apiExtDiagnostics, apiStyleDiags } from "../platform/api";
@@ -13,7 +13,7 @@ export interface AnalysisHost {
   latestTabs: MutableRefObject<EditorTab[]>;
   installedPacks: MutableRefObject<InstalledPacks>;
   switches: MutableRefObject<{ styleLint: boolean }>;
-  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  updateTab: (id: number, patch: TabPatch) => void;
   activeTab: EditorTab;
 }
 

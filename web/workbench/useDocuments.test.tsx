@@ -4,6 +4,7 @@ import { act, StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ToastContext } from "../editor/toast";
+import { findTab } from "../editor/types";
 import type { ShellGlobal } from "../platform/shell";
 import { guardCloseRequests, useDocuments, type Documents } from "./useDocuments";
 
@@ -83,6 +84,9 @@ const Probe = () => (
 );
 
 let mounted = false;
+const markAllClean = () => docs.latestTabs.current.forEach((t) => docs.updateTab(t.id, { dirty: false }));
+// As typing does: through the commit step's writer.
+const typeInto = (id: number, text?: string) => docs.commitText(id, text ?? findTab(docs.latestTabs.current, id)!.text);
 async function mount(strict = false) {
   // As the page starts: the quit guard first, then the first draw.
   await guardCloseRequests();
@@ -101,7 +105,7 @@ beforeEach(() => {
 
 afterEach(async () => {
   // The guard remembers the tabs of documents that unmounted: leave none unsaved for the next test.
-  if (mounted) act(() => docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: false }))));
+  if (mounted) act(() => markAllClean());
   mounted = false;
   await act(async () => root.unmount());
   delete (window as { __ZELVORA_SHELL__?: unknown }).__ZELVORA_SHELL__;
@@ -153,7 +157,7 @@ describe("the start-up reply", () => {
 
   it("leaves the sample alone once the user has typed into it", async () => {
     await mount();
-    act(() => docs.updateTab(docs.activeId, { text: "typed", dirty: true }));
+    act(() => typeInto(docs.activeId, "typed"));
     await act(async () => sh.take("core_info").resolve(info));
     expect(docs.activeTab).toMatchObject({ text: "typed", dirty: true });
   });
@@ -170,7 +174,7 @@ describe("closing", () => {
 
   it("a dirty tab asks, and stays on Cancel", async () => {
     await mount();
-    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    act(() => typeInto(docs.activeId));
     let p!: Promise<void>;
     await act(async () => {
       p = docs.closeTab();
@@ -211,7 +215,11 @@ describe("a save onto a path other tabs hold", () => {
     await open("/w/b.txt");
     const [, a, b] = docs.latestTabs.current;
     // A second, dirty tab on a.txt.
-    act(() => docs.setTabs((ts) => [...ts, { ...a, id: 999, dirty: true, text: "edited" }]));
+    act(() => {
+      const active = docs.latestActiveId.current;
+      docs.addTab({ ...a, id: 999, dirty: true, text: "edited" });
+      docs.setActiveId(active);
+    });
     return { a, b };
   }
 
@@ -278,7 +286,7 @@ describe("drops and the quit guard", () => {
     await mount();
     act(() => {
       docs.newFile();
-      docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: true })));
+      docs.latestTabs.current.forEach((t) => typeInto(t.id));
     });
     await closeRequest();
     const box = sh.take("plugin:dialog|message");
@@ -297,7 +305,7 @@ describe("drops and the quit guard", () => {
       throw new Error("no dialogs");
     });
     await mount();
-    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    act(() => typeInto(docs.activeId));
     await closeRequest();
     await act(async () => sh.take("plugin:dialog|message").reject("dialog failed"));
     expect(confirm).toHaveBeenCalledWith('"App.tsx" has unsaved changes. Quit without saving?');
@@ -306,7 +314,7 @@ describe("drops and the quit guard", () => {
 
   it("when the page fails and its documents unmount, a close request still asks about their unsaved tabs", async () => {
     await mount();
-    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    act(() => typeInto(docs.activeId));
     await act(async () => root.unmount());
     await closeRequest();
     const box = sh.take("plugin:dialog|message");
@@ -338,7 +346,7 @@ describe("drops and the quit guard", () => {
     await reloadRequest();
     expect(reload).toHaveBeenCalledTimes(1);
 
-    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    act(() => typeInto(docs.activeId));
     await reloadRequest();
     const box = sh.take("plugin:dialog|message");
     expect(box.args.message).toBe('"App.tsx" has unsaved changes. Quit without saving?');

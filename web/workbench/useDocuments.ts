@@ -8,6 +8,7 @@ import { useLatest, useLatestState } from "../editor/latest";
 import { useShowToast } from "../editor/toast";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
+import type { SavedPatch } from "./save";
 import { inDesktopShell } from "../platform/shell";
 import { initialTab, nextUntitledName, untitledTab } from "./tabs";
 import type { ShellWindow } from "../platform/window";
@@ -88,8 +89,17 @@ export function useDocuments(host: DocumentsHost) {
   const hostRef = useLatest(host);
   const showToast = useShowToast();
 
-  const updateTab = (id: number, patch: Partial<EditorTab>) =>
+  const patchTab = (id: number, patch: Partial<EditorTab>) =>
     setTabs((ts) => (ts.some((t) => t.id === id) ? ts.map((t) => (t.id === id ? { ...t, ...patch } : t)) : ts));
+  const updateTab = (id: number, patch: SavedPatch) => patchTab(id, patch);
+  /** The edit commit step's writer (`useEditCommit`), the one way a tab's text changes after it opened. */
+  const commitText = (id: number, text: string) => patchTab(id, { text, dirty: true });
+
+  /** Drops the style findings of every tab, or of the tabs of the languages named. */
+  const clearStyleDiags = (languages?: readonly string[]) =>
+    setTabs((ts) =>
+      ts.map((t) => ((!languages || languages.includes(t.language)) && t.styleDiags?.length ? { ...t, styleDiags: [] } : t)),
+    );
 
   /** Appends a tab and makes it active. */
   const addTab = (tab: EditorTab) => {
@@ -201,13 +211,14 @@ export function useDocuments(host: DocumentsHost) {
 
   return {
     tabs,
-    setTabs,
     latestTabs,
     activeId,
     setActiveId,
     latestActiveId,
     activeTab,
     updateTab,
+    commitText,
+    clearStyleDiags,
     addTab,
     openPath,
     openFile,

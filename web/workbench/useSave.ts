@@ -3,6 +3,7 @@ import type { MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
 import { useShowToast } from "../editor/toast";
 import { commandEntries, findTab, type CommandRun, type EditorTab, type FixResult } from "../editor/types";
+import type { SavedPatch } from "./save";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";
 import { saveTo, type SaveDeps } from "./save";
@@ -15,7 +16,7 @@ export interface SaveHost {
   runLintFix: (tab: EditorTab, text: string) => Promise<FixResult | null>;
   caret: () => number;
   commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
-  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  updateTab: (id: number, patch: SavedPatch) => void;
   releasePath: (path: string, keep: number) => Promise<void>;
 }
 

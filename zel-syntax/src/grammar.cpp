@@ -91,16 +91,29 @@ constexpr bool in_enum_order(const Row (&rows)[N], Key Row::*key) {
 static_assert(in_enum_order(kGrammars, &GrammarRow::grammar), "one grammar row per Grammar, in its order");
 static_assert(in_enum_order(kQueries, &QueryRow::file), "one query row per QueryFile, in its order");
 
-// Every grammar and query file the language table names has its row here.
-constexpr bool language_table_covered() {
-  for (const LanguageRow& row : kLanguageTable) {
-    if (row.grammar && static_cast<std::size_t>(*row.grammar) >= std::size(kGrammars)) return false;
+// The rows are exactly what the language table names: every grammar and query file it names has its
+// row, and every row is named, so a row too few or too many fails the build (their order is checked above).
+constexpr bool grammar_named(std::size_t g) {
+  for (const LanguageRow& row : kLanguageTable)
+    if (row.grammar && static_cast<std::size_t>(*row.grammar) == g) return true;
+  return false;
+}
+constexpr bool query_named(std::size_t q) {
+  for (const LanguageRow& row : kLanguageTable)
     for (std::uint8_t i = 0; i < row.queries.count; ++i)
-      if (static_cast<std::size_t>(row.queries.files[i]) >= std::size(kQueries)) return false;
-  }
+      if (static_cast<std::size_t>(row.queries.files[i]) == q) return true;
+  return false;
+}
+constexpr bool rows_are_the_named(std::size_t rows, bool (*named)(std::size_t)) {
+  for (std::size_t i = 0; i < rows; ++i)
+    if (!named(i)) return false;
+  // No enumerator past the last row is named; the enumerations have fewer than 256 values.
+  for (std::size_t i = rows; i < 256; ++i)
+    if (named(i)) return false;
   return true;
 }
-static_assert(language_table_covered(), "the language table names a grammar or query file without a row");
+static_assert(rows_are_the_named(std::size(kGrammars), grammar_named), "one kGrammars row per grammar the language table names");
+static_assert(rows_are_the_named(std::size(kQueries), query_named), "one kQueries row per query file the language table names");
 
 }  // namespace
 

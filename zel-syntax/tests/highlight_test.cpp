@@ -5,6 +5,7 @@
 #include "grammar_fixtures.h"
 #include "role_map.h"
 #include "zel/syntax/document.h"
+#include "zel/syntax/languages.h"
 
 namespace zel::syntax {
 namespace {
@@ -14,6 +15,15 @@ using testing::role_map;
 using testing::fixtures;
 using testing::Fixture;
 using testing::Expect;
+
+// The tests over every grammar walk the fixtures, so a language without one would pass them unseen.
+TEST(FullHighlighter, EveryHighlightedLanguageHasOneFixture) {
+  for (const LanguageRow& row : kLanguageTable) {
+    int n = 0;
+    for (const Fixture& fx : fixtures()) n += language_of_path(fx.path) == row.language;
+    EXPECT_EQ(n, row.grammar ? 1 : 0) << row.name << ": its files in grammar_fixtures.h";
+  }
+}
 
 TEST(FullHighlighter, EachGrammarColoursItsFixture) {
   for (const Fixture& fx : fixtures()) {

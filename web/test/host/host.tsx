@@ -72,7 +72,10 @@ function Host({ toast }: { toast: string }) {
   };
 
   const wrapKey = (e: KeyChord) => e.altKey && !e.ctrlKey && !e.metaKey && e.code === "KeyZ";
-  const ed = useEditorState({ activeTab, updateTab, scheduleAnalysis }, { isCommandKey: wrapKey });
+  const ed = useEditorState(
+    { activeTab, commitText: (id, text) => updateTab(id, { text, dirty: true }), scheduleAnalysis },
+    { isCommandKey: wrapKey },
+  );
   const edRef = useLatest(ed);
 
   useEffect(() => {

@@ -1,5 +1,6 @@
 /** The page's assistant client: requests over the backend's `assist` with their own channel each. */
-import { Channel, errorText, invoke } from "../../platform/shell";
+import { apiAssistKeyLoad, apiAssistKeySave, apiAssistRun, apiAssistStop } from "../../platform/api";
+import { Channel, errorText } from "../../platform/shell";
 import type { AssistConfig } from "./config";
 import type { KeyBackend } from "./key-keeper";
 
@@ -63,16 +64,18 @@ export function apiAssist(request: AssistRequest, handlers: AssistHandlers): { i
       const onEvent = new Channel<unknown>((event) => {
         if (deliver(event, handlers, pieces)) ended = true;
       });
-      await invoke("assist", {
-        id,
-        kind: request.kind,
-        language: request.language,
-        code: request.code,
-        context: request.context ?? "",
-        instruction: request.instruction ?? "",
-        config: request.config,
+      await apiAssistRun(
+        {
+          id,
+          kind: request.kind,
+          language: request.language,
+          code: request.code,
+          context: request.context ?? "",
+          instruction: request.instruction ?? "",
+          config: request.config,
+        },
         onEvent,
-      });
+      );
       // A request that ends with neither its answer nor an error has not given the whole answer.
       if (!ended && !state.cancelled) handlers.onError(CUT_OFF);
     } catch (err) {
@@ -89,7 +92,7 @@ export function apiAssistCancel(id: number = currentAssistId): void {
   if (id <= 0) return;
   const state = running.get(id);
   if (state) state.cancelled = true;
-  invoke("assist_cancel", { id }).catch(() => {});
+  apiAssistStop(id);
 }
 
 const nextFrame = (f: () => void) =>
@@ -173,6 +176,6 @@ export class AssistLane {
 
 /** The credential store's two commands. */
 export const assistKeyBackend: KeyBackend = {
-  load: () => invoke<unknown>("assist_key_load").then((key) => (typeof key === "string" ? key : null)),
-  save: (key) => invoke<unknown>("assist_key_save", { key }).then(() => {}),
+  load: apiAssistKeyLoad,
+  save: apiAssistKeySave,
 };

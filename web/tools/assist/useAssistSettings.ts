@@ -1,8 +1,10 @@
 /** The assistant's configuration in the App: loaded at start, the key read from the credential store. */
-import { useEffect, useState } from "react";
+import { createElement, useEffect, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandRun } from "../../editor/types";
+import type { PanelEntry } from "../panel";
+import { AssistSettingsPanel } from "./AssistSettingsPanel";
 import { assistKeyBackend } from "./client";
 import { loadAssistConfig, saveAssistEntry, type AssistConfig } from "./config";
 import { KEY_NOT_STORED, KeyKeeper } from "./key-keeper";
@@ -45,9 +47,17 @@ export function useAssistSettings(host: AssistSettingsHost) {
 
   return {
     assistConfig,
-    assistSettingsOpen,
-    closeAssistSettings: () => setAssistSettingsOpen(false),
-    saveAssistConfig,
+    panel: {
+      id: "assist-settings",
+      place: "top",
+      open: assistSettingsOpen,
+      render: () =>
+        createElement(AssistSettingsPanel, {
+          config: assistConfig,
+          onSave: saveAssistConfig,
+          onClose: () => setAssistSettingsOpen(false),
+        }),
+    } satisfies PanelEntry,
     commands: assistSettingsCommands({ openAssistSettings: () => setAssistSettingsOpen(true) }),
   };
 }

@@ -1,9 +1,11 @@
 /** The fix and edit dialog in the App: `startEdit`, its request, and Apply into the session's tab. */
-import { useRef, useState } from "react";
+import { createElement, useRef, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type Diagnostic, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { useSelectionBefore } from "../tracked-range";
+import type { PanelEntry } from "../panel";
+import { AssistEditDialog, type AssistEditDialogProps } from "./AssistEditDialog";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
 import {
@@ -92,37 +94,43 @@ export function useEditSession(host: EditHost) {
 
   const rerun = (s: EditSession | null) => s && runEditRequest(s);
 
+  const editProps: Omit<AssistEditDialogProps, "state"> = {
+    model: host.assistConfig.model,
+    onInstruction: (instruction: string) => update((s) => ({ ...s, instruction })),
+    onSubmit: () => {
+      const s = latest.current.editSession;
+      if (s && s.instruction.trim() !== "") rerun(s);
+    },
+    onRetry: () => rerun(latest.current.editSession),
+    onApply: () => {
+      const { host: h, editSession: s } = latest.current;
+      if (!s || s.phase !== "diff" || !target.current) return;
+      const tab = h.findTab(target.current.tabId);
+      const applied = applyProposal(target.current, s.proposed, tab);
+      if ("refused" in applied) return showToast(applied.refused);
+      h.commitEditTo(target.current.tabId, tab?.text ?? target.current.text, applied.text, applied.caret);
+      showToast(APPLIED);
+      setEditSession(null);
+    },
+    onDiscard: () => setEditSession(null),
+    onClose: () => {
+      lane.stop();
+      setEditSession(null);
+    },
+    onStop: () => {
+      lane.stop();
+      update(editStopped);
+    },
+  };
+
   return {
-    editSession,
     startEdit,
     commands: editSessionCommands({ startEdit }),
-    editProps: {
-      model: host.assistConfig.model,
-      onInstruction: (instruction: string) => update((s) => ({ ...s, instruction })),
-      onSubmit: () => {
-        const s = latest.current.editSession;
-        if (s && s.instruction.trim() !== "") rerun(s);
-      },
-      onRetry: () => rerun(latest.current.editSession),
-      onApply: () => {
-        const { host: h, editSession: s } = latest.current;
-        if (!s || s.phase !== "diff" || !target.current) return;
-        const tab = h.findTab(target.current.tabId);
-        const applied = applyProposal(target.current, s.proposed, tab);
-        if ("refused" in applied) return showToast(applied.refused);
-        h.commitEditTo(target.current.tabId, tab?.text ?? target.current.text, applied.text, applied.caret);
-        showToast(APPLIED);
-        setEditSession(null);
-      },
-      onDiscard: () => setEditSession(null),
-      onClose: () => {
-        lane.stop();
-        setEditSession(null);
-      },
-      onStop: () => {
-        lane.stop();
-        update(editStopped);
-      },
-    },
+    panel: {
+      id: "assist-edit",
+      place: "top",
+      open: editSession !== null,
+      render: () => editSession && createElement(AssistEditDialog, { state: editSession, ...editProps }),
+    } satisfies PanelEntry,
   };
 }

@@ -1,11 +1,13 @@
 /** The explain popup in the App: `explainCode` and the popup's actions. */
-import { useState } from "react";
+import { createElement, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandRun, type EditorTab, type SelectionInfo } from "../../editor/types";
 import { copyWithToast } from "../convert/actions";
+import type { PanelEntry } from "../panel";
 import { AssistLane } from "./client";
 import type { AssistConfig } from "./config";
+import { ExplainPopup, type ExplainPopupProps } from "./ExplainPopup";
 import {
   beginExplain,
   closedExplainPopup,
@@ -51,25 +53,26 @@ export function useExplain(host: ExplainHost) {
     );
   };
 
-  return {
-    explainPopup,
-    explainCode,
-    explainProps: {
-      title: explainPopup.title,
-      model: host.assistConfig.model,
-      status: explainPopup.status,
-      text: explainPopup.text,
-      onClose: () => {
-        lane.stop();
-        setExplainPopup(explainClosed);
-      },
-      onStop: () => {
-        lane.stop();
-        setExplainPopup(explainStopped);
-      },
-      onCopy: () => void copyWithToast(explainPopup.text, showToast),
-      onRetry: explainCode,
+  const explainProps: ExplainPopupProps = {
+    title: explainPopup.title,
+    model: host.assistConfig.model,
+    status: explainPopup.status,
+    text: explainPopup.text,
+    onClose: () => {
+      lane.stop();
+      setExplainPopup(explainClosed);
     },
+    onStop: () => {
+      lane.stop();
+      setExplainPopup(explainStopped);
+    },
+    onCopy: () => void copyWithToast(explainPopup.text, showToast),
+    onRetry: explainCode,
+  };
+
+  return {
+    explainCode,
+    panel: { id: "explain", place: "top", open: explainPopup.open, render: () => createElement(ExplainPopup, explainProps) } satisfies PanelEntry,
     commands: explainCommands({ explainCode }),
   };
 }

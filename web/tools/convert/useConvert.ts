@@ -1,5 +1,5 @@
 /** The convert panel's share of the App: its open flag, the actions and the panel's inputs. */
-import { useMemo, useState } from "react";
+import { createElement, useMemo, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandRun } from "../../editor/types";
@@ -8,7 +8,8 @@ import { inDesktopShell } from "../../platform/shell";
 import { useSelectionBefore } from "../tracked-range";
 import { convertActions, type ConvertHost } from "./actions";
 import { browserConvert } from "./browser-convert";
-import type { ConvertPanelProps } from "./ConvertPanel";
+import type { PanelEntry } from "../panel";
+import { ConvertPanel, type ConvertPanelProps } from "./ConvertPanel";
 import { convertInput, scopeLabel } from "./run";
 
 /** The backend inside the desktop shell, the local versions in the browser preview. */
@@ -52,7 +53,7 @@ export function useConvert(host: Omit<ConvertHost, "convert" | "showToast">) {
       if (convertOpen) actions.panelClosed();
       setConvertOpen((o) => !o);
     },
-    panelProps,
+    panel: { id: "convert", place: "main", open: convertOpen, render: () => createElement(ConvertPanel, panelProps) } satisfies PanelEntry,
     commands: convertCommands({ openConvert: () => setConvertOpen(true), runConversion: actions.runConversion }),
   };
 }

@@ -2,7 +2,7 @@
  * Fix Lint Issues and Format Document: the backend's fixer and formatter (and, for JavaScript and
  * TypeScript, the in-page import clean-up) applied to the active tab as one undo step each.
  */
-import type { EditorTab, FixResult, FormatResult, HighlightResult } from "../../editor/types";
+import type { EditorTab, FixResult, FormatResult, HighlightResult, TabPatch } from "../../editor/types";
 import { plainPlan } from "../../editor/types";
 import { errorText } from "../../platform/shell";
 import { tabKey } from "../../editor/paths";
@@ -30,7 +30,7 @@ export interface ActionHost extends LintFixEnv {
   caret(): number;
   /** A forced undo step from `before` to `text` in the named tab, then its analysis. */
   commitEditTo(id: number, before: { text: string; caret: number }, text: string): void;
-  updateTab(id: number, patch: Partial<EditorTab>): void;
+  updateTab(id: number, patch: TabPatch): void;
   showToast(text: string): void;
 }
 

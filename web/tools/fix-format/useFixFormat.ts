@@ -3,7 +3,7 @@
 import type { MutableRefObject } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, findTab, type CommandRun, type EditorTab } from "../../editor/types";
+import { commandEntries, findTab, type CommandRun, type EditorTab, type TabPatch } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";
@@ -13,7 +13,7 @@ export interface FixFormatHost {
   latestActiveId: MutableRefObject<number>;
   caret: () => number;
   commitEditTo: (id: number, before: { text: string; caret: number }, text: string, force: boolean) => void;
-  updateTab: (id: number, patch: Partial<EditorTab>) => void;
+  updateTab: (id: number, patch: TabPatch) => void;
 }
 
 const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehighlight: apiRehighlight };

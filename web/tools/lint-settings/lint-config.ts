@@ -1,4 +1,5 @@
 /** The lint settings record as stored under "lint", and the settings panel's fields made from it. */
+import { styleLanguages } from "../../editor/languages.generated";
 
 /** The record the page stores: members in this order. */
 export interface LintConfig {
@@ -28,19 +29,8 @@ export const lintRuleGroups: readonly LintRuleGroup[] = [
   { code: "W", title: "Trailing whitespace", description: "spaces at line ends, blank lines with whitespace" },
 ];
 
-export const styleLintLanguages: readonly string[] = [
-  "TypeScript",
-  "TypeScript React",
-  "JavaScript",
-  "JavaScript React",
-  "CSS",
-  "SCSS",
-  "Rust",
-  "Go",
-  "JSON",
-  "TOML",
-  "Markdown",
-];
+/** The languages offered for style warnings: the backend's rows with a style check, in the panel's order. */
+export const styleLintLanguages: readonly string[] = styleLanguages;
 
 export const DEFAULT_LINE_LIMIT = 88;
 export const MIN_LINE_LIMIT = 40;

@@ -1,15 +1,23 @@
 /** The lint settings panel's share of the App. */
-import { useState } from "react";
+import { createElement, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandRun } from "../../editor/types";
 import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
+import type { PanelEntry } from "../panel";
 import type { LintConfig, StoredLint } from "./lint-config";
+import { LintSettingsPanel } from "./LintSettingsPanel";
 
 export const lintSettingsCommands = (l: { openLintSettings: CommandRun }) =>
   commandEntries({ "lint.settings": { title: "Lint Settings…", run: l.openLintSettings } });
 
-export function useLintSettings(host: Omit<LintSettingsHost, "showToast">) {
+/** What the panel shows beside the settings: the switch of all style warnings, which the view settings own. */
+export interface StyleLintSwitch {
+  styleLint: boolean;
+  toggleStyleLint(): void;
+}
+
+export function useLintSettings(host: Omit<LintSettingsHost, "showToast"> & StyleLintSwitch) {
   const [lintSettings, setLintSettings] = useState<StoredLint | null>(null);
   const showToast = useShowToast();
   const latest = useLatest<LintSettingsHost>({ ...host, showToast });
@@ -27,10 +35,21 @@ export function useLintSettings(host: Omit<LintSettingsHost, "showToast">) {
     if (await storeLintSettings(get, cfg)) setLintSettings((cur) => (cur === opened ? null : cur));
   };
 
-  return {
-    lintSettings,
-    closeLintSettings: () => setLintSettings(null),
-    saveLintSettings,
-    commands: lintSettingsCommands({ openLintSettings }),
+  const closeLintSettings = () => setLintSettings(null);
+  const panel: PanelEntry = {
+    id: "lint-settings",
+    place: "top",
+    open: lintSettings !== null,
+    render: () =>
+      lintSettings &&
+      createElement(LintSettingsPanel, {
+        config: lintSettings,
+        styleLint: host.styleLint,
+        onToggleStyleLint: host.toggleStyleLint,
+        onSave: saveLintSettings,
+        onClose: closeLintSettings,
+      }),
   };
+
+  return { panel, commands: lintSettingsCommands({ openLintSettings }) };
 }

@@ -1,26 +1,20 @@
+import { languageRows, scriptKinds, type ScriptKind } from "../../editor/languages.generated";
 import { pathExtension } from "../../editor/paths";
 
 /** The four language ids of the in-page TypeScript service, chosen by a tab's file extension. */
-export type TsLanguageId = "typescript" | "typescriptreact" | "javascript" | "javascriptreact";
+export type TsLanguageId = ScriptKind;
 
-const BY_EXTENSION: Record<string, TsLanguageId> = {
-  tsx: "typescriptreact",
-  ts: "typescript",
-  mts: "typescript",
-  cts: "typescript",
-  jsx: "javascriptreact",
-  js: "javascript",
-  mjs: "javascript",
-  cjs: "javascript",
-};
+// The extensions of the languages that the backend's table gives a script kind.
+const BY_EXTENSION = new Map(
+  languageRows.flatMap(({ extensions, script }) => (script ? extensions.map((e) => [e, script] as const) : [])),
+);
 
 /** The service's language for a tab key (path or name); null for every other file. */
 export function tsLanguageId(key: string): TsLanguageId | null {
-  const ext = pathExtension(key);
-  return Object.hasOwn(BY_EXTENSION, ext) ? BY_EXTENSION[ext] : null;
+  return BY_EXTENSION.get(pathExtension(key)) ?? null;
 }
 
-const IDS: ReadonlySet<unknown> = new Set(Object.values(BY_EXTENSION));
+const IDS: ReadonlySet<unknown> = new Set(scriptKinds);
 
 export function isTsLanguageId(id: unknown): id is TsLanguageId {
   return IDS.has(id);

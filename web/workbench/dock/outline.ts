@@ -1,4 +1,5 @@
 /** The outline of a document: symbols found line by line with a few patterns per language. */
+import { languageRows, type OutlineSet } from "../../editor/languages.generated";
 
 export type OutlineKind = "fn" | "class" | "type" | "impl" | "sel" | "h" | "key";
 
@@ -43,26 +44,23 @@ const CSS: OutlineRule[] = [rule(/^\s*([.#]?[A-Za-z0-9_\-:, >]+)\s*\{/, "sel")];
 const MARKDOWN: OutlineRule[] = [rule(/^(#{1,6})\s+(.+)$/, "h", 2)];
 const KEYS: OutlineRule[] = [rule(/^([A-Za-z0-9_-]+)\s*:/, "key")];
 
-// Keyed by the backend's language display names; a language not listed has no outline.
-const BY_LANGUAGE: Record<string, OutlineRule[]> = {
-  TypeScript: SCRIPT,
-  "TypeScript React": SCRIPT,
-  JavaScript: SCRIPT,
-  "JavaScript React": SCRIPT,
-  Python: PYTHON,
-  Rust: RUST,
-  "C#": CSHARP,
-  CSS: CSS,
-  SCSS: CSS,
-  Markdown: MARKDOWN,
-  YAML: KEYS,
-  JSON: KEYS,
-  TOML: KEYS,
+// The rule set that the backend's language table names for each language.
+const RULES: Record<OutlineSet, OutlineRule[]> = {
+  script: SCRIPT,
+  python: PYTHON,
+  rust: RUST,
+  csharp: CSHARP,
+  css: CSS,
+  markdown: MARKDOWN,
+  keys: KEYS,
 };
+
+// Keyed by the backend's language display names; a language without a rule set has no outline.
+const BY_LANGUAGE = new Map(languageRows.flatMap(({ name, outline }) => (outline ? [[name, RULES[outline]] as const] : [])));
 
 /** The rules for a language display name. */
 export function outlineRules(language: string): OutlineRule[] {
-  return Object.hasOwn(BY_LANGUAGE, language) ? BY_LANGUAGE[language] : [];
+  return BY_LANGUAGE.get(language) ?? [];
 }
 
 /** At most one entry per line: the first rule that matches with a non-empty capture. */

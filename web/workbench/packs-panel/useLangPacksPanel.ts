@@ -1,7 +1,9 @@
 // The language packages panel's share of the App: its open flag and the add/remove operation.
-import { useState, type MutableRefObject } from "react";
+import { createElement, useState, type MutableRefObject } from "react";
 import { commandEntries, type CommandRun, type EditorTab } from "../../editor/types";
+import type { PanelEntry } from "../../tools/panel";
 import type { InstalledPacks } from "../packs";
+import { LanguagePackagesPanel } from "./LanguagePackagesPanel";
 import type { usePacks } from "../usePacks";
 import { packListAfter, tabsOfPack } from "./install";
 
@@ -26,10 +28,19 @@ export function useLangPacksPanel(host: LangPacksHost) {
 
   const openLangPacks = () => setLangPacksOpen(true);
   return {
-    langPacksOpen,
     openLangPacks,
-    closeLangPacks: () => setLangPacksOpen(false),
     setPackInstalled,
+    panel: {
+      id: "lang-packs",
+      place: "top",
+      open: langPacksOpen,
+      render: () =>
+        createElement(LanguagePackagesPanel, {
+          installed: host.packs.installedPacks,
+          onToggle: setPackInstalled,
+          onClose: () => setLangPacksOpen(false),
+        }),
+    } satisfies PanelEntry,
     commands: langPackCommands({ openLangPacks }),
   };
 }

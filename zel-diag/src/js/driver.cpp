@@ -9,34 +9,18 @@
 #include "js/apply.h"
 #include "js/registry.h"
 #include "zel/diag/js_lint.h"
+#include "zel/syntax/languages.h"
 
 namespace zel::diag {
 namespace js {
 
 std::optional<FileKind> file_kind_for(Language language) {
-  switch (language) {
-    case Language::TypeScript: return FileKind::TypeScript;
-    case Language::TypeScriptReact: return FileKind::TypeScriptJsx;
-    case Language::JavaScript: return FileKind::JavaScript;
-    case Language::JavaScriptReact: return FileKind::JavaScriptJsx;
-    case Language::Json:
-    case Language::Yaml:
-    case Language::Toml:
-    case Language::Css:
-    case Language::Scss:
-    case Language::Python:
-    case Language::CSharp:
-    case Language::Markdown:
-    case Language::Html:
-    case Language::Xml:
-    case Language::Shell:
-    case Language::Rust:
-    case Language::Go:
-    case Language::Sql:
-    case Language::Java:
-    case Language::C:
-    case Language::Cpp:
-    case Language::PlainText: return std::nullopt;
+  switch (syntax::language_row(language).script) {
+    case syntax::ScriptKind::None: return std::nullopt;
+    case syntax::ScriptKind::TypeScript: return FileKind::TypeScript;
+    case syntax::ScriptKind::TypeScriptJsx: return FileKind::TypeScriptJsx;
+    case syntax::ScriptKind::JavaScript: return FileKind::JavaScript;
+    case syntax::ScriptKind::JavaScriptJsx: return FileKind::JavaScriptJsx;
   }
   return std::nullopt;
 }
