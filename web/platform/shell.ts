@@ -138,6 +138,9 @@ export interface MessageDialogOptions {
   cancelLabel?: string;
 }
 
+/** A message box as the shell shows it: its text and options. */
+export type MessageBox = MessageDialogOptions & { message: string };
+
 /** The chosen path (a list when multiple), or null when cancelled. */
 export function open(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
   return invoke("plugin:dialog|open", { options });

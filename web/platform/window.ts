@@ -1,5 +1,14 @@
 // The page's window: close and reload requests, drag-and-drop and destroying it.
-import { CLOSE_REQUESTED, DRAG_DROP, invoke, listen, RELOAD_REQUESTED, type ShellEvent, type UnlistenFn } from "./shell";
+import {
+  CLOSE_REQUESTED,
+  DRAG_DROP,
+  invoke,
+  listen,
+  RELOAD_REQUESTED,
+  type MessageBox,
+  type ShellEvent,
+  type UnlistenFn,
+} from "./shell";
 
 export type DragDropPayload =
   | { type: "enter"; paths: string[]; position: { x: number; y: number } }
@@ -51,6 +60,21 @@ export class ShellWindow {
       },
       { kind: "Window", label: this.label },
     );
+  }
+
+  /**
+   * What the shell asks by itself, with its own message box, when a close request finds the page too
+   * busy to take it up within a second: the box the page would show, or null when nothing is
+   * unsaved (the shell then closes the window). Until the page has said it once, the page alone
+   * answers close requests.
+   */
+  async reportUnsaved(question: MessageBox | null): Promise<void> {
+    await invoke("plugin:quit|unsaved", { question });
+  }
+
+  /** Takes up the oldest close request not yet taken: false when the shell has answered it itself. */
+  async claimCloseRequest(): Promise<boolean> {
+    return (await invoke<boolean>("plugin:quit|claim")) !== false;
   }
 
   onDragDropEvent(handler: (e: ShellEvent<DragDropPayload>) => void): Promise<UnlistenFn> {

@@ -1,5 +1,5 @@
 // The shell's dialogs as the workbench asks them. Anything but a single path counts as no choice.
-import { inDesktopShell, message, open, save } from "../platform/shell";
+import { inDesktopShell, message, open, save, type MessageBox } from "../platform/shell";
 import { noteForTests } from "./testHooks";
 
 const DISCARD = "Discard Changes";
@@ -29,10 +29,20 @@ export async function confirmUtf8Save(question: string): Promise<boolean> {
   return pressed === SAVE_UTF8;
 }
 
+/** The box that asks whether unsaved changes may be lost. */
+export const discardBox = (question: string): MessageBox => ({
+  message: question,
+  title: "Unsaved changes",
+  kind: "warning",
+  okLabel: DISCARD,
+  cancelLabel: "Cancel",
+});
+
 /** True when the user agrees to lose unsaved changes. A failing message box rejects. */
 export async function confirmDiscard(question: string): Promise<boolean> {
   if (!inDesktopShell()) return window.confirm(question);
   noteForTests(`message: ${question}`);
-  const pressed = await message(question, { title: "Unsaved changes", kind: "warning", okLabel: DISCARD, cancelLabel: "Cancel" });
+  const { message: text, ...options } = discardBox(question);
+  const pressed = await message(text, options);
   return pressed === DISCARD;
 }

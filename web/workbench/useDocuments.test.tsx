@@ -22,10 +22,18 @@ function fakeShell() {
   const held: Held[] = [];
   const callbacks = new Map<number, (p: unknown) => void>();
   const listeners = new Map<number, { event: string; kind: string; cb: number }>();
+  // What the page told the shell it would ask on quitting; the shell's answer to a claim.
+  const told: unknown[] = [];
+  const claim = { answer: true };
   let ids = 0;
   const shell: ShellGlobal = {
     invoke(cmd, raw) {
       const args = (raw ?? {}) as Record<string, unknown>;
+      if (cmd === "plugin:quit|unsaved") {
+        told.push(args.question);
+        return Promise.resolve(null);
+      }
+      if (cmd === "plugin:quit|claim") return Promise.resolve(claim.answer);
       if (cmd === "plugin:event|listen") {
         const id = ++ids;
         listeners.set(id, { event: args.event as string, kind: (args.target as { kind: string }).kind, cb: args.handler as number });
@@ -55,7 +63,7 @@ function fakeShell() {
     for (const [id, l] of listeners) if (l.event === event) callbacks.get(l.cb)?.({ event, id, payload });
   };
   const active = (event: string) => [...listeners.values()].filter((l) => l.event === event).map((l) => l.kind);
-  return { shell, held, take, fire, active };
+  return { shell, held, take, fire, active, told, claim };
 }
 
 const file = (path: string, text = "x\n") => ({ path, text, language: "Plain Text", eol: "LF", encoding: "UTF-8", plan: { total_lines: 1, rows: [] } });
@@ -297,6 +305,30 @@ describe("drops and the quit guard", () => {
     await closeRequest();
     await act(async () => sh.take("plugin:dialog|message").resolve("Discard Changes"));
     expect(sh.take("plugin:window|destroy").args).toEqual({ label: "main" });
+  });
+
+  it("tells the shell what it would ask as soon as the unsaved tabs change, before they are drawn", async () => {
+    await mount();
+    expect(sh.told).toEqual([null]);
+    const box = (message: string) => ({ message, title: "Unsaved changes", kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" });
+    act(() => {
+      docs.updateTab(docs.activeId, { text: "a", dirty: true });
+      expect(sh.told.at(-1)).toEqual(box('"App.tsx" has unsaved changes. Quit without saving?'));
+    });
+    // Further edits of the same tabs tell nothing new.
+    act(() => docs.updateTab(docs.activeId, { text: "ab", dirty: true }));
+    act(() => docs.newFile());
+    act(() => docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: true }))));
+    act(() => docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: false }))));
+    expect(sh.told).toEqual([null, box('"App.tsx" has unsaved changes. Quit without saving?'), box("2 files have unsaved changes. Quit without saving?"), null]);
+  });
+
+  it("a close request the shell has asked about itself, the page being late, is left to the shell", async () => {
+    await mount();
+    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    sh.claim.answer = false;
+    await closeRequest();
+    expect(sh.held.map((h) => h.cmd)).toEqual(["core_info"]);
   });
 
   it("when the message box fails, the browser's confirm box asks; when that fails too, the window stays", async () => {

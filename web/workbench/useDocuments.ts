@@ -1,10 +1,10 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
-import { useEffect, useLayoutEffect, type MutableRefObject } from "react";
+import { useEffect, useLayoutEffect, useState, type MutableRefObject } from "react";
 import { commandEntries, findTab, type CommandRun, type EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";
-import { useLatest, useLatestState } from "../editor/latest";
+import { useLatest, useLatestState, type Update } from "../editor/latest";
 import { useShowToast } from "../editor/toast";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
@@ -12,6 +12,7 @@ import type { SavedPatch } from "./save";
 import { inDesktopShell } from "../platform/shell";
 import { initialTab, nextUntitledName, untitledTab } from "./tabs";
 import type { ShellWindow } from "../platform/window";
+import { tellUnsaved, tellUnsavedTo } from "./unsaved";
 
 export interface DocumentsHost {
   /** The installed language packages as of the moment a file's reply arrives. */
@@ -46,6 +47,8 @@ export async function guardCloseRequests(): Promise<void> {
   }
   const registered = await Promise.allSettled([
     win.onCloseRequested(async (e) => {
+      // A request that came while the page was busy for too long the shell has asked about itself.
+      if (!(await win.claimCloseRequest().catch(() => true))) return e.preventDefault();
       if (confirmed) return;
       const tabs = dirty();
       if (tabs.length === 0) return;
@@ -62,6 +65,9 @@ export async function guardCloseRequests(): Promise<void> {
       if (!(await mayQuit(tabs, confirmDiscard))) e.preventDefault();
     }),
   ]);
+  if (registered[0].status === "fulfilled") {
+    tellUnsavedTo((question) => void win.reportUnsaved(question).catch((err) => console.error("unsaved tabs report failed:", err)), guarded());
+  }
   registered.forEach((r, i) => {
     if (r.status === "rejected") console.error(`${i === 0 ? "close" : "reload"}-requested listener failed:`, r.reason);
   });
@@ -83,7 +89,12 @@ export const documentCommands = (d: {
   });
 
 export function useDocuments(host: DocumentsHost) {
-  const [tabs, setTabs, latestTabs] = useLatestState<EditorTab[]>(() => [initialTab()]);
+  const [tabs, setTabsNow, latestTabs] = useLatestState<EditorTab[]>(() => [initialTab()]);
+  // Every change of the list tells the shell at once what quitting would lose.
+  const [setTabs] = useState(() => (u: Update<EditorTab[]>) => {
+    setTabsNow(u);
+    tellUnsaved(latestTabs.current);
+  });
   const [activeId, setActiveId, latestActiveId] = useLatestState(() => tabs[0].id);
   const activeTab = findTab(tabs, activeId) ?? tabs[0];
   const hostRef = useLatest(host);
@@ -175,6 +186,7 @@ export function useDocuments(host: DocumentsHost) {
   // The documents unmount only when the page has failed: the question still names what was unsaved.
   useLayoutEffect(() => {
     guarded = () => latestTabs.current;
+    tellUnsaved(latestTabs.current);
     return () => {
       const last = latestTabs.current;
       guarded = () => last;

@@ -107,9 +107,11 @@ CommandResult assist_key_save(const Call& c) {
 
 #undef ZEL_ARG
 
+// No command runs on the calling thread, the window's event loop: a long one (a large text's
+// analysis or format) would keep the window from answering, even a close request.
 enum class Kind : bool {
-  Inline,  // runs on the calling thread and replies before dispatch returns
-  Task,    // runs as a task on the asynchronous run time
+  Ordered,  // runs on the run time after the ordered calls before it, so they reply in call order
+  Task,     // runs as a task of its own on the asynchronous run time
 };
 
 // What a command reaches beyond its arguments, the program's own settings and the formatters and
@@ -131,26 +133,27 @@ struct Command {
 // Grouped by name length, in the order names of one length are compared.
 constexpr auto kCommands = std::to_array<Command>({
     {"assist", assist, Kind::Task, Reach::Network},
-    {"analyze", analyze, Kind::Inline, Reach::Contained},
-    {"convert", convert, Kind::Inline, Reach::Contained},
-    {"list_dir", list_dir, Kind::Inline, Reach::Paths},
-    {"core_info", core_info, Kind::Inline, Reach::Contained},
-    {"read_file", read_file, Kind::Inline, Reach::Paths},
+    {"analyze", analyze, Kind::Ordered, Reach::Contained},
+    {"convert", convert, Kind::Ordered, Reach::Contained},
+    {"list_dir", list_dir, Kind::Ordered, Reach::Paths},
+    {"core_info", core_info, Kind::Ordered, Reach::Contained},
+    {"read_file", read_file, Kind::Ordered, Reach::Paths},
     {"fix_lints", path_and_text<cmd_fix_lints>, Kind::Task, Reach::Contained},
-    {"write_file", write_file, Kind::Inline, Reach::Paths},
-    {"rehighlight", path_and_text<cmd_rehighlight>, Kind::Inline, Reach::Contained},
-    {"diagnostics", path_and_text<cmd_diagnostics>, Kind::Inline, Reach::Contained},
+    {"write_file", write_file, Kind::Ordered, Reach::Paths},
+    {"rehighlight", path_and_text<cmd_rehighlight>, Kind::Ordered, Reach::Contained},
+    {"diagnostics", path_and_text<cmd_diagnostics>, Kind::Ordered, Reach::Contained},
     {"style_diags", path_and_text<cmd_style_diags>, Kind::Task, Reach::Contained},
-    {"lint_config", lint_config, Kind::Inline, Reach::Contained},
-    {"analyze_drop", analyze_drop, Kind::Inline, Reach::Contained},
-    {"assist_cancel", assist_cancel, Kind::Inline, Reach::Contained},
-    // A task: a long text's fresh parse must not hold up the keys typed meanwhile.
+    {"lint_config", lint_config, Kind::Ordered, Reach::Contained},
+    {"analyze_drop", analyze_drop, Kind::Ordered, Reach::Contained},
+    {"assist_cancel", assist_cancel, Kind::Ordered, Reach::Contained},
+    // A task beside the ordered lane: a long text's fresh parse must not hold up the analyses of
+    // the keys typed meanwhile.
     {"analyze_fresh", analyze_fresh, Kind::Task, Reach::Contained},
     {"assist_key_load", assist_key_load, Kind::Task, Reach::Credentials},
     {"assist_key_save", assist_key_save, Kind::Task, Reach::Credentials},
     {"ext_diagnostics", path_and_text<cmd_ext_diagnostics>, Kind::Task, Reach::Contained},
-    {"set_lint_config", set_lint_config, Kind::Inline, Reach::Contained},
-    {"format_document", path_and_text<cmd_format_document>, Kind::Inline, Reach::Contained},
+    {"set_lint_config", set_lint_config, Kind::Ordered, Reach::Contained},
+    {"format_document", path_and_text<cmd_format_document>, Kind::Ordered, Reach::Contained},
 });
 
 constexpr bool names_unique() {
@@ -188,16 +191,13 @@ CommandResult run_guarded(Body body, const Call& call) {
 bool dispatch_command(Call call) {
   const Command* cmd = find_command(call.name);
   if (!cmd) return false;
-  if (cmd->kind == Kind::Inline) {
-    CommandResult r = run_guarded(cmd->body, call);
-    if (call.reply) call.reply(std::move(r));
-    return true;
-  }
   const Body body = cmd->body;
-  rt::spawn_task([body, call = std::move(call)]() mutable {
+  auto run = [body, call = std::move(call)]() mutable {
     CommandResult r = run_guarded(body, call);
     if (call.reply) call.reply(std::move(r));
-  });
+  };
+  if (cmd->kind == Kind::Ordered) rt::spawn_ordered(std::move(run));
+  else rt::spawn_task(std::move(run));
   return true;
 }
 

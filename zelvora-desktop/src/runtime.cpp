@@ -76,9 +76,53 @@ Runtime& runtime() {
 
 std::atomic<std::uint64_t> g_job_ids{0};
 
+// The ordered functions waiting, and whether a task is running them.
+struct Lane {
+  std::mutex mu;
+  std::deque<std::function<void()>> queue;
+  bool running = false;
+};
+
+Lane& lane() {
+  static Lane* l = new Lane();
+  return *l;
+}
+
+// One task at a time takes the lane's functions in order until none is left.
+void run_lane() {
+  Lane& l = lane();
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lk(l.mu);
+      if (l.queue.empty()) {
+        l.running = false;
+        return;
+      }
+      fn = std::move(l.queue.front());
+      l.queue.pop_front();
+    }
+    try {
+      fn();
+    } catch (...) {
+      // As a task's: the function reports its own failure, and the next one still runs.
+    }
+  }
+}
+
 }  // namespace
 
 void spawn_task(std::function<void()> fn) { runtime().tasks.submit(std::move(fn)); }
+void spawn_ordered(std::function<void()> fn) {
+  Lane& l = lane();
+  {
+    std::lock_guard lk(l.mu);
+    l.queue.push_back(std::move(fn));
+    if (l.running) return;
+    l.running = true;
+  }
+  spawn_task(run_lane);
+}
 void spawn_blocking_raw(std::function<void()> fn) { runtime().blocking.submit(std::move(fn)); }
 bool started() { return g_started; }
 std::uint64_t next_job_id() { return ++g_job_ids; }

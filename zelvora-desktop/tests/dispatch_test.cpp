@@ -3,17 +3,55 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "dispatch_helpers.h"
 #include "zelvora/runtime.h"
 
 using zelvora::testing::call;
 
-TEST(Dispatch, NothingStartsBeforeTheFirstTask) {
-  // Synchronous commands never create the run time.
-  EXPECT_EQ(call("lint_config", "{}").substr(0, 2), "OK");
+TEST(Dispatch, NothingStartsBeforeTheFirstCommand) {
   EXPECT_FALSE(zelvora::rt::started());
+  EXPECT_EQ(call("lint_config", "{}").substr(0, 2), "OK");
+}
+
+// The caller (the window's event loop) is never held by a command, and the commands that run in
+// order reply in the order they were called, whatever each one takes.
+TEST(Dispatch, CommandsRunOffTheCallingThreadAndReplyInCallOrder) {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<int> order;
+  std::set<std::thread::id> threads;
+  constexpr int kCalls = 60;
+  for (int i = 0; i < kCalls; ++i) {
+    zelvora::Call c;
+    // A large text now and then, so that a quick call follows a slow one.
+    const std::string text = i % 10 == 0 ? std::string(200000, '[') : "{}";
+    c.name = i % 3 == 0 ? "format_document" : i % 3 == 1 ? "analyze" : "analyze_drop";
+    zel::json::Object args;
+    args.set("id", std::uint64_t(1000 + i));
+    args.set("path", "x.json");
+    args.set("text", text);
+    args.set("withDiagnostics", false);
+    c.payload = zel::json::Value(std::move(args));
+    c.reply = [&, i](zelvora::CommandResult) {
+      std::lock_guard lk(mu);
+      order.push_back(i);
+      threads.insert(std::this_thread::get_id());
+      cv.notify_all();
+    };
+    ASSERT_TRUE(zelvora::dispatch_command(std::move(c)));
+  }
+  std::unique_lock lk(mu);
+  cv.wait(lk, [&] { return order.size() == kCalls; });
+  std::vector<int> expected(kCalls);
+  for (int i = 0; i < kCalls; ++i) expected[i] = i;
+  EXPECT_EQ(order, expected);
+  EXPECT_FALSE(threads.count(std::this_thread::get_id()));
 }
 
 TEST(Dispatch, NameMatchingIsExact) {

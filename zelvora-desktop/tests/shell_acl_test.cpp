@@ -16,14 +16,14 @@ const AppContext& context() {
 
 TEST(ShellAcl, ManifestsHoldEveryPermission) {
   const auto& m = context().manifests;
-  ASSERT_EQ(m.size(), 11u);
+  ASSERT_EQ(m.size(), 12u);
   std::size_t total = 0;
   for (const auto& [name, manifest] : m) total += manifest.permissions.size();
-  EXPECT_EQ(total, 336u);
+  EXPECT_EQ(total, 340u);
   const std::pair<const char*, std::size_t> counts[] = {
       {"core", 0},        {"core:app", 30},       {"core:event", 8},  {"core:image", 10},
       {"core:menu", 44},  {"core:path", 16},      {"core:resources", 2}, {"core:tray", 24},
-      {"core:webview", 36}, {"core:window", 156}, {"dialog", 10}};
+      {"core:webview", 36}, {"core:window", 156}, {"dialog", 10},     {"quit", 4}};
   for (const auto& [group, n] : counts) EXPECT_EQ(m.at(group).permissions.size(), n) << group;
   EXPECT_EQ(m.at("core").default_set.size(), 9u);
   EXPECT_EQ(m.at("core:window").default_set.size(), 28u);
@@ -48,7 +48,7 @@ TEST(ShellAcl, PermissionNamesWriteUnderscoresAsHyphens) {
 
 TEST(ShellAcl, GrantResolvesToTheSortedTable) {
   const auto& rows = context().permissions.allowed();
-  EXPECT_EQ(rows.size(), 96u);
+  EXPECT_EQ(rows.size(), 98u);
   EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.key < b.key; }));
   for (const auto& r : rows) EXPECT_EQ(r.window_pattern, "main");
 }
@@ -65,6 +65,8 @@ TEST(ShellAcl, CheckAdmitsOnlyGrantedCommandsFromMain) {
       {"plugin:dialog|open", "main", true, true},
       {"plugin:dialog|save", "main", true, true},
       {"plugin:dialog|message", "main", true, true},
+      {"plugin:quit|unsaved", "main", true, true},
+      {"plugin:quit|claim", "main", true, true},
       {"plugin:event|listen", "main", true, true},
       {"plugin:event|unlisten", "main", true, true},
       {"plugin:app|version", "main", true, true},

@@ -1,6 +1,7 @@
 // The shell's router between the page and the program, over a recording stand-in for the web view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <thread>
 
@@ -30,9 +31,20 @@ class RecordingPlatform : public Platform {
   void save_dialog(const std::string&, const SaveOptions&, std::function<void(std::optional<std::string>)> done) override {
     done(std::nullopt);
   }
+  void post_after(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    timers.emplace_back(delay, std::move(fn));
+  }
   void message_dialog(const std::string&, const MessageOptions& o, std::function<void(std::string)> done) override {
     last_message = o;
-    done(o.answer(true));
+    ++messages;
+    if (hold_messages) held_message = std::move(done);
+    else done(o.answer(true));
+  }
+  // Runs the timers set so far, as if their time had passed.
+  void fire_timers() {
+    auto due = std::move(timers);
+    timers.clear();
+    for (auto& [delay, fn] : due) fn();
   }
   // Runs what was posted, as the event loop would.
   void drain() {
@@ -50,6 +62,10 @@ class RecordingPlatform : public Platform {
   OpenOptions last_open;
   std::vector<std::string> open_answer;
   MessageOptions last_message;
+  int messages = 0;
+  bool hold_messages = false;
+  std::function<void(std::string)> held_message;
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
   std::size_t held_size = std::numeric_limits<std::size_t>::max();
 };
 
@@ -271,6 +287,109 @@ TEST_F(ShellHost, ChannelsDeliverInOrderThenTheirEnd) {
     EXPECT_EQ(platform.scripts[i], "main: " + callback_script(5, channel_message(i, "{\"n\":" + std::to_string(i) + "}")));
   }
   EXPECT_EQ(platform.scripts[3], "main: " + callback_script(5, channel_end(3)));
+}
+
+struct ShellQuitGuard : Fixture {
+  static constexpr const char* kQuestion =
+      R"({"question":{"message":"\"a.txt\" has unsaved changes. Quit without saving?","title":"Unsaved changes",)"
+      R"("kind":"warning","okLabel":"Discard Changes","cancelLabel":"Cancel"}})";
+  void SetUp() override {
+    platform.hold_messages = true;
+    send(1, "plugin:event|listen", R"({"event":"zelvora://close-requested","target":{"kind":"Window","label":"main"},"handler":42})");
+  }
+  // The page's reply to its last call.
+  std::string reply() const { return platform.scripts.back(); }
+  std::size_t handed() const {
+    return std::count_if(platform.scripts.begin(), platform.scripts.end(),
+                         [](const std::string& s) { return s.find("close-requested") != std::string::npos; });
+  }
+};
+
+TEST_F(ShellQuitGuard, APageThatClaimsTheRequestInTimeAsksItself) {
+  send(2, "plugin:quit|unsaved", kQuestion);
+  EXPECT_EQ(reply(), settled(2, std::string("null")));
+  EXPECT_TRUE(host.on_close_requested("main"));
+  EXPECT_EQ(handed(), 1u);
+  ASSERT_EQ(platform.timers.size(), 1u);
+  EXPECT_EQ(platform.timers[0].first, kPageAnswerTime);
+  send(3, "plugin:quit|claim");
+  EXPECT_EQ(reply(), settled(3, std::string("true")));
+  platform.fire_timers();
+  EXPECT_EQ(platform.messages, 0);
+  EXPECT_TRUE(platform.destroyed.empty());
+}
+
+TEST_F(ShellQuitGuard, ALatePageIsAskedForByTheShellWithItsLastQuestion) {
+  send(2, "plugin:quit|unsaved", R"({"question":null})");
+  send(3, "plugin:quit|unsaved", kQuestion);
+  EXPECT_TRUE(host.on_close_requested("main"));
+  EXPECT_TRUE(host.on_close_requested("main"));
+  platform.fire_timers();
+  ASSERT_EQ(platform.messages, 1);
+  EXPECT_EQ(platform.last_message.text, "\"a.txt\" has unsaved changes. Quit without saving?");
+  EXPECT_EQ(platform.last_message.title, "Unsaved changes");
+  EXPECT_EQ(platform.last_message.ok, "Discard Changes");
+  EXPECT_EQ(platform.last_message.default_label(), "Cancel");
+  // While the question is open a close request keeps the window and is not handed to the page.
+  EXPECT_TRUE(host.on_close_requested("main"));
+  EXPECT_EQ(handed(), 2u);
+  EXPECT_TRUE(platform.timers.empty());
+  platform.held_message("Cancel");
+  EXPECT_TRUE(platform.destroyed.empty());
+  // The page gets to both requests at last: the shell has answered them.
+  send(4, "plugin:quit|claim");
+  EXPECT_EQ(reply(), settled(4, std::string("false")));
+  send(5, "plugin:quit|claim");
+  EXPECT_EQ(reply(), settled(5, std::string("false")));
+  // Asked again and this time agreed to: the window goes.
+  EXPECT_TRUE(host.on_close_requested("main"));
+  platform.fire_timers();
+  ASSERT_EQ(platform.messages, 2);
+  platform.held_message("Discard Changes");
+  EXPECT_EQ(platform.destroyed, std::vector<std::string>{"main"});
+}
+
+TEST_F(ShellQuitGuard, ALatePageWithNothingUnsavedLetsTheWindowClose) {
+  send(2, "plugin:quit|unsaved", kQuestion);
+  send(3, "plugin:quit|unsaved", R"({"question":null})");
+  EXPECT_TRUE(host.on_close_requested("main"));
+  platform.fire_timers();
+  EXPECT_EQ(platform.messages, 0);
+  EXPECT_EQ(platform.destroyed, std::vector<std::string>{"main"});
+}
+
+TEST_F(ShellQuitGuard, ThePageAloneAnswersUntilItHasSaidWhatItWouldAsk) {
+  EXPECT_TRUE(host.on_close_requested("main"));
+  EXPECT_TRUE(platform.timers.empty());
+  send(2, "plugin:quit|claim");
+  EXPECT_EQ(reply(), settled(2, std::string("true")));
+  // A page that is replaced takes its question and its requests with it.
+  send(3, "plugin:quit|unsaved", kQuestion);
+  EXPECT_TRUE(host.on_close_requested("main"));
+  host.on_page_reset("main");
+  platform.fire_timers();
+  EXPECT_EQ(platform.messages, 0);
+  EXPECT_TRUE(platform.destroyed.empty());
+  EXPECT_FALSE(host.on_close_requested("main"));
+}
+
+TEST_F(ShellQuitGuard, AMalformedQuestionIsRefusedAndTheLastOneKept) {
+  send(2, "plugin:quit|unsaved", kQuestion);
+  const std::string not_a_box = "invalid args `question` for command `unsaved`: expected a message box or null";
+  const std::pair<const char*, std::string> cases[] = {
+      {R"({})", not_a_box},
+      {R"({"question":"x"})", not_a_box},
+      {R"({"question":{"title":"t"}})", "command message missing required key message"},
+  };
+  for (const auto& [args, error] : cases) {
+    send(3, "plugin:quit|unsaved", args);
+    EXPECT_EQ(reply(), settled(3, zel::fail(error))) << args;
+  }
+  send(4, "plugin:quit|nothing");
+  EXPECT_EQ(reply(), settled(4, zel::fail("Command plugin:quit|nothing not allowed by ACL")));
+  EXPECT_TRUE(host.on_close_requested("main"));
+  platform.fire_timers();
+  EXPECT_EQ(platform.messages, 1);
 }
 
 TEST_F(ShellHost, DialogsDecodeTheirOptions) {

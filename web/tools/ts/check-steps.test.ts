@@ -2,6 +2,7 @@ import ts from "typescript";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { checkPacing, checkPieces, checkPieceSize, pageCheckPacing, type CheckPacing } from "./check-steps";
 import { tsDiagnostics, tsDiagnosticsYielding } from "./diagnostics";
+import type { Diagnostic } from "../../editor/types";
 import type { TsLanguageId } from "./language";
 import { parseVirtualFile, setVirtualFile, tsService, tsVirtualFile } from "./service";
 import { tsFixture } from "../../test/bench/ts-bench.mjs";
@@ -223,6 +224,23 @@ describe("a check with no word of pending input", { timeout: 60_000 }, () => {
     }
     expect(found).toEqual(want);
     expect(calls).toBeGreaterThan(10);
+  });
+
+  it("waits to make the program until the library is ready, looking again a little later", () => {
+    const edited = text + "\n\n";
+    const want = tsDiagnostics("typescript", edited);
+    const p = pacing(() => false, null);
+    let ready = false;
+    p.ready = () => ready;
+    const delays: (number | undefined)[] = [];
+    p.later = (fn, ms) => void (p.queue.push(fn), delays.push(ms));
+    const told: Diagnostic[][] = [];
+    expect(tsDiagnosticsYielding("typescript", edited, () => told.push(tsDiagnosticsYielding("typescript", edited)!))).toBeNull();
+    p.queue.shift()!();
+    expect([p.queue.length, delays.every((d) => d! > 0)]).toEqual([1, true]);
+    ready = true;
+    p.queue.shift()!();
+    expect(told).toEqual([want]);
   });
 });
 

@@ -9,7 +9,16 @@
 import ts from "typescript";
 import type { Diagnostic } from "../../editor/types";
 import type { TsLanguageId } from "./language";
-import { bindFile, inputPending, inputPendingKnown, parseVirtualFile, setVirtualFile, tsService, tsVirtualFile } from "./service";
+import {
+  bindFile,
+  inputPending,
+  inputPendingKnown,
+  libraryWarmUp,
+  parseVirtualFile,
+  setVirtualFile,
+  tsService,
+  tsVirtualFile,
+} from "./service";
 
 /** A statement or member longer than this is checked piece by piece inside before as a whole. */
 export const checkPieceSize = { chars: 2000 };
@@ -38,9 +47,11 @@ export interface CheckPacing {
   /** Where the engine cannot tell of pending input: steps run this many ms, then go on in a later task. */
   sliceMs: number | null;
   now(): number;
-  later(fn: () => void): void;
+  later(fn: () => void, ms?: number): void;
   /** How many keys and clicks the page has seen: a check going on by itself stops after one. */
   inputs(): number;
+  /** False while the program is not to be made yet; it is asked again a little later. Absent: always. */
+  ready?(): boolean;
 }
 
 let inputCount = 0;
@@ -59,9 +70,15 @@ export const pageCheckPacing = (): CheckPacing => ({
   pending: inputPending,
   sliceMs: inputPendingKnown() ? null : 8,
   now: () => performance.now(),
-  later: (fn) => void setTimeout(fn, 0),
+  later: (fn, ms = 0) => void setTimeout(fn, ms),
   inputs: countInputs,
+  ready: () => inputPendingKnown() || !libraryWarmUp.parsing,
 });
+
+// How often a check waiting for the library files looks again.
+const READY_POLL_MS = 100;
+// Yielded before the step that makes the program.
+const PROGRAM = Symbol("program");
 
 export const checkPacing: { current: CheckPacing } = { current: pageCheckPacing() };
 
@@ -77,19 +94,21 @@ interface Job {
   finish: () => Diagnostic[];
   /** The virtual file's version the steps work on, once they started. */
   version: number | null;
-  steps: Generator<void, Diagnostic[], void>;
+  steps: Generator<void | typeof PROGRAM, Diagnostic[], void>;
+  /** The next step makes the program. */
+  atProgram: boolean;
   found: Diagnostic[] | null;
   /** Told when the steps end in a later task by themselves: whoever asked last need not wait to ask again. */
   whenDone?: () => void;
 }
 
-function* checkSteps(job: Job): Generator<void, Diagnostic[], void> {
+function* checkSteps(job: Job): Generator<void | typeof PROGRAM, Diagnostic[], void> {
   setVirtualFile(job.id, job.text);
   job.version = tsVirtualFile.version;
   const parsed = parseVirtualFile();
   yield;
   bindFile(parsed);
-  yield;
+  yield PROGRAM;
   const program = tsService.getProgram();
   const file = program?.getSourceFile(tsVirtualFile.name);
   const checker = program?.getTypeChecker() as NodeChecker | undefined;
@@ -107,7 +126,25 @@ let job: Job | null = null;
 
 function restart(j: Job): void {
   j.version = null;
+  j.atProgram = false;
   j.steps = checkSteps(j);
+}
+
+/** Goes on with the check in a later task, unless a request in between or an input made that needless. */
+function goOnLater(j: Job, pace: CheckPacing, ms?: number): void {
+  const inputs = pace.inputs();
+  pace.later(() => {
+    // Done already: by a request in between, which has the findings.
+    if (job !== j || j.found || pace.inputs() !== inputs) return;
+    let done: Diagnostic[] | null;
+    try {
+      done = advance(j);
+    } catch {
+      // The next request starts the check again and reports what fails.
+      return;
+    }
+    if (done) j.whenDone?.();
+  }, ms);
 }
 
 /** Steps until the check is done, input waits or the slice is over; null while not done. */
@@ -119,7 +156,12 @@ function advance(j: Job): Diagnostic[] | null {
     if (pace.pending()) return null;
     // Another caller pointed the service at another text: the work so far is of no use.
     if (j.version !== null && j.version !== tsVirtualFile.version) restart(j);
-    let step: IteratorResult<void, Diagnostic[]>;
+    if (j.atProgram && pace.ready && !pace.ready()) {
+      goOnLater(j, pace, READY_POLL_MS);
+      return null;
+    }
+    j.atProgram = false;
+    let step: IteratorResult<void | typeof PROGRAM, Diagnostic[]>;
     try {
       step = j.steps.next();
     } catch (err) {
@@ -130,20 +172,9 @@ function advance(j: Job): Diagnostic[] | null {
       j.found = step.value;
       return j.found;
     }
+    j.atProgram = step.value === PROGRAM;
     if (pace.sliceMs !== null && pace.now() - start >= pace.sliceMs) {
-      const inputs = pace.inputs();
-      pace.later(() => {
-        // Done already: by a request in between, which has the findings.
-        if (job !== j || j.found || pace.inputs() !== inputs) return;
-        let done: Diagnostic[] | null;
-        try {
-          done = advance(j);
-        } catch {
-          // The next request starts the check again and reports what fails.
-          return;
-        }
-        if (done) j.whenDone?.();
-      });
+      goOnLater(j, pace);
       return null;
     }
   }
@@ -162,7 +193,7 @@ export function steppedCheck(
   whenDone?: () => void,
 ): Diagnostic[] | null {
   if (!job || job.id !== id || job.text !== text) {
-    const j = { id, text, finish, version: null, found: null } as Job;
+    const j = { id, text, finish, version: null, found: null, atProgram: false } as Job;
     restart(j);
     job = j;
   }

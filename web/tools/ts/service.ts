@@ -74,6 +74,13 @@ export function inputPending(): boolean {
   return scheduling()?.isInputPending?.() ?? false;
 }
 
+/**
+ * Whether the library files are still being parsed ahead of time. Where the engine cannot tell of
+ * pending input, a check then waits for them rather than parse the rest in one step, which can
+ * hold a key for seconds.
+ */
+export const libraryWarmUp = { parsing: false };
+
 /** Whether the engine tells of pending input at all (the WebKit engine does not). */
 export function inputPendingKnown(): boolean {
   return typeof scheduling()?.isInputPending === "function";

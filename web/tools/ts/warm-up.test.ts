@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 
 const calls: string[] = [];
 const state = { pending: false, cut: 0, version: 0 };
+const warmth = vi.hoisted(() => ({ parsing: false }));
 
 vi.mock("./service", () => ({
   tsLibraryClosure: () => ["lib.a.d.ts", "lib.b.d.ts"],
@@ -13,6 +14,8 @@ vi.mock("./service", () => ({
     },
   },
   inputPending: () => state.pending,
+  inputPendingKnown: () => true,
+  libraryWarmUp: warmth,
 }));
 vi.mock("./diagnostics", () => ({
   tsDiagnosticsYielding: (_id: string, text: string) => {
@@ -59,6 +62,29 @@ describe("the service warmed up while the page is idle", () => {
     state.cut = 1;
     while (q.size()) q.run();
     expect(calls).toEqual(["lib.a.d.ts", "bind lib.a.d.ts", "lib.b.d.ts", "bind lib.b.d.ts", 'check ""', 'check ""']);
+  });
+
+  it("says the library is being parsed until its last file is bound", () => {
+    const q = idleQueue();
+    warmUpTsService(q.idle);
+    const seen = [];
+    while (q.size()) {
+      seen.push(warmth.parsing);
+      q.run();
+    }
+    expect(seen).toEqual([true, true, true, true, false]);
+  });
+
+  it("where the engine cannot tell of waiting input, waits until none came for a moment", () => {
+    const q = idleQueue();
+    let quiet = false;
+    warmUpTsService(q.idle, () => quiet);
+    q.run();
+    q.run();
+    expect([calls, q.size()]).toEqual([[], 1]);
+    quiet = true;
+    q.run();
+    expect(calls).toEqual(["lib.a.d.ts"]);
   });
 
   it("checks nothing once the user's text has been checked", () => {

@@ -1,11 +1,14 @@
 /**
  * The library files are parsed and bound while the page is idle after start-up, one file and one
  * step per idle period and none while input waits, then one check of an empty text makes the first
- * program over them: the first check after a key then no longer waits for them.
+ * program over them: the first check after a key then no longer waits for them. Where the engine
+ * cannot tell of waiting input, a step waits until no key or click has come for a moment, so that
+ * keys typed in a row do not wait for one (a step can take a second or more there), and checks
+ * wait until the files are parsed (`libraryWarmUp`).
  */
 import type ts from "typescript";
 import { tsDiagnosticsYielding } from "./diagnostics";
-import { bindFile, inputPending, parseLibraryFile, tsLibraryClosure, tsVirtualFile } from "./service";
+import { bindFile, inputPending, inputPendingKnown, libraryWarmUp, parseLibraryFile, tsLibraryClosure, tsVirtualFile } from "./service";
 
 export type Idle = (fn: () => void) => void;
 
@@ -14,7 +17,24 @@ const whenIdle: Idle = (fn) => {
   else setTimeout(fn, 50);
 };
 
-export function warmUpTsService(idle: Idle = whenIdle): void {
+/** How long the page has been without a key, click or wheel turn for a step to start. */
+export const QUIET_MS = 600;
+
+let lastInput = -Infinity;
+let watching = false;
+
+/** True when no input waits, and where the engine cannot tell, none came in the last moment. */
+function quietNow(): boolean {
+  if (inputPendingKnown()) return !inputPending();
+  if (!watching && typeof window !== "undefined") {
+    watching = true;
+    const seen = () => void (lastInput = performance.now());
+    for (const type of ["keydown", "pointerdown", "wheel"]) window.addEventListener(type, seen, { capture: true, passive: true });
+  }
+  return typeof performance === "undefined" || performance.now() - lastInput >= QUIET_MS;
+}
+
+export function warmUpTsService(idle: Idle = whenIdle, quiet: () => boolean = quietNow): void {
   const work: (() => void)[] = [];
   for (const name of tsLibraryClosure()) {
     let file: ts.SourceFile | undefined;
@@ -25,10 +45,18 @@ export function warmUpTsService(idle: Idle = whenIdle): void {
   }
   let next = 0;
   let ours = tsVirtualFile.version;
+  libraryWarmUp.parsing = work.length > 0;
   const step = () => {
-    if (inputPending()) return idle(step);
+    if (!quiet()) return idle(step);
     if (next < work.length) {
-      work[next++]();
+      try {
+        work[next++]();
+      } catch (err) {
+        // The check parses what is left itself, and reports what fails there.
+        console.error("library warm-up failed:", err);
+        next = work.length;
+      }
+      if (next === work.length) libraryWarmUp.parsing = false;
       return idle(step);
     }
     // A check of the user's text has made the program already.

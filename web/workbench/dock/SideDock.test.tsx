@@ -88,6 +88,54 @@ describe("folder rows", () => {
   });
 });
 
+describe("a folder of 50,000 entries", () => {
+  const big = Array.from({ length: 50000 }, (_, i) => entry(`/r/big/f${i}`));
+  const body = () => el.querySelector<HTMLElement>(".dock-body")!;
+
+  it("draws a bounded number of rows, the ones scrolled to, and keeps rows nested under it", async () => {
+    await draw({ rootFolder: "/r" });
+    await settle("/r", [entry("/r/big", true), entry("/r/z.txt")]);
+    await click("big");
+    await settle("/r/big", [entry("/r/big/sub", true), ...big]);
+    expect(names()).toEqual(["big", "sub", ...Array.from({ length: 18 }, (_, i) => `f${i}`)]);
+    // Spacers stand for the rows not drawn, so the scroll bar is that of the whole tree.
+    const spacers = [...body().children].filter((c) => !c.classList.contains("trow")) as HTMLElement[];
+    expect(spacers.map((s) => s.style.height)).toEqual([`${(50003 - 20) * 22}px`]);
+    Object.defineProperty(body(), "clientHeight", { value: 220, configurable: true });
+    body().scrollTop = 22 * 30000;
+    await act(() => body().dispatchEvent(new Event("scroll")));
+    // Row 30000 is f29998 (after "big" and "sub").
+    expect(names()).toEqual(Array.from({ length: 50 }, (_, i) => `f${29978 + i}`));
+    // The end of the tree: the last entries and the file after the folder.
+    body().scrollTop = 22 * 50003;
+    await act(() => body().dispatchEvent(new Event("scroll")));
+    expect(names().slice(-3)).toEqual(["f49998", "f49999", "z.txt"]);
+    // A folder expanded inside keeps its place among the 50,000.
+    body().scrollTop = 0;
+    await act(() => body().dispatchEvent(new Event("scroll")));
+    await click("sub");
+    await settle("/r/big/sub", [entry("/r/big/sub/inner.ts")]);
+    expect(names().slice(0, 4)).toEqual(["big", "sub", "inner.ts", "f0"]);
+    const depth = (name: string) =>
+      [...el.querySelectorAll<HTMLElement>(".trow")].find((r) => r.textContent === name)!.style.paddingLeft;
+    expect(["big", "sub", "inner.ts", "f0"].map(depth)).toEqual(["8px", "20px", "32px", "20px"]);
+  });
+
+  it("drops a listing that arrives after a new root list", async () => {
+    await draw({ rootFolder: "/r" });
+    await settle("/r", [entry("/r/big", true)]);
+    await click("big");
+    await draw({ rootFolder: "/s" });
+    await settle("/s", [entry("/r/big", true)]);
+    await settle("/r/big", big.slice(0, 3));
+    expect(names()).toEqual(["big"]);
+    // The new list's folder is asked afresh.
+    await click("big");
+    await settle("/r/big", big.slice(0, 1));
+    expect(names()).toEqual(["big", "f0"]);
+  });
+});
+
 describe("the outline", () => {
   const outline = Array.from({ length: 5000 }, (_, i) => ({ name: `s${i}`, kind: "fn" as const, line: i }));
   const body = () => el.querySelector<HTMLElement>(".dock-body")!;

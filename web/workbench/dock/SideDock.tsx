@@ -4,7 +4,7 @@ import { apiListDir } from "../../platform/api";
 import type { DirEntry } from "../../platform/replies";
 import type { TabHead } from "../tab-heads";
 import type { DockPanel } from "../useDock";
-import { FileTreeRow } from "./FileTreeRow";
+import { FileTreeRow, useFileTree } from "./FileTreeRow";
 import type { OutlineEntry, OutlineKind } from "./outline";
 
 export interface SideDockProps {
@@ -41,6 +41,10 @@ export const SideDock = memo(function SideDock(p: SideDockProps) {
 
 function FilesPanel(props: SideDockProps & { root: DirEntry[] }) {
   const { tabs, activeId, rootFolder, canFiles, onOpenFile, onOpenFolder, onSelectTab, root } = props;
+  const tree = useFileTree(root, onOpenFile);
+  const body = useRef<HTMLDivElement>(null);
+  const [view, onScroll] = useView(body);
+  const { first, last } = inView(view, tree.rows.length);
   return (
     <>
       <div className="dock-head">
@@ -51,9 +55,15 @@ function FilesPanel(props: SideDockProps & { root: DirEntry[] }) {
           </button>
         )}
       </div>
-      <div className="dock-body">
+      <div className="dock-body" ref={body} onScroll={onScroll}>
         {rootFolder !== null ? (
-          root.map((e) => <FileTreeRow key={e.path} entry={e} depth={0} onOpen={onOpenFile} />)
+          <>
+            {first > 0 && <div style={{ height: first * ROW_H }} />}
+            {tree.rows.slice(first, last).map((r) => (
+              <FileTreeRow key={r.entry.path} row={r} onClick={tree.click} />
+            ))}
+            {last < tree.rows.length && <div style={{ height: (tree.rows.length - last) * ROW_H }} />}
+          </>
         ) : (
           <>
             <div className="dock-sub">Open tabs</div>
@@ -96,12 +106,18 @@ function useView(box: RefObject<HTMLElement>) {
   return [view, update] as const;
 }
 
+/** The rows to draw of `count`: those in view and a few beyond each edge. */
+function inView(view: { top: number; height: number }, count: number) {
+  const first = Math.max(0, Math.floor(view.top / ROW_H) - OVERSCAN);
+  const last = Math.min(count, Math.ceil((view.top + view.height) / ROW_H) + OVERSCAN);
+  return { first, last };
+}
+
 /** Only the rows in view (and a few around them) are drawn, whatever the number of symbols. */
 function OutlinePanel({ outline, onJump }: SideDockProps) {
   const body = useRef<HTMLDivElement>(null);
   const [view, onScroll] = useView(body);
-  const first = Math.max(0, Math.floor(view.top / ROW_H) - OVERSCAN);
-  const last = Math.min(outline.length, Math.ceil((view.top + view.height) / ROW_H) + OVERSCAN);
+  const { first, last } = inView(view, outline.length);
   return (
     <>
       <div className="dock-head">Outline</div>

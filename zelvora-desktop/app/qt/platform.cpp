@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
@@ -273,6 +274,7 @@ class QtPlatform : public Platform, public QObject {
   zel::Status open(const AppContext& ctx, Host& host) override;
   void run() override;
   void post(std::function<void()> fn) override;
+  void post_after(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void eval(const std::string& window, const std::string& script) override;
   // runJavaScript copies the script's text to the page's process and compiles it there, which costs
   // several times what the page's request over the scheme does once a reply is this large.
@@ -440,6 +442,10 @@ void QtPlatform::post(std::function<void()> fn) {
   if (!accepting_posts_) return;
   QMetaObject::invokeMethod(
       app_.get(), [fn = std::move(fn)] { guarded("posted work", fn); }, Qt::QueuedConnection);
+}
+
+void QtPlatform::post_after(std::chrono::milliseconds delay, std::function<void()> fn) {
+  QTimer::singleShot(delay, app_.get(), [fn = std::move(fn)] { guarded("timed work", fn); });
 }
 
 Window* QtPlatform::find(const std::string& label) {

@@ -43,6 +43,7 @@ class GtkPlatform : public Platform {
     if (!windows_.empty()) gtk_main();
   }
   void post(std::function<void()> fn) override;
+  void post_after(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void eval(const std::string& window, const std::string& script) override;
   void destroy(const std::string& window) override;
   void open_dialog(const std::string& window, const OpenOptions& options,
@@ -215,6 +216,17 @@ void GtkPlatform::post(std::function<void()> fn) {
         return G_SOURCE_REMOVE;
       },
       this, nullptr);
+}
+
+void GtkPlatform::post_after(std::chrono::milliseconds delay, std::function<void()> fn) {
+  using Fn = std::function<void()>;
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+      [](gpointer p) -> gboolean {
+        guarded("timed work", *static_cast<Fn*>(p));
+        return G_SOURCE_REMOVE;
+      },
+      new Fn(std::move(fn)), [](gpointer p) { delete static_cast<Fn*>(p); });
 }
 
 void GtkPlatform::drain() {

@@ -15,6 +15,10 @@ namespace zelvora::rt {
 
 void spawn_task(std::function<void()> fn);
 
+// Runs fn as a task once every function given here before it has ended, so these run one at a
+// time in the order given; returns at once.
+void spawn_ordered(std::function<void()> fn);
+
 // Starts fn on a blocking-pool thread; returns at once.
 void spawn_blocking_raw(std::function<void()> fn);
 

@@ -61,6 +61,8 @@ async function oneStep(drv, action, name, text, want, wantToast) {
   await open(drv, name, text);
   await ACTIONS[action](drv);
   await expectToast(drv, wantToast, name);
+  // The toast may still be the one of an earlier file with the same text: the edit may come after.
+  await until(`${name}: the text`, async () => (await activeTab(drv)).text === want, 3000).catch(() => {});
   assertEq((await activeTab(drv)).text, want, `${name}: text`);
   await drv.press("z", ["Control"]);
   await until(`${name}: the text after one undo`, async () => (await activeTab(drv)).text === text);

@@ -172,17 +172,38 @@ export const checks = [
     await until("the program to end", () => !drv.running(), 10000);
   } },
   // The runner starts a new program here: the last one has ended. A close request that comes while
-  // the page's thread is taken still reaches the quit guard once the thread is free.
-  { name: "a close request while the page runs a long task asks about the unsaved tab", run: async (drv) => {
-    await openAndType(drv, file(drv, "busy.txt", "b\n"), "w");
-    await drv.evaluate(`setTimeout(() => { const end = Date.now() + 4000; while (Date.now() < end); }, 0); return true;`);
+  // the page's thread is taken is asked about by the shell, with the question the page told it last:
+  // the page, free again, asks nothing more, and the unsaved tab is still there.
+  ...[
+    ["a small file while the page runs a long task", "busy.txt", "b\n"],
+    ["a 3 MB one-line JSON right after a key", "big.json", `[${Array.from({ length: 100000 }, (_, i) => `{"id":${i},"name":"item"}`).join(",")}]`],
+  ].map(([what, name, text]) => ({ name: `a close request on ${what} is asked about at once, naming the unsaved tab`, start: {}, run: async (drv) => {
+    const p = file(drv, name, text);
+    await until("the test hooks", () => drv.evaluate(`return !!window.__zelvoraTest`));
+    await hook(drv, "openPath", p);
+    await until(`${name} active`, () => drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+      return (await T.run("tabs")).find((t) => t.id === id)?.path === args[0];`, p), 60000);
+    await drv.evaluate(`const t = document.querySelector(".ed-ta"); t.focus(); t.setSelectionRange(0, 0); return true;`);
+    await drv.press("w");
+    // Once the key has made the tab dirty, the page's thread stays taken for a while.
+    await drv.evaluate(`const T = window.__zelvoraTest;
+      while (!(await T.run("tabs")).some((t) => t.dirty)) await new Promise((r) => setTimeout(r, 20));
+      setTimeout(() => { const end = Date.now() + 8000; while (Date.now() < end); }, 0);
+      return true;`);
     await sleep(200);
     drv.requestClose();
     await drv.answerDialog("Unsaved changes", "Escape");
     await sleep(500);
     assertEq(drv.running(), true, "running after Cancel");
-    assertEq(await lastQuestion(drv), 'message: "busy.txt" has unsaved changes. Quit without saving?', "question");
-  } },
+    const question = `message: "${name}" has unsaved changes. Quit without saving?`;
+    assertEq(drv.notes().at(-1), `${question} [plain, default Cancel]`, "the question shown");
+    // The page, free again, takes the request up and leaves it to the shell's answer.
+    await until("the page free again", () => drv.evaluate(`return true`), 60000);
+    await sleep(500);
+    assertEq(drv.notes().filter((n) => n.startsWith(question)).length, 1, "questions shown");
+    assertEq((await drv.evaluate(`return window.__zelvoraTest.notes()`)).filter((n) => n === question), [], "questions the page asked");
+    assertEq((await tabs(drv)).find((t) => t.path === p)?.dirty, true, "the tab still unsaved");
+  } })),
   { name: "a close request while the page draws one edit after another asks, and quits on Discard", run: async (drv) => {
     await until("the editor", () => drv.evaluate(`return !!document.querySelector(".ed-ta")`));
     // Edits as fast as the page takes them, each drawn, for a few seconds.
@@ -229,5 +250,3 @@ export const checks = [
     assertEq(readFileSync(p, "utf8"), ' import React from "react";\n\nexport const View = () => <div />;\n', "bytes on disk");
   } },
 ];
-
-const lastQuestion = async (drv) => (await drv.evaluate(`return window.__zelvoraTest.notes()`)).at(-1);

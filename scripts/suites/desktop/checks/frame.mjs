@@ -63,6 +63,37 @@ export const checks = [
     await clickOn(drv, ".trow", "src");
     await waitFor(drv, "the fresh children", () => names(drv), ["src", "deep", "main.py", "README.md"]);
   } },
+  { name: "a folder of 50,000 entries draws a bounded number of rows, and scrolled the ones in view", run: async (drv) => {
+    const root = join(drv.home, "many");
+    mkdirSync(join(root, "big"), { recursive: true });
+    for (let i = 0; i < 50000; i++) writeFileSync(join(root, "big", `f${String(i).padStart(5, "0")}.txt`), "");
+    writeFileSync(join(root, "z.txt"), "z\n");
+    await hooksReady(drv);
+    await hook(drv, "openFolder", root);
+    await waitFor(drv, "the root listing", () => names(drv), ["big", "z.txt"]);
+    await clickOn(drv, ".trow", "big");
+    await until("the folder's entries", async () => (await names(drv)).includes("f00000.txt"), 60000);
+    const drawn = () => drv.evaluate(`return document.querySelectorAll(".dock-body .trow").length`);
+    const few = async (what) => {
+      const n = await drawn();
+      if (n > 200) throw new Error(`${n} rows drawn ${what}`);
+    };
+    await few("at the top");
+    // The body scrolls over the height of all 50,002 rows.
+    assertEq(await drv.evaluate(`return document.querySelector(".dock-body").scrollHeight`), 50002 * 22 + 8, "scroll height");
+    // The row under a point near the top of the body (or its bottom), scrolled to row `index`.
+    const rowAt = (index, bottom) => drv.evaluate(`const body = document.querySelector(".dock-body");
+      body.scrollTop = args[0] * 22;
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const box = body.getBoundingClientRect();
+      const at = document.elementFromPoint(box.left + 60, args[1] ? box.bottom - 15 : box.top + 15);
+      return at?.closest(".trow")?.textContent ?? null;`, index, bottom);
+    // Row 0 is the folder, so row i of its entries is f(i - 1); the last row is the file after it.
+    for (const [index, bottom, name] of [[30000, false, "f29999.txt"], [50002, true, "z.txt"], [1, false, "f00000.txt"]]) {
+      await until(`row ${index} in view`, async () => (await rowAt(index, bottom)) === name);
+      await few(`at row ${index}`);
+    }
+  } },
   { name: "a chosen theme's colours reach the editor on the screen", run: async (drv) => {
     await hooksReady(drv);
     await showSample(drv);

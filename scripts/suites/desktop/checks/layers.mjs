@@ -190,15 +190,13 @@ export const checks = [
       await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(0, 0); return true;`);
       await drv.press("x");
       await until("the typed key", async () => (await activeText(drv))?.startsWith("x"));
-      // The window stays usable: a close request reaches the quit guard, which asks.
-      const asked = (await drv.evaluate(`return window.__zelvoraTest.notes()`)).length;
+      // The window stays usable: a close request is asked about, by the page's quit guard or, while
+      // the page is busy, by the shell with the page's question.
+      const asked = drv.notes().length;
       drv.requestClose();
       await drv.answerDialog("Unsaved changes", "Escape");
-      const notes = await until("the quit question", async () => {
-        const n = await drv.evaluate(`return window.__zelvoraTest.notes()`);
-        return n.length > asked && n;
-      });
-      if (!/unsaved changes\. Quit without saving\?$/.test(notes.at(-1))) throw new Error(`question ${notes.at(-1)}`);
+      const notes = await until("the quit question", () => drv.notes().length > asked && drv.notes());
+      if (!/unsaved changes\. Quit without saving\? \[plain, default Cancel\]$/.test(notes.at(-1))) throw new Error(`question ${notes.at(-1)}`);
       await sleep(300);
       assertEq(drv.running(), true, "running after Cancel");
       // Scrolled to the far end the line is still drawn there, in colour where the plan has it.

@@ -109,6 +109,16 @@ Manifest dialog_manifest() {
   return m;
 }
 
+// The close request's fallback question (quit_guard.h).
+Manifest quit_manifest() {
+  Manifest m{"quit", {}, {"allow-unsaved", "allow-claim"}};
+  for (const char* c : {"unsaved", "claim"}) {
+    m.permissions.push_back({std::string("allow-") + c, {c}, true});
+    m.permissions.push_back({std::string("deny-") + c, {c}, false});
+  }
+  return m;
+}
+
 // "core:window" -> "window"; "dialog" stays.
 std::string key_group(const std::string& group) {
   return group.rfind("core:", 0) == 0 ? group.substr(5) : group;
@@ -160,6 +170,7 @@ std::map<std::string, Manifest> builtin_manifests() {
   out.emplace("core", core);
   for (const auto& g : group_specs()) out.emplace(g.group, make_manifest(g));
   out.emplace("dialog", dialog_manifest());
+  out.emplace("quit", quit_manifest());
   return out;
 }
 

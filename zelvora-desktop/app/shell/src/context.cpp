@@ -94,7 +94,7 @@ AppContext build_app_context(PageAssets assets) {
   if (pattern.empty() || pattern.find_first_of("*?[") != std::string::npos) {
     throw std::invalid_argument("malformed window pattern");
   }
-  c.permissions = resolve_capability(c.manifests, {"core:default", "dialog:default", "core:window:allow-destroy"}, pattern);
+  c.permissions = resolve_capability(c.manifests, {"core:default", "dialog:default", "quit:default", "core:window:allow-destroy"}, pattern);
   c.icon = default_window_icon();
   return c;
 }

@@ -75,7 +75,7 @@ class PageChannel : public Channel {
 };
 
 Host::Host(const AppContext& ctx, Platform& platform, CommandHandler handler, std::vector<Plugin> plugins)
-    : ctx_(ctx), platform_(platform), handler_(std::move(handler)), plugins_(std::move(plugins)) {}
+    : ctx_(ctx), platform_(platform), handler_(std::move(handler)), plugins_(std::move(plugins)), quit_(platform) {}
 
 bool Host::navigation_allowed(std::string_view uri) { return is_local(uri); }
 
@@ -168,6 +168,9 @@ void Host::shell_command(const std::string& window, std::uint64_t id, const std:
     platform_.post([this, label] { platform_.destroy(label); });
     return;
   }
+  if (group == "quit") {
+    if (auto r = quit_.command(window, command, args)) return reply(std::move(*r));
+  }
   if (group == "app") {
     if (command == "name") return reply(json::quote(ctx_.product_name));
     if (command == "version" || command == "shell_version") return reply(json::quote(ctx_.version_text));
@@ -230,7 +233,12 @@ bool Host::hand_over(const char* event, const std::string& window) {
   return true;
 }
 
-bool Host::on_close_requested(const std::string& window) { return hand_over(kCloseRequested, window); }
+bool Host::on_close_requested(const std::string& window) {
+  if (quit_.asking(window)) return true;
+  if (!hand_over(kCloseRequested, window)) return false;
+  quit_.handed_over(window);
+  return true;
+}
 
 bool Host::on_reload_requested(const std::string& window) { return hand_over(kReloadRequested, window); }
 
@@ -254,6 +262,7 @@ void Host::on_drag_drop(const std::string& window, const DragDrop& e) {
 
 void Host::on_page_reset(const std::string& window) {
   ++generations_[window];
+  quit_.forget(window);
   std::erase_if(listeners_, [&](const Listener& l) { return l.window == window; });
   std::erase_if(held_, [&](const auto& h) { return h.second.window == window; });
 }

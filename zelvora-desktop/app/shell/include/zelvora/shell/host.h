@@ -15,6 +15,7 @@
 #include "zelvora/dispatch.h"
 #include "zelvora/shell/context.h"
 #include "zelvora/shell/platform.h"
+#include "zelvora/shell/quit_guard.h"
 
 namespace zelvora::shell {
 
@@ -58,7 +59,8 @@ class Host {
 
   // A message posted by the page of `window`, whose address at that moment is `page_uri`.
   void on_message(const std::string& window, const std::string& page_uri, const std::string& text);
-  // True when the page takes over the close (it destroys the window itself later).
+  // True when the window stays for now: the page takes over the close (it destroys the window
+  // itself later), or the shell's own question about unsaved changes is open or will be.
   bool on_close_requested(const std::string& window);
   // A reload of the page (from the engine or from location.reload()): true when the page takes it
   // over (it asks about unsaved changes, then loads itself again), and the shell refuses it.
@@ -106,6 +108,7 @@ class Host {
   // Large replies until their page reads them or is reset; event loop thread only.
   std::map<std::uint64_t, HeldReply> held_;
   std::uint64_t next_held_ = 1;
+  QuitGuard quit_;
 };
 
 // The application builder: plugins and the one command handler, then the context.

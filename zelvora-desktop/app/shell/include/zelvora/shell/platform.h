@@ -1,6 +1,7 @@
 #pragma once
 // The seam between the platform-independent shell and one platform's window and web view. An
 // implementation (Qt WebEngine or WebKitGTK) provides make_platform() and calls back into the Host.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -63,6 +64,8 @@ class Platform {
   virtual void run() = 0;
   // Queues fn for the event loop; callable from any thread.
   virtual void post(std::function<void()> fn) = 0;
+  // Runs fn on the event loop once `delay` has passed; event loop thread only.
+  virtual void post_after(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
   // The following run on the event loop's thread only.
   virtual void eval(const std::string& window, const std::string& script) = 0;
   // A reply of at least this many bytes is held for the page to read from the program's own address
