@@ -145,7 +145,8 @@ constexpr auto kCommands = std::to_array<Command>({
     {"style_diags", path_and_text<cmd_style_diags>, Kind::Task, Reach::Contained},
     {"lint_config", lint_config, Kind::Ordered, Reach::Contained},
     {"analyze_drop", analyze_drop, Kind::Ordered, Reach::Contained},
-    {"assist_cancel", assist_cancel, Kind::Ordered, Reach::Contained},
+    // A task: a Stop must not wait behind a long format or analysis on the ordered lane.
+    {"assist_cancel", assist_cancel, Kind::Task, Reach::Contained},
     // A task beside the ordered lane: a long text's fresh parse must not hold up the analyses of
     // the keys typed meanwhile.
     {"analyze_fresh", analyze_fresh, Kind::Task, Reach::Contained},

@@ -1,6 +1,7 @@
 #pragma once
-// The bodies of the commands in dispatch.cpp's table, after their arguments were decoded. Inline ones
-// run on the main thread; the tasks run on the asynchronous run time and may start one blocking job.
+// The bodies of the commands in dispatch.cpp's table, after their arguments were decoded. All run on
+// the asynchronous run time: the ordered ones one after another in call order, the tasks each on its
+// own, and those may start one blocking job.
 #include <cstdint>
 #include <memory>
 #include <string>
