@@ -79,14 +79,18 @@ describe("convert panel", () => {
     expect(await editorText(s.page)).toBe("a parseXMLNode b");
   });
 
-  it("refuses to replace once the converted range no longer holds its text", async () => {
+  it.each([
+    ["typed before it, it lands on the moved text", "Home", "!", "Replaced", "!one TWO"],
+    ["its own text edited, it is refused", "End", "", "Replace failed — the document changed since the conversion", "one tw"],
+  ])("Replace after the converted range had %s", async (_name, key, typed, shown, after) => {
     await newTabWith(s.page, "one two", 3);
     await openConvert(s.page);
     await pick(s.page, "Case", "upper");
-    await s.page.locator(".ed-ta").press("Home");
-    await s.page.keyboard.type("!");
-    expect(await pressForToast(s.page, "Replace")).toBe("Replace failed — the document changed since the conversion");
-    expect(await editorText(s.page)).toBe("!one two");
+    await s.page.locator(".ed-ta").press(key);
+    if (typed) await s.page.keyboard.type(typed);
+    else await s.page.keyboard.press("Backspace");
+    expect(await pressForToast(s.page, "Replace")).toBe(shown);
+    expect(await editorText(s.page)).toBe(after);
   });
 
   it("a second conversion after Replace takes the caret the text area shows, not the replaced selection", async () => {
