@@ -21,6 +21,17 @@ struct Lap {
 };
 thread_local Lap t_lap;
 
+// Adds this thread's processor time since its last lap to `used`; false, and `exhausted` set, once
+// that reaches `limit`.
+bool add_lap(std::atomic<std::int64_t>& used, std::chrono::nanoseconds limit, std::atomic<bool>& exhausted) {
+  const std::chrono::nanoseconds now = thread_cpu_time();
+  const std::int64_t lap = (now - t_lap.since).count();
+  t_lap.since = now;
+  if (used.fetch_add(lap, std::memory_order_relaxed) + lap < limit.count()) return true;
+  exhausted.store(true, std::memory_order_relaxed);
+  return false;
+}
+
 // The runtime calls its progress callback once per 100 operations or query steps.
 constexpr std::uint64_t kOpsPerProgressCall = 100;
 
@@ -47,31 +58,18 @@ bool SyntaxBudget::spend(std::uint64_t ops) {
   if (t_lap.budget != this) {
     t_lap = {this, thread_cpu_time(), 0};
   } else if (++t_lap.reports % 8 == 0) {
-    const std::chrono::nanoseconds now = thread_cpu_time();
-    const std::int64_t lap = (now - t_lap.since).count();
-    t_lap.since = now;
-    if (time_used_ns_.fetch_add(lap, std::memory_order_relaxed) + lap >= time_limit_.count()) {
-      exhausted_.store(true, std::memory_order_relaxed);
-      return false;
-    }
+    return add_lap(time_used_ns_, time_limit_, exhausted_);
   }
   return true;
 }
 
 bool SyntaxBudget::check_time() {
   if (exhausted()) return false;
-  const std::chrono::nanoseconds now = thread_cpu_time();
   if (t_lap.budget != this) {
-    t_lap = {this, now, 0};
+    t_lap = {this, thread_cpu_time(), 0};
     return true;
   }
-  const std::int64_t lap = (now - t_lap.since).count();
-  t_lap.since = now;
-  if (time_used_ns_.fetch_add(lap, std::memory_order_relaxed) + lap >= time_limit_.count()) {
-    exhausted_.store(true, std::memory_order_relaxed);
-    return false;
-  }
-  return true;
+  return add_lap(time_used_ns_, time_limit_, exhausted_);
 }
 
 void SyntaxBudget::set_time_limit(std::chrono::milliseconds limit) { g_time_limit_ms = limit.count(); }
