@@ -178,7 +178,9 @@ TEST(AnalysisSessions, KeysAnalysedDuringAPausesFreshParseWin) {
     while (!done) {
       for (const std::string* t : {&a, &b}) {
         CommandResult r = cmd_analyze_fresh(kId, "a.py", *t, true);
-        if (r.ok() && r.value() != "null") EXPECT_EQ(r.value(), fresh_analysis("a.py", *t, true));
+        if (r.ok() && r.value() != "null") {
+          EXPECT_EQ(r.value(), fresh_analysis("a.py", *t, true));
+        }
       }
     }
   });
