@@ -312,20 +312,28 @@ describe("drops and the quit guard", () => {
     expect(sh.told).toEqual([null]);
     const box = (message: string) => ({ message, title: "Unsaved changes", kind: "warning", okLabel: "Discard Changes", cancelLabel: "Cancel" });
     act(() => {
-      docs.updateTab(docs.activeId, { text: "a", dirty: true });
+      typeInto(docs.activeId, "a");
       expect(sh.told.at(-1)).toEqual(box('"App.tsx" has unsaved changes. Quit without saving?'));
     });
     // Further edits of the same tabs tell nothing new.
-    act(() => docs.updateTab(docs.activeId, { text: "ab", dirty: true }));
+    act(() => typeInto(docs.activeId, "ab"));
     act(() => docs.newFile());
-    act(() => docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: true }))));
-    act(() => docs.setTabs((ts) => ts.map((t) => ({ ...t, dirty: false }))));
-    expect(sh.told).toEqual([null, box('"App.tsx" has unsaved changes. Quit without saving?'), box("2 files have unsaved changes. Quit without saving?"), null]);
+    const untitled = docs.latestTabs.current.at(-1)!.name;
+    act(() => docs.latestTabs.current.forEach((t) => typeInto(t.id)));
+    // Saved one by one: the second tab alone, then none.
+    act(() => markAllClean());
+    expect(sh.told).toEqual([
+      null,
+      box('"App.tsx" has unsaved changes. Quit without saving?'),
+      box("2 files have unsaved changes. Quit without saving?"),
+      box(`"${untitled}" has unsaved changes. Quit without saving?`),
+      null,
+    ]);
   });
 
   it("a close request the shell has asked about itself, the page being late, is left to the shell", async () => {
     await mount();
-    act(() => docs.updateTab(docs.activeId, { dirty: true }));
+    act(() => typeInto(docs.activeId));
     sh.claim.answer = false;
     await closeRequest();
     expect(sh.held.map((h) => h.cmd)).toEqual(["core_info"]);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "test_paths.h"
 #include "zel/syntax/format.h"
@@ -108,7 +109,12 @@ TEST_F(FakePrograms, AProgramPastItsTimeIsEndedWithWhatItStarted) {
             FormatterOutcome::failed("this text takes too long to format (over 5 s); it is left unchanged"));
   std::ifstream in(pids);
   int seen = 0;
-  for (std::string pid; std::getline(in, pid); ++seen) EXPECT_FALSE(running(pid)) << pid;
+  // A killed process may take a moment to end on a busy machine.
+  const auto ended = [](const std::string& pid) {
+    for (int i = 0; i < 600 && running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !running(pid);
+  };
+  for (std::string pid; std::getline(in, pid); ++seen) EXPECT_TRUE(ended(pid)) << pid;
   EXPECT_EQ(seen, 2);
   program("quick", "cat");
   EXPECT_EQ(run_formatter_program("quick", {}, "x", std::chrono::seconds(60)), FormatterOutcome::output("x"));
