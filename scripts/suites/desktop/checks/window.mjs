@@ -151,7 +151,8 @@ export const checks = [
   } },
   { name: "a formatter past its time leaves the text and says so", run: async (drv) => {
     const r = await drv.evaluate(
-      `const text = "[" + '{"a":[1,2.5,"x"],"b":null},'.repeat(700000) + "0]";
+      // Small values, many of them: far past the budget however fast the machine.
+      `const text = "[" + "[1,[2]],".repeat(3000000) + "0]";
        return window.__ZELVORA_SHELL__.invoke("format_document", { path: "big.json", text }).then(() => "formatted", (e) => String(e));`,
     );
     assertEq(r, "this text takes too long to format (over 3 s); it is left unchanged", "answer");
