@@ -272,7 +272,8 @@ bool carry_over(int fd, const std::string& target, const struct stat& old) {
   if (!want) return false;
   const auto had = attributes_of(nullptr, fd);
   if (!had) return false;
-  for (const auto& [name, value] : *had) {
+  for (const auto& attr : *had) {
+    const std::string& name = attr.first;
     const bool kept = std::any_of(want->begin(), want->end(), [&](const auto& a) { return a.first == name; });
     if (!kept && ::fremovexattr(fd, name.c_str()) != 0) return false;
   }
