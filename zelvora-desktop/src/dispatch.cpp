@@ -47,19 +47,14 @@ CommandResult list_dir(const Call& c) {
   return cmd_list_dir(path);
 }
 CommandResult core_info(const Call&) { return cmd_core_info(); }
-CommandResult analyze(const Call& c) {
+// The analyses of a tab: its id, its document and whether syntax errors are wanted.
+template <CommandResult (*Run)(std::uint64_t, const std::string&, const std::string&, bool)>
+CommandResult tab_analysis(const Call& c) {
   ZEL_ARG(id, args::uint(c, "id"));
   ZEL_ARG(path, args::text(c, "path"));
   ZEL_ARG(text, args::text(c, "text"));
   ZEL_ARG(with, args::flag(c, "withDiagnostics"));
-  return cmd_analyze(id, path, text, with);
-}
-CommandResult analyze_fresh(const Call& c) {
-  ZEL_ARG(id, args::uint(c, "id"));
-  ZEL_ARG(path, args::text(c, "path"));
-  ZEL_ARG(text, args::text(c, "text"));
-  ZEL_ARG(with, args::flag(c, "withDiagnostics"));
-  return cmd_analyze_fresh(id, path, text, with);
+  return Run(id, path, text, with);
 }
 CommandResult analyze_drop(const Call& c) {
   ZEL_ARG(id, args::uint(c, "id"));
@@ -133,7 +128,7 @@ struct Command {
 // Grouped by name length, in the order names of one length are compared.
 constexpr auto kCommands = std::to_array<Command>({
     {"assist", assist, Kind::Task, Reach::Network},
-    {"analyze", analyze, Kind::Ordered, Reach::Contained},
+    {"analyze", tab_analysis<cmd_analyze>, Kind::Ordered, Reach::Contained},
     {"convert", convert, Kind::Ordered, Reach::Contained},
     {"list_dir", list_dir, Kind::Ordered, Reach::Paths},
     {"core_info", core_info, Kind::Ordered, Reach::Contained},
@@ -149,7 +144,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {"assist_cancel", assist_cancel, Kind::Task, Reach::Contained},
     // A task beside the ordered lane: a long text's fresh parse must not hold up the analyses of
     // the keys typed meanwhile.
-    {"analyze_fresh", analyze_fresh, Kind::Task, Reach::Contained},
+    {"analyze_fresh", tab_analysis<cmd_analyze_fresh>, Kind::Task, Reach::Contained},
     {"assist_key_load", assist_key_load, Kind::Task, Reach::Credentials},
     {"assist_key_save", assist_key_save, Kind::Task, Reach::Credentials},
     {"ext_diagnostics", path_and_text<cmd_ext_diagnostics>, Kind::Task, Reach::Contained},
