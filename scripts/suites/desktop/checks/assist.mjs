@@ -82,6 +82,26 @@ const activeTab = (drv) =>
 const userMessage = () => lastRequest().body.messages[1].content;
 const webStorage = (drv) => drv.evaluate("return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))");
 
+/**
+ * Explains the first word, then asks the fix dialog for the document: both show `failure` with Retry
+ * and no Apply, and the text stays `original`. `beforeDialog` sets the provider's second answer.
+ */
+async function failsWithRetry(drv, failure, original, beforeDialog = () => {}) {
+  await selectChars(drv, 0, 5);
+  await clickOn(drv, ".sel-bubble button", "Explain");
+  assertEq(await until("the popup's error", () => text(drv, ".assist-pop .assist-err")), failure, "popup error");
+  assertEq(await texts(drv, ".assist-pop button"), ["Retry", "Copy", "✕"], "popup buttons");
+  await clickOn(drv, ".assist-pop .assist-x");
+  beforeDialog();
+  await clickOn(drv, ".ed-ta");
+  await drv.press("E", ["Control", "Shift"]);
+  assertEq(await until("the dialog's error", () => text(drv, ".assist-edit .assist-err")), failure, "dialog error");
+  assertEq(await texts(drv, ".assist-edit button"), ["Retry", "✕"], "dialog buttons");
+  await drv.press("Escape");
+  await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
+  assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
+}
+
 export const checks = [
   { name: "a saved API key goes to the credential store and never to web storage", run: async (drv) => {
     await hooks(drv);
@@ -236,39 +256,15 @@ export const checks = [
     await openDocument(drv, "unstreamed.ts", original);
     // A provider that ignores `stream` and sends one whole body.
     provider.answer({ whole: `${F}ts\nlet a = 1;\n${F}` });
-    const failure = "the model backend sent no answer text";
-    await selectChars(drv, 0, 5);
-    await clickOn(drv, ".sel-bubble button", "Explain");
-    assertEq(await until("the popup's error", () => text(drv, ".assist-pop .assist-err")), failure, "popup error");
-    assertEq(await texts(drv, ".assist-pop button"), ["Retry", "Copy", "✕"], "popup buttons");
-    await clickOn(drv, ".assist-pop .assist-x");
-    await clickOn(drv, ".ed-ta");
-    await drv.press("E", ["Control", "Shift"]);
-    assertEq(await until("the dialog's error", () => text(drv, ".assist-edit .assist-err")), failure, "dialog error");
-    assertEq(await texts(drv, ".assist-edit button"), ["Retry", "✕"], "dialog buttons");
-    await drv.press("Escape");
-    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
-    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
+    await failsWithRetry(drv, "the model backend sent no answer text", original);
   } },
 
   { name: "an answer cut inside an event shows the cut with Retry in the popup and the fix dialog, and no Apply", run: async (drv) => {
     const original = "let a = 1;\nlet b = 2;\n";
     await openDocument(drv, "cut.ts", original);
-    const cut = "cannot read the model response: the answer was cut off";
     provider.answer({ pieces: ["Half an ans"], cut: 'data: {"choices":[{"delta":{"content":"wer."' });
-    await selectChars(drv, 0, 5);
-    await clickOn(drv, ".sel-bubble button", "Explain");
-    assertEq(await until("the popup's error", () => text(drv, ".assist-pop .assist-err")), cut, "popup error");
-    assertEq(await texts(drv, ".assist-pop button"), ["Retry", "Copy", "✕"], "popup buttons");
-    await clickOn(drv, ".assist-pop .assist-x");
-    provider.answer({ pieces: [`${F}ts\nconst a = 1;`], cut: 'data: {"choices":[{"delta":{"content":"\\n' });
-    await clickOn(drv, ".ed-ta");
-    await drv.press("E", ["Control", "Shift"]);
-    assertEq(await until("the dialog's error", () => text(drv, ".assist-edit .assist-err")), cut, "dialog error");
-    assertEq(await texts(drv, ".assist-edit button"), ["Retry", "✕"], "dialog buttons");
-    await drv.press("Escape");
-    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
-    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), original, "the text");
+    await failsWithRetry(drv, "cannot read the model response: the answer was cut off", original, () =>
+      provider.answer({ pieces: [`${F}ts\nconst a = 1;`], cut: 'data: {"choices":[{"delta":{"content":"\\n' }));
   } },
 
   { name: "the fix dialog's diff of a CRLF answer shows the lines Apply writes", run: async (drv) => {
