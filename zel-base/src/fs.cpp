@@ -312,22 +312,18 @@ int name_copy(const std::string& tmp, const std::string& copy) {
 // which the next open or save of the file names.
 Status write_in_place(const std::string& target, const struct stat& old, std::string_view bytes, int tmp_fd,
                       const std::string& tmp) {
-  auto drop_tmp = [&](int e) {
+  // Before the copy has its name: the temporary file goes, and `why` is the answer.
+  auto drop_tmp = [&](Error why) {
     ::close(tmp_fd);
     ::unlink(tmp.c_str());
-    return fail(os_error_text(e));
+    return why;
   };
   const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    const int e = errno;
-    ::close(tmp_fd);
-    ::unlink(tmp.c_str());
-    return fail("cannot read it to keep a copy while it is rewritten in place: " + os_error_text(e));
-  }
+  if (fd < 0) return drop_tmp(fail("cannot read it to keep a copy while it is rewritten in place: " + os_error_text(errno)));
   struct stat st;
   if (::fstat(fd, &st) != 0 || st.st_ino != old.st_ino || st.st_dev != old.st_dev || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return drop_tmp(EAGAIN);  // it was replaced meanwhile
+    return drop_tmp(fail(os_error_text(EAGAIN)));  // it was replaced meanwhile
   }
   const std::uint64_t old_size = static_cast<std::uint64_t>(st.st_size);
   // The temporary file may have been given the file's permission bits already: the copy is the
@@ -335,15 +331,12 @@ Status write_in_place(const std::string& target, const struct stat& old, std::st
   if (::fchmod(tmp_fd, 0600) != 0 || ::ftruncate(tmp_fd, 0) != 0 || !copy_bytes(fd, tmp_fd, old_size) || ::fsync(tmp_fd) != 0) {
     const int e = errno;
     ::close(fd);
-    return drop_tmp(e);
+    return drop_tmp(fail(os_error_text(e)));
   }
   const std::string copy = copy_name_of(target);
   if (const int e = name_copy(tmp, copy)) {
     ::close(fd);
-    ::close(tmp_fd);
-    ::unlink(tmp.c_str());
-    if (e == EEXIST) return leftover_error(copy);
-    return fail(os_error_text(e));
+    return drop_tmp(e == EEXIST ? leftover_error(copy) : fail(os_error_text(e)));
   }
   sync_folder(parent_of(target));
   // After a failure: the old bytes back where the file was touched; where even that fails the
