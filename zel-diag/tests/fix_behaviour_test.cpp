@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_support.h"
 #include "zel/diag/findings.h"
 #include "zel/diag/fixes.h"
 #include "zel/diag/process.h"
@@ -17,10 +18,7 @@ namespace zel::diag {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool on_path(const std::string& program) {
-  return run_process({"sh", {"-c", "command -v " + program}, std::nullopt, {}, {}}).value_or(ToolOutput{}).out != "";
-}
+using test::on_path;
 
 struct Row {
   const char* file;     // its extension picks the language and, for JavaScript, script or module

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "test_paths.h"
+#include "zel/diag/process.h"
 #include "zel/syntax/types.h"
 #include "zel/utf8.h"
 
@@ -26,6 +27,11 @@ inline std::string named(std::string_view text, const Diagnostic& d) {
   const std::string_view line = text.substr(from, text.find('\n', from) - from);
   const std::size_t a = utf8::byte_offset_of_char(line, d.start_col);
   return std::string(line.substr(a, utf8::byte_offset_of_char(line, d.end_col) - a));
+}
+
+// Whether the search path has `program`.
+inline bool on_path(const std::string& program) {
+  return run_process({"sh", {"-c", "command -v " + program}, std::nullopt, {}, {}}).value_or(ToolOutput{}).out != "";
 }
 
 constexpr Severity E = Severity::Error;

@@ -15,12 +15,9 @@ namespace zel::diag {
 namespace {
 
 namespace fs = std::filesystem;
+using test::on_path;
 using test::diag;
 using test::W;
-
-bool on_path(const std::string& program) {
-  return run_process({"sh", {"-c", "command -v " + program}, std::nullopt, {}, {}}).value_or(ToolOutput{}).out != "";
-}
 
 // Every run gets its own TMPDIR, so that left-over tool folders can be counted; go gets its caches
 // there too instead of under the (temporary) home folder.
