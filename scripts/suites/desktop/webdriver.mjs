@@ -19,6 +19,7 @@ const KEYS = {
   ArrowUp: "\uE013", ArrowRight: "\uE014", ArrowDown: "\uE015", Delete: "\uE017", Meta: "\uE03D",
 };
 const F_KEYS = Object.fromEntries(Array.from({ length: 12 }, (_, i) => [`F${i + 1}`, String.fromCharCode(0xe031 + i)]));
+const DOUBLE_CLICK_MS = 600;
 const code = (key) => KEYS[key] ?? F_KEYS[key] ?? key;
 
 export class backend extends Driver {
@@ -98,15 +99,26 @@ export class backend extends Driver {
     return this.actions([{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: steps }]);
   }
 
-  click(x, y) {
-    return this.pointer([
-      { type: "pointerMove", x: Math.round(x), y: Math.round(y), origin: "viewport" },
+  // Two presses on one spot within the double-click time are a double click to WebKit (which selects
+  // a word, or the line end of an empty line): a single press waits that time out.
+  async pressApart(x, y) {
+    const last = this.lastPress;
+    if (last && Math.abs(last.x - x) <= 4 && Math.abs(last.y - y) <= 4) await sleep(last.time + DOUBLE_CLICK_MS - Date.now());
+    this.lastPress = { x, y, time: Date.now() };
+  }
+
+  async click(x, y) {
+    [x, y] = [Math.round(x), Math.round(y)];
+    await this.pressApart(x, y);
+    await this.pointer([
+      { type: "pointerMove", x, y, origin: "viewport" },
       { type: "pointerDown", button: 0 },
       { type: "pointerUp", button: 0 },
     ]);
   }
 
-  drag([x1, y1], [x2, y2]) {
+  async drag([x1, y1], [x2, y2]) {
+    await this.pressApart(Math.round(x1), Math.round(y1));
     const moves = Array.from({ length: 5 }, (_, i) => ({
       type: "pointerMove", duration: 20, origin: "viewport",
       x: Math.round(x1 + ((x2 - x1) * (i + 1)) / 5), y: Math.round(y1 + ((y2 - y1) * (i + 1)) / 5),
