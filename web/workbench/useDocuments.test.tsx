@@ -68,12 +68,18 @@ function fakeShell() {
 
 const file = (path: string, text = "x\n") => ({ path, text, language: "Plain Text", eol: "LF", encoding: "UTF-8", plan: { total_lines: 1, rows: [] } });
 const flush = () => act(async () => {});
-/** The window and web-view modules load on first use, so the listeners come a little after the mount. */
+/**
+ * The window and web-view modules load on first use, so the listeners come a little after the mount:
+ * on a busy machine well past the wait's usual second, and the limit only has to catch a hang.
+ */
 const listening = () =>
-  vi.waitFor(() => {
-    expect(sh.active("zelvora://close-requested")).toHaveLength(1);
-    expect(sh.active("zelvora://drag-drop")).toHaveLength(2);
-  });
+  vi.waitFor(
+    () => {
+      expect(sh.active("zelvora://close-requested")).toHaveLength(1);
+      expect(sh.active("zelvora://drag-drop")).toHaveLength(2);
+    },
+    { timeout: 20_000 },
+  );
 
 let sh: ReturnType<typeof fakeShell>;
 let root: Root;
