@@ -99,8 +99,6 @@ export type CommandRun = () => unknown;
 export interface CommandEntry {
   /** Shown in the menus and the palette; the only text the palette's filter matches. */
   title: string;
-  /** A label only: nothing is bound from it. */
-  shortcut?: string;
   /** Greyed out when false; enabled when left out. */
   enabled?: boolean;
   run: CommandRun;

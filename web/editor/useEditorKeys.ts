@@ -3,6 +3,7 @@
  * (line edits, comments, indenting, and typing at extra cursors).
  */
 import type React from "react";
+import { chordMatches, type Chord } from "./chords";
 import { addNextOccurrence, allOccurrences, deleteBackwardAtCursors, deleteForwardAtCursors, insertAtCursors, moveCursors } from "./cursors";
 import { markEditorHandled } from "./keys-mark";
 import { deleteLine, duplicateLine, indentLines, INDENT, insertIndent, lineCommentToken, moveLine, toggleLineComment } from "./lineops";
@@ -13,6 +14,9 @@ import type { CursorState } from "./useCursors";
 import type { EditCommit } from "./useEditCommit";
 
 export const NO_LINE_COMMENT = "No line comment for this language";
+
+/** The command table's "Select All Occurrences" row shows this chord; the editor binds it, not the window. */
+export const SELECT_ALL_OCCURRENCES_KEYS: Chord = { shift: true, mod: true, code: "KeyL" };
 
 /** Keys that act at the extra cursors only when their key value is one character. */
 const MULTI_COLLAPSE_KEYS = new Set(["ArrowUp", "ArrowDown", "Home", "End"]);
@@ -80,7 +84,7 @@ export function useEditorKeys(
       cursors.select(addNextOccurrence(text, current));
       return;
     }
-    if (mod && e.shiftKey && code === "KeyL") {
+    if (chordMatches(SELECT_ALL_OCCURRENCES_KEYS, e)) {
       take();
       cursors.select(allOccurrences(text, current));
       return;

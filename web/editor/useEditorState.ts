@@ -28,12 +28,12 @@ export const editorCommands = (e: {
   gotoLine: CommandRun;
 }) =>
   commandEntries({
-    "edit.undo": { title: "Undo", shortcut: "⌘Z", run: e.undo },
-    "edit.redo": { title: "Redo", shortcut: "⇧⌘Z", run: e.redo },
-    "edit.find": { title: "Find", shortcut: "⌘F", run: () => e.openFind(false) },
-    "edit.replace": { title: "Replace", shortcut: "⌥⌘F", run: () => e.openFind(true) },
-    "edit.selectAll": { title: "Select All Occurrences", shortcut: "⇧⌘L", run: e.selectAllOccurrences },
-    "edit.gotoLine": { title: "Go to Line…", shortcut: "⌃G", run: e.gotoLine },
+    "edit.undo": { title: "Undo", run: e.undo },
+    "edit.redo": { title: "Redo", run: e.redo },
+    "edit.find": { title: "Find", run: () => e.openFind(false) },
+    "edit.replace": { title: "Replace", run: () => e.openFind(true) },
+    "edit.selectAll": { title: "Select All Occurrences", run: e.selectAllOccurrences },
+    "edit.gotoLine": { title: "Go to Line…", run: e.gotoLine },
   });
 
 /** `isCommandKey`: true for a key chord that runs one of the window's commands, which then types nothing. */

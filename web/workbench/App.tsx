@@ -156,7 +156,6 @@ function Workbench({ toastText }: { toastText: string | null }) {
     {
       findNext: ed.find.next,
       findPrev: ed.find.prev,
-      zoomBy: view.zoomBy,
       switchTab: (index) => activate(tabIdAt(docs.latestTabs.current, index)),
       cycleTab: (step) => activate(cycledTabId(docs.latestTabs.current, docs.latestActiveId.current, step)),
     },

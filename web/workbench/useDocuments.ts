@@ -82,10 +82,10 @@ export const documentCommands = (d: {
   closeTab: CommandRun;
 }) =>
   commandEntries({
-    "file.new": { title: "New File", shortcut: "⌘N", run: d.newFile },
-    "file.open": { title: "Open File…", shortcut: "⌘O", enabled: d.canFiles, run: d.openFile },
-    "file.openFolder": { title: "Open Folder…", shortcut: "⇧⌘O", enabled: d.canFiles, run: d.openFolder },
-    "file.close": { title: "Close Tab", shortcut: "⌘W", run: d.closeTab },
+    "file.new": { title: "New File", run: d.newFile },
+    "file.open": { title: "Open File…", enabled: d.canFiles, run: d.openFile },
+    "file.openFolder": { title: "Open Folder…", enabled: d.canFiles, run: d.openFolder },
+    "file.close": { title: "Close Tab", run: d.closeTab },
   });
 
 export function useDocuments(host: DocumentsHost) {

@@ -22,8 +22,8 @@ export interface SaveHost {
 
 export const saveCommands = (s: { canFiles: boolean; save: CommandRun; saveAs: CommandRun }) =>
   commandEntries({
-    "file.save": { title: "Save", shortcut: "⌘S", enabled: s.canFiles, run: s.save },
-    "file.saveAs": { title: "Save As…", shortcut: "⇧⌘S", enabled: s.canFiles, run: s.saveAs },
+    "file.save": { title: "Save", enabled: s.canFiles, run: s.save },
+    "file.saveAs": { title: "Save As…", enabled: s.canFiles, run: s.saveAs },
   });
 
 export function useSave(host: SaveHost) {

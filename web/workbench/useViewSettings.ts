@@ -35,10 +35,10 @@ export const viewCommands = (v: {
   toggleStyleLint: CommandRun;
 }) =>
   commandEntries({
-    "view.wrap": { title: "Toggle Word Wrap", shortcut: "⌥Z", run: v.toggleWrap },
-    "view.zoomIn": { title: "Zoom In", shortcut: "⌘+", run: v.zoomIn },
-    "view.zoomOut": { title: "Zoom Out", shortcut: "⌘\u2212", run: v.zoomOut },
-    "view.zoomReset": { title: "Reset Zoom", shortcut: "⌘0", run: v.zoomReset },
+    "view.wrap": { title: "Toggle Word Wrap", run: v.toggleWrap },
+    "view.zoomIn": { title: "Zoom In", run: v.zoomIn },
+    "view.zoomOut": { title: "Zoom Out", run: v.zoomOut },
+    "view.zoomReset": { title: "Reset Zoom", run: v.zoomReset },
     "format.onSave": { title: `Format on Save: ${onOff(v.formatOnSave)}`, run: v.toggleFormatOnSave },
     "lint.onSave": { title: `Fix Lints on Save: ${onOff(v.fixOnSave)}`, run: v.toggleFixOnSave },
     "lint.style": { title: `Style Warnings: ${onOff(v.styleLint)}`, run: v.toggleStyleLint },

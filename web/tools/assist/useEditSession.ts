@@ -39,8 +39,8 @@ export interface EditHost {
 
 export const editSessionCommands = (e: { startEdit: (kind: EditKind) => unknown }) =>
   commandEntries({
-    "assist.fix": { title: "Fix with AI", shortcut: "⇧⌘E", run: () => e.startEdit("fix") },
-    "assist.edit": { title: "Edit with AI…", shortcut: "⌘I", run: () => e.startEdit("edit") },
+    "assist.fix": { title: "Fix with AI", run: () => e.startEdit("fix") },
+    "assist.edit": { title: "Edit with AI…", run: () => e.startEdit("edit") },
   });
 
 export function useEditSession(host: EditHost) {

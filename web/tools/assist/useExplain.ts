@@ -29,7 +29,7 @@ export interface ExplainHost {
 }
 
 export const explainCommands = (e: { explainCode: CommandRun }) =>
-  commandEntries({ "assist.explain": { title: "Explain Selection", shortcut: "⌘E", run: e.explainCode } });
+  commandEntries({ "assist.explain": { title: "Explain Selection", run: e.explainCode } });
 
 export function useExplain(host: ExplainHost) {
   const [explainPopup, setExplainPopup] = useState<ExplainPopupState>(closedExplainPopup);

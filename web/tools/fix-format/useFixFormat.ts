@@ -20,7 +20,7 @@ const backend = { fixLints: apiFixLints, formatDocument: apiFormatDocument, rehi
 
 export const fixFormatCommands = (f: { doFormat: CommandRun; fixLints: CommandRun }) =>
   commandEntries({
-    "format.document": { title: "Format Document", shortcut: "⇧⌥F", run: f.doFormat },
+    "format.document": { title: "Format Document", run: f.doFormat },
     "lint.fix": { title: "Fix Lint Issues", run: f.fixLints },
   });
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { cycledTabId, globalShortcut, type KeyPress, type ShortcutActions } from "./shortcuts";
+import { chordMatches, chordRank } from "../../editor/chords";
+import { cycledTabId, globalShortcut, WINDOW_KEYS, type KeyPress, type ShortcutActions } from "./shortcuts";
 
 /** "Ctrl+Shift+KeyG" or "Meta+key:+" as a key press; the key of a letter code is its letter. */
 function press(spec: string): KeyPress {
@@ -15,13 +16,13 @@ function press(spec: string): KeyPress {
   };
 }
 
-/** What a press runs, as "name args", or null when the key is left alone. */
+/** What a press runs, as a row's id or "name args", or null when the key is left alone. */
 function dispatched(p: KeyPress): string | null {
   const binding = globalShortcut(p);
   if (!binding) return null;
   let call = "";
   const actions = new Proxy({}, {
-    get: (_, name: string) => (...args: unknown[]) => void (call = [name, ...args].join(" ")),
+    get: (_, name: string) => (...args: unknown[]) => void (call = name === "run" ? String(args[0]) : [name, ...args].join(" ")),
   }) as ShortcutActions;
   binding(actions);
   return call;
@@ -29,46 +30,46 @@ function dispatched(p: KeyPress): string | null {
 
 describe("the order of the shortcut tests", () => {
   it.each([
-    ["Alt+KeyZ", "toggleWrap"],
-    ["Alt+Shift+KeyZ", "toggleWrap"],
-    ["Ctrl+Alt+KeyZ", "doUndo"], // Alt+Z wants neither Ctrl nor Meta
+    ["Alt+KeyZ", "view.wrap"],
+    ["Alt+Shift+KeyZ", "view.wrap"],
+    ["Ctrl+Alt+KeyZ", "edit.undo"], // Alt+Z wants neither Ctrl nor Meta
     ["Ctrl+key:Tab", "cycleTab 1"],
     ["Ctrl+Shift+key:Tab", "cycleTab -1"],
     ["Meta+key:Tab", null],
-    ["Ctrl+KeyG", "openGoto"],
-    ["Ctrl+Shift+KeyG", "openGoto"],
-    ["Ctrl+Alt+KeyG", "openGoto"],
+    ["Ctrl+KeyG", "edit.gotoLine"],
+    ["Ctrl+Shift+KeyG", "edit.gotoLine"],
+    ["Ctrl+Alt+KeyG", "edit.gotoLine"],
     ["Meta+KeyG", "findNext"],
     ["Meta+Shift+KeyG", "findPrev"],
     ["Meta+Ctrl+KeyG", "findNext"],
-    ["Alt+Shift+KeyF", "doFormat"],
-    ["Ctrl+Alt+Shift+KeyF", "doFormat"], // formats, does not open find and replace
-    ["Ctrl+Alt+KeyF", "openFind true"],
-    ["Meta+KeyF", "openFind false"],
+    ["Alt+Shift+KeyF", "format.document"],
+    ["Ctrl+Alt+Shift+KeyF", "format.document"], // formats, does not open find and replace
+    ["Ctrl+Alt+KeyF", "edit.replace"],
+    ["Meta+KeyF", "edit.find"],
     ["Ctrl+KeyK", "togglePalette"],
     ["Ctrl+Shift+KeyK", "togglePalette"],
     ["Ctrl+key:5", "switchTab 4"],
     ["Meta+key:1", "switchTab 0"],
     ["Ctrl+Shift+key:5", null], // Shift or Alt with a digit never switches tabs
     ["Ctrl+Alt+key:2", null],
-    ["Ctrl+key:=", "zoomBy 0.1"],
-    ["Ctrl+Shift+key:+", "zoomBy 0.1"],
-    ["Ctrl+key:-", "zoomBy -0.1"],
+    ["Ctrl+key:=", "view.zoomIn"],
+    ["Ctrl+Shift+key:+", "view.zoomIn"],
+    ["Ctrl+key:-", "view.zoomOut"],
     ["Ctrl+Shift+key:_", null],
-    ["Ctrl+key:0", "zoomReset"],
-    ["Ctrl+KeyZ", "doUndo"],
-    ["Ctrl+Shift+KeyZ", "doRedo"],
-    ["Ctrl+KeyY", "doRedo"],
-    ["Ctrl+KeyE", "explain"],
-    ["Ctrl+Shift+KeyE", "startEdit fix"],
-    ["Ctrl+KeyI", "startEdit edit"],
-    ["Ctrl+KeyO", "openFile"],
-    ["Ctrl+Shift+KeyO", "openFolder"],
-    ["Ctrl+Alt+KeyO", "openFile"],
-    ["Meta+KeyS", "save"],
-    ["Ctrl+Shift+KeyS", "saveAs"],
-    ["Ctrl+Shift+KeyN", "newFile"],
-    ["Ctrl+Shift+KeyW", "closeTab"],
+    ["Ctrl+key:0", "view.zoomReset"],
+    ["Ctrl+KeyZ", "edit.undo"],
+    ["Ctrl+Shift+KeyZ", "edit.redo"],
+    ["Ctrl+KeyY", "edit.redo"],
+    ["Ctrl+KeyE", "assist.explain"],
+    ["Ctrl+Shift+KeyE", "assist.fix"],
+    ["Ctrl+KeyI", "assist.edit"],
+    ["Ctrl+KeyO", "file.open"],
+    ["Ctrl+Shift+KeyO", "file.openFolder"],
+    ["Ctrl+Alt+KeyO", "file.open"],
+    ["Meta+KeyS", "file.save"],
+    ["Ctrl+Shift+KeyS", "file.saveAs"],
+    ["Ctrl+Shift+KeyN", "file.new"],
+    ["Ctrl+Shift+KeyW", "file.close"],
     ["KeyS", null],
     ["Shift+KeyO", null],
     ["Ctrl+KeyD", null],
@@ -83,8 +84,24 @@ describe("the order of the shortcut tests", () => {
 
   it("follows the typed letter for K, O, S, N and W and the physical key for the others", () => {
     // A layout that types "s" on the key in the place of KeyD, and "z" on the key of KeyY.
-    expect(dispatched({ ...press("Ctrl+KeyD"), key: "s" })).toBe("save");
-    expect(dispatched({ ...press("Ctrl+KeyY"), key: "z" })).toBe("doRedo");
+    expect(dispatched({ ...press("Ctrl+KeyD"), key: "s" })).toBe("file.save");
+    expect(dispatched({ ...press("Ctrl+KeyY"), key: "z" })).toBe("edit.redo");
+  });
+});
+
+describe("the window's chords", () => {
+  it("never leave a press between two chords of the same rank", () => {
+    const flags = ["ctrlKey", "metaKey", "altKey", "shiftKey"] as const;
+    const ambiguous: string[] = [];
+    for (const [chord] of WINDOW_KEYS) {
+      const named = chord.code !== undefined ? { code: chord.code, key: chord.code[3].toLowerCase() } : { code: "", key: chord.key };
+      for (let held = 0; held < 16; held++) {
+        const p = { ...named, ...Object.fromEntries(flags.map((f, i) => [f, (held & (1 << i)) !== 0])) } as KeyPress;
+        const ranks = WINDOW_KEYS.filter(([c]) => chordMatches(c, p)).map(([c]) => chordRank(c));
+        if (ranks.filter((r) => r === Math.max(...ranks)).length > 1) ambiguous.push(JSON.stringify(p));
+      }
+    }
+    expect(ambiguous).toEqual([]);
   });
 });
 

@@ -1,69 +1,67 @@
-// The window-level keyboard shortcuts. They call the actions directly, not through the command
-// table, whose shortcut texts are labels only.
+// The window-level keyboard shortcuts: each row of the command table runs by its own chord
+// (table.ts), and the few keys that are no row's own are listed here.
+import { chordMatches, chordRank, type Chord, type KeyPress } from "../../editor/chords";
 import { isEditorHandled } from "../../editor/keys-mark";
-import { ignoreRejection } from "./table";
+import { COMMAND_IDS, COMMAND_TABLE, ignoreRejection, type CommandId } from "./table";
+
+export type { KeyPress };
 
 export interface ShortcutActions {
-  doFormat(): unknown;
-  openFind(withReplace: boolean): unknown;
+  /** The row of the command table with that id. */
+  run(id: CommandId): unknown;
   findNext(): unknown;
   findPrev(): unknown;
-  doUndo(): unknown;
-  doRedo(): unknown;
-  explain(): unknown;
-  startEdit(kind: "fix" | "edit"): unknown;
-  openFile(): unknown;
-  openFolder(): unknown;
-  save(): unknown;
-  saveAs(): unknown;
-  newFile(): unknown;
-  /** The active tab. */
-  closeTab(): unknown;
-  openGoto(): unknown;
-  zoomBy(delta: number): unknown;
-  zoomReset(): unknown;
   switchTab(index: number): unknown;
   cycleTab(step: 1 | -1): unknown;
-  toggleWrap(): unknown;
   /** Mod+K: flips the palette's open flag. */
   togglePalette(): unknown;
 }
 
-export type KeyPress = Pick<KeyboardEvent, "key" | "code" | "altKey" | "ctrlKey" | "metaKey" | "shiftKey">;
 type Binding = (a: ShortcutActions) => unknown;
 
+/** Rows whose chord the editor's own key map takes (`useEditorKeys`); outside the editor it does nothing. */
+export const EDITOR_ROWS: readonly CommandId[] = ["edit.selectAll"];
+
+const digits = ["1", "2", "3", "4", "5", "6", "7", "8", "9"];
+
+/** The keys that are not a row's own chord. */
+const EXTRA_KEYS: readonly (readonly [Chord, Binding])[] = [
+  [{ mod: true, key: "k" }, (a) => a.togglePalette()],
+  // Shift or Alt with a digit never switches tabs (some layouts type digits with Shift).
+  ...digits.map((d, i) => [{ mod: true, shift: false, alt: false, key: d }, (a: ShortcutActions) => a.switchTab(i)] as const),
+  [{ mod: true, key: "=" }, (a) => a.run("view.zoomIn")],
+  [{ mod: true, code: "KeyY" }, (a) => a.run("edit.redo")],
+  // On a Mac only: elsewhere Ctrl+G goes to a line.
+  [{ meta: true, code: "KeyG" }, (a) => a.findNext()],
+  [{ meta: true, shift: true, code: "KeyG" }, (a) => a.findPrev()],
+  [{ ctrl: true, meta: false, key: "Tab" }, (a) => a.cycleTab(1)],
+  [{ ctrl: true, meta: false, shift: true, key: "Tab" }, (a) => a.cycleTab(-1)],
+];
+
+/** Every chord the window binds, the rows' own and the extra keys. */
+export const WINDOW_KEYS: readonly (readonly [Chord, Binding])[] = [
+  ...COMMAND_IDS.flatMap((id) => {
+    const keys = COMMAND_TABLE[id].keys;
+    return keys && !EDITOR_ROWS.includes(id) ? [[keys, (a: ShortcutActions) => a.run(id)] as const] : [];
+  }),
+  ...EXTRA_KEYS,
+];
+
 /**
- * The binding of a key press, or null to leave the key alone. The tests run in this order and the
- * first that matches wins; a modifier a test does not name is not looked at. Letters tested by
- * `code` follow the physical key, those tested by `key` the character the layout types.
+ * The binding of a key press, or null to leave the key alone. Of the chords the press matches, the
+ * one that wants the most modifiers held wins (Shift+Mod+Z redoes, Mod+Z undoes); a modifier a chord
+ * does not name is not looked at. No press matches two chords of the same rank (shortcuts.test.ts).
  */
 export function globalShortcut(e: KeyPress): Binding | null {
-  const mod = e.metaKey || e.ctrlKey;
-  const ctrlOnly = e.ctrlKey && !e.metaKey;
-  const key = e.key.toLowerCase();
-  // WebKitGTK reports Ctrl+Shift+Tab's key as "Unidentified"; its code is still Tab.
-  const tab = e.key === "Tab" || (e.key === "Unidentified" && e.code === "Tab");
-  if (e.altKey && !mod && e.code === "KeyZ") return (a) => a.toggleWrap();
-  if (ctrlOnly && tab) return (a) => a.cycleTab(e.shiftKey ? -1 : 1);
-  if (ctrlOnly && e.code === "KeyG") return (a) => a.openGoto();
-  if (e.altKey && e.shiftKey && e.code === "KeyF") return (a) => a.doFormat();
-  if (!mod) return null;
-  if (key === "k") return (a) => a.togglePalette();
-  if (!e.shiftKey && !e.altKey && /^[1-9]$/.test(e.key)) return (a) => a.switchTab(Number(e.key) - 1);
-  if (e.key === "=" || e.key === "+") return (a) => a.zoomBy(0.1);
-  if (e.key === "-") return (a) => a.zoomBy(-0.1);
-  if (e.key === "0") return (a) => a.zoomReset();
-  if (e.code === "KeyF") return (a) => a.openFind(e.altKey);
-  if (e.code === "KeyG") return (a) => (e.shiftKey ? a.findPrev() : a.findNext());
-  if (e.code === "KeyZ") return (a) => (e.shiftKey ? a.doRedo() : a.doUndo());
-  if (e.code === "KeyY") return (a) => a.doRedo();
-  if (e.code === "KeyE") return (a) => (e.shiftKey ? a.startEdit("fix") : a.explain());
-  if (e.code === "KeyI") return (a) => a.startEdit("edit");
-  if (key === "o") return (a) => (e.shiftKey ? a.openFolder() : a.openFile());
-  if (key === "s") return (a) => (e.shiftKey ? a.saveAs() : a.save());
-  if (key === "n") return (a) => a.newFile();
-  if (key === "w") return (a) => a.closeTab();
-  return null;
+  let found: Binding | null = null;
+  let rank = -1;
+  for (const [chord, binding] of WINDOW_KEYS) {
+    if (chordMatches(chord, e) && chordRank(chord) > rank) {
+      found = binding;
+      rank = chordRank(chord);
+    }
+  }
+  return found;
 }
 
 /**

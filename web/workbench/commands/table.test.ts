@@ -42,6 +42,32 @@ describe("the command table", () => {
     expect(byId.get("view.files")!.shortcut).toBeUndefined();
   });
 
+  it("labels each row's keys", () => {
+    const labels = recording(desktop).commands.flatMap((c) => (c.shortcut ? [`${c.id}: ${c.shortcut}`] : []));
+    expect(labels).toEqual([
+      "file.new: ⌘N",
+      "file.open: ⌘O",
+      "file.openFolder: ⇧⌘O",
+      "file.save: ⌘S",
+      "file.saveAs: ⇧⌘S",
+      "file.close: ⌘W",
+      "edit.undo: ⌘Z",
+      "edit.redo: ⇧⌘Z",
+      "edit.find: ⌘F",
+      "edit.replace: ⌥⌘F",
+      "edit.selectAll: ⇧⌘L",
+      "edit.gotoLine: ⌃G",
+      "view.wrap: ⌥Z",
+      "view.zoomIn: ⌘+",
+      "view.zoomOut: ⌘\u2212",
+      "view.zoomReset: ⌘0",
+      "format.document: ⇧⌥F",
+      "assist.explain: ⌘E",
+      "assist.fix: ⇧⌘E",
+      "assist.edit: ⌘I",
+    ]);
+  });
+
   it("runs each row's action with its argument", () => {
     const { commands, calls } = recording(desktop);
     for (const c of commands) c.run();

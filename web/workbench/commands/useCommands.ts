@@ -4,7 +4,7 @@ import { handleGlobalKeydown, type ShortcutActions } from "./shortcuts";
 import { buildCommands, COMMAND_IDS, type CommandEntries, type CommandId } from "./table";
 
 /** What the keys reach beyond the command table's own actions. */
-export type ShortcutExtras = Pick<ShortcutActions, "findNext" | "findPrev" | "zoomBy" | "switchTab" | "cycleTab">;
+export type ShortcutExtras = Pick<ShortcutActions, "findNext" | "findPrev" | "switchTab" | "cycleTab">;
 
 /** Every command's row and no other: a row whose id the table does not list fails the type check. */
 export type OnlyCommands<T> = T & Record<Exclude<keyof T, CommandId>, never>;
@@ -17,30 +17,16 @@ export type OnlyCommands<T> = T & Record<Exclude<keyof T, CommandId>, never>;
 export function useCommands<T extends CommandEntries>(entries: OnlyCommands<T>, extras: ShortcutExtras) {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const latestEntries = useLatest<CommandEntries>(entries);
-  const run = (id: CommandId) => () => latestEntries.current[id].run();
+  const run = (id: CommandId) => latestEntries.current[id].run();
   const shortcuts: ShortcutActions = {
     ...extras,
-    doFormat: run("format.document"),
-    openFind: (withReplace) => run(withReplace ? "edit.replace" : "edit.find")(),
-    doUndo: run("edit.undo"),
-    doRedo: run("edit.redo"),
-    explain: run("assist.explain"),
-    startEdit: (kind) => run(kind === "fix" ? "assist.fix" : "assist.edit")(),
-    openFile: run("file.open"),
-    openFolder: run("file.openFolder"),
-    save: run("file.save"),
-    saveAs: run("file.saveAs"),
-    newFile: run("file.new"),
-    closeTab: run("file.close"),
-    openGoto: run("edit.gotoLine"),
-    zoomReset: run("view.zoomReset"),
-    toggleWrap: run("view.wrap"),
+    run,
     togglePalette: () => setPaletteOpen((o) => !o),
   };
   const latest = useLatest(shortcuts);
   // Besides the actions, the table reads only these (in a fixed order: the table's ids).
-  const labels = COMMAND_IDS.flatMap((id) => [entries[id].title, entries[id].shortcut, entries[id].enabled]);
-  const commands = useMemo(() => buildCommands(entries, (id) => run(id)()), labels);
+  const labels = COMMAND_IDS.flatMap((id) => [entries[id].title, entries[id].enabled]);
+  const commands = useMemo(() => buildCommands(entries, run), labels);
   const [palette] = useState(() => ({ open: () => setPaletteOpen(true), close: () => setPaletteOpen(false) }));
 
   // Once, on the window's bubbling phase, so the focused element's own handlers (the editor's, the

@@ -1,0 +1,81 @@
+// @vitest-environment jsdom
+// Every key label the menus show, read back as the keys it names and pressed, runs its own row: a
+// label cannot promise a key that does something else.
+import type React from "react";
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { describe, expect, it } from "vitest";
+import type { KeyPress } from "../../editor/chords";
+import { isEditorHandled } from "../../editor/keys-mark";
+import { ToastContext } from "../../editor/toast";
+import { plainPlan, type EditorTab } from "../../editor/types";
+import { useEditorKeys } from "../../editor/useEditorKeys";
+import { EDITOR_ROWS, globalShortcut, type ShortcutActions } from "./shortcuts";
+import { buildCommands } from "./table";
+import { recordedEntries } from "./table-fixture";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+/** The press a label names, ⌘ being Ctrl or Meta as `command` says; a letter with its key's code. */
+function labelPress(label: string, command: "ctrlKey" | "metaKey"): KeyPress {
+  const [, glyphs, k] = /^([⌃⇧⌥⌘]*)(.)$/u.exec(label) ?? [];
+  if (!k) throw new Error(`not a key label: ${label}`);
+  const shiftKey = glyphs.includes("⇧");
+  const letter = /^[A-Z]$/.test(k);
+  return {
+    key: letter ? (shiftKey ? k : k.toLowerCase()) : k === "\u2212" ? "-" : k,
+    code: letter ? `Key${k}` : "",
+    ctrlKey: glyphs.includes("⌃") || (glyphs.includes("⌘") && command === "ctrlKey"),
+    metaKey: glyphs.includes("⌘") && command === "metaKey",
+    altKey: glyphs.includes("⌥"),
+    shiftKey,
+  };
+}
+
+/** The row id the window runs for a press, another binding's name, or null. */
+function windowRuns(p: KeyPress): string | null {
+  let ran: string | null = null;
+  const actions = new Proxy({}, {
+    get: (_, name: string) => (id: unknown) => void (ran = name === "run" ? String(id) : name),
+  }) as ShortcutActions;
+  globalShortcut(p)?.(actions);
+  return ran;
+}
+
+/** Whether the editor's key map takes a press (it then marks the event for the window to skip). */
+function editorTakes(p: KeyPress): boolean {
+  let onKey: ((e: React.KeyboardEvent<HTMLTextAreaElement>) => void) | undefined;
+  const tab: EditorTab = { id: 1, name: "a.ts", text: "foo foo", plan: plainPlan("foo foo"), language: "typescript", eol: "\n", encoding: "utf-8", dirty: false };
+  const noop = new Proxy({ list: [] }, { get: (t, k) => (k in t ? t[k as "list"] : () => {}) }) as never;
+  function Probe() {
+    onKey = useEditorKeys(tab, noop, noop);
+    return null;
+  }
+  const root = createRoot(document.createElement("div"));
+  act(() =>
+    root.render(
+      <ToastContext.Provider value={() => {}}>
+        <Probe />
+      </ToastContext.Provider>,
+    ),
+  );
+  const nativeEvent = new KeyboardEvent("keydown", p);
+  onKey!({ ...p, nativeEvent, keyCode: 0, currentTarget: { selectionStart: 0, selectionEnd: 3 }, preventDefault() {} } as never);
+  act(() => root.unmount());
+  return isEditorHandled(nativeEvent);
+}
+
+const rows = buildCommands(recordedEntries({ canFiles: true, formatOnSave: false, fixOnSave: false, styleLint: true }))
+  .filter((c) => c.shortcut)
+  .flatMap((c) => (["ctrlKey", "metaKey"] as const).map((command) => [c.id, c.shortcut!, command] as const));
+
+describe("the key labels", () => {
+  it.each(rows.filter(([id]) => !EDITOR_ROWS.includes(id)))("%s: %s with ⌘ as %s runs the row", (id, label, command) => {
+    expect(windowRuns(labelPress(label, command))).toBe(id);
+  });
+
+  it.each(rows.filter(([id]) => EDITOR_ROWS.includes(id)))("%s: %s with ⌘ as %s is the editor's", (_, label, command) => {
+    expect(editorTakes(labelPress(label, command))).toBe(true);
+    expect(windowRuns(labelPress(label, command))).toBe(null);
+  });
+});
