@@ -1,6 +1,6 @@
 // The driver's input reaches the page as a user's would: clicks focus, keys type and move, modifiers
 // hold, a drag selects.
-import { assertEq } from "../driver.mjs";
+import { assertEq, until } from "../driver.mjs";
 
 const field = `
   const ta = document.createElement("textarea");
@@ -17,7 +17,8 @@ export const checks = [
   { name: "clicks and keys reach the page", run: async (drv) => {
     await drv.evaluate(field);
     await drv.click(200, 100);
-    assertEq((await drv.evaluate(state)).focused, true, "focused by the click");
+    // The engine may hand the click to a busy page a moment after the driver has sent it.
+    await until("the focus from the click", async () => (await drv.evaluate(state)).focused);
     for (const k of ["a", "b", "c", "Enter", "d"]) await drv.press(k);
     await drv.press("X", ["Shift"]);
     await drv.press("ArrowLeft");
