@@ -1,6 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { warmUpTsService } from "./tools/ts/warm-up";
+import { startTsService } from "./tools/ts/client";
 
 import "./workbench/frame.css";
 import { App } from "./workbench/App";
@@ -17,4 +17,4 @@ void guardCloseRequests().then(() =>
   ),
 );
 
-warmUpTsService();
+startTsService();

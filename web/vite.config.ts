@@ -9,8 +9,11 @@ export default defineConfig({
   // The window's engine: Qt WebEngine 6.4 is Chromium 102, without color-mix, lab or oklab. For that
   // target Lightning CSS writes each mix of literal colours (the theme rules) out as a plain colour;
   // a mix that names a variable cannot be, so its plain equivalent stands beside it in the stylesheet.
-  // The one script carries the TypeScript compiler and its library declarations (about 7 MB).
+  // The TypeScript service's worker, and its stand-in on the page's thread, each carry the compiler
+  // and its library declarations (about 7 MB).
   build: { outDir: "dist", emptyOutDir: true, target: "chrome102", cssMinify: "lightningcss", chunkSizeWarningLimit: 8000 },
+  // The TypeScript service's worker is a module, as the page's script is.
+  worker: { format: "es" },
   test: {
     // A hang's limits grow on a slow or busy machine (scripts/test.sh sets the factor). The factor is
     // read once at the start, while a busy machine can get busier during the run: the limit only

@@ -6,7 +6,7 @@ import { useEditorState } from "../editor/useEditorState";
 import { useConvert } from "../tools/convert/useConvert";
 import { useFixFormat } from "../tools/fix-format/useFixFormat";
 import { useLintSettings } from "../tools/lint-settings/useLintSettings";
-import { tsDiagnostics } from "../tools/ts/diagnostics";
+import { tsDiagnostics } from "../tools/ts/client";
 import { joinDiagnostics } from "./analysis";
 import { CommandPalette } from "./commands/CommandPalette";
 import { MenuBar } from "./commands/MenuBar";

@@ -3,7 +3,7 @@
 import { useMemo, useState, type MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
 import { findTab, type EditorTab, type TabPatch } from "../editor/types";
-import { tsDiagnosticsYielding } from "../tools/ts/diagnostics";
+import { tsDiagnosticsYielding } from "../tools/ts/client";
 import { createAnalysisScheduler, joinDiagnostics } from "./analysis";
 import { apiAnalyze, apiAnalyzeFresh, apiExtDiagnostics, apiStyleDiags } from "../platform/api";
 import { packAllows, type InstalledPacks } from "./packs";

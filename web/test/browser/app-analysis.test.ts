@@ -34,6 +34,17 @@ describe("analysis in the browser preview", () => {
     await s.page.clock.runFor(140);
     await s.page.waitForFunction(() => !document.querySelector(".ed-diag .diag-err"));
   });
+
+  it("checks in a worker: the page's own thread never loads the compiler", async () => {
+    s = await openApp();
+    await s.page.locator(".ed-ta").click();
+    await s.page.keyboard.press("Control+End");
+    await s.page.keyboard.type("\nconst n: number = total;");
+    await s.page.waitForSelector(".ed-diag .diag-err");
+    expect(s.page.workers().map((w) => new URL(w.url()).pathname)).toEqual([expect.stringMatching(/^\/assets\/worker-.*\.js$/)]);
+    const scripts = await s.page.evaluate(() => performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname));
+    expect(scripts.filter((p) => p.includes("in-page"))).toEqual([]);
+  });
 });
 
 describe("Fix Lint Issues and Format Document in the browser preview", () => {

@@ -7,7 +7,7 @@ import { plainPlan } from "../../editor/types";
 import { errorText } from "../../platform/shell";
 import { tabKey } from "../../editor/paths";
 import { tsLanguageId } from "../ts/language";
-import { tsOrganizeImports } from "../ts/organize-imports";
+import { tsOrganizeImports } from "../ts/client";
 import { localFormat } from "./local-format";
 
 export interface FixFormatBackend {
@@ -39,7 +39,7 @@ export async function runLintFix(tab: EditorTab, text: string, env: LintFixEnv):
   const key = tabKey(tab);
   const id = tsLanguageId(key);
   if (id === null) return env.inShell() ? env.backend.fixLints(key, text) : null;
-  const local = tsOrganizeImports(id, text)!;
+  const local = (await tsOrganizeImports(id, text))!;
   if (!env.inShell() || local.syntaxErrorLine !== null) return local;
   // The backend fixes the text as the import clean-up left it; its failure leaves the clean-up.
   const remote = await env.backend.fixLints(key, local.text).catch(() => null);

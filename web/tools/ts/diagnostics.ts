@@ -1,14 +1,10 @@
 import ts from "typescript";
 import type { Diagnostic } from "../../editor/types";
 import { steppedCheck } from "./check-steps";
-import { isTsLanguageId } from "./language";
+import { isTsLanguageId, TS_CHECK_MAX_CHARS } from "./language";
 import { setVirtualFile, tsService, tsVirtualFile, virtualSourceFile } from "./service";
 
-/**
- * Texts longer than this get no in-page check: about where the backend's parse of a TypeScript
- * text runs out of time and the text is shown without colours or syntax errors.
- */
-export const TS_CHECK_MAX_CHARS = 2_000_000;
+export { TS_CHECK_MAX_CHARS };
 
 /**
  * Findings that only come from the file standing alone, without its folder, packages or JSX

@@ -1,6 +1,12 @@
 import { languageRows, scriptKinds, type ScriptKind } from "../../editor/languages.generated";
 import { pathExtension } from "../../editor/paths";
 
+/**
+ * Texts longer than this get no in-page check: about where the backend's parse of a TypeScript
+ * text runs out of time and the text is shown without colours or syntax errors.
+ */
+export const TS_CHECK_MAX_CHARS = 2_000_000;
+
 /** The four language ids of the in-page TypeScript service, chosen by a tab's file extension. */
 export type TsLanguageId = ScriptKind;
 

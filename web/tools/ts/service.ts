@@ -1,9 +1,9 @@
 /**
  * One TypeScript language service for the whole page, over a single virtual file that holds the
- * text being looked at and the library declarations served from memory. It runs on the page's
- * thread: the window's policy refuses workers made from blobs. So a check runs in short steps that
- * give way to the user's keys, and the library files are parsed while the page is idle after
- * start-up rather than at the first key.
+ * text being looked at and the library declarations served from memory. It runs in a worker of its
+ * own (./worker.ts). Where no worker can run it, it runs on the page's thread: a check then runs in
+ * short steps that give way to the user's keys, and the library files are parsed while the page is
+ * idle after start-up rather than at the first key.
  */
 import ts from "typescript";
 import { tsVirtualFileName, type TsLanguageId } from "./language";
@@ -63,16 +63,7 @@ class VirtualSnapshot implements ts.IScriptSnapshot {
   }
 }
 
-interface InputScheduling {
-  isInputPending?: () => boolean;
-}
-
-const scheduling = () => (globalThis as { navigator?: { scheduling?: InputScheduling } }).navigator?.scheduling;
-
-/** Whether the user pressed a key (or clicked) that the page has not handled yet; false where unknown. */
-export function inputPending(): boolean {
-  return scheduling()?.isInputPending?.() ?? false;
-}
+export { inputPending, inputPendingKnown } from "./quiet";
 
 /**
  * Whether the library files are still being parsed ahead of time. Where the engine cannot tell of
@@ -80,11 +71,6 @@ export function inputPending(): boolean {
  * hold a key for seconds.
  */
 export const libraryWarmUp = { parsing: false };
-
-/** Whether the engine tells of pending input at all (the WebKit engine does not). */
-export function inputPendingKnown(): boolean {
-  return typeof scheduling()?.isInputPending === "function";
-}
 
 export const tsServiceHost: ts.LanguageServiceHost = {
   getScriptFileNames: () => [tsVirtualFile.name],

@@ -8,33 +8,12 @@
  */
 import type ts from "typescript";
 import { tsDiagnosticsYielding } from "./diagnostics";
+import { quietNow, whenIdle, type Idle } from "./quiet";
 import { bindFile, inputPending, inputPendingKnown, libraryWarmUp, parseLibraryFile, tsLibraryClosure, tsVirtualFile } from "./service";
 
-export type Idle = (fn: () => void) => void;
+export { QUIET_MS, type Idle } from "./quiet";
 
-const whenIdle: Idle = (fn) => {
-  if (typeof requestIdleCallback === "function") requestIdleCallback(() => fn());
-  else setTimeout(fn, 50);
-};
-
-/** How long the page has been without a key, click or wheel turn for a step to start. */
-export const QUIET_MS = 600;
-
-let lastInput = -Infinity;
-let watching = false;
-
-/** True when no input waits, and where the engine cannot tell, none came in the last moment. */
-function quietNow(): boolean {
-  if (inputPendingKnown()) return !inputPending();
-  if (!watching && typeof window !== "undefined") {
-    watching = true;
-    const seen = () => void (lastInput = performance.now());
-    for (const type of ["keydown", "pointerdown", "wheel"]) window.addEventListener(type, seen, { capture: true, passive: true });
-  }
-  return typeof performance === "undefined" || performance.now() - lastInput >= QUIET_MS;
-}
-
-export function warmUpTsService(idle: Idle = whenIdle, quiet: () => boolean = quietNow): void {
+export function warmUpTsService(idle: Idle = whenIdle, quiet: () => boolean = () => quietNow(inputPendingKnown, inputPending)): void {
   const work: (() => void)[] = [];
   for (const name of tsLibraryClosure()) {
     let file: ts.SourceFile | undefined;

@@ -34,6 +34,13 @@ async function assetsInTheDocument(drv, files) {
        if (p === location.pathname) used[p] = true;
        else if (p.endsWith(".css")) used[p] = [...document.styleSheets].some((s) => s.href && new URL(s.href).pathname === p && s.cssRules.length > 0);
        else if (document.querySelector('script[src="' + p + '"]')) used[p] = !!document.querySelector(".app");
+       // The TypeScript service's worker answers a question of its own.
+       else if (p.startsWith("/assets/worker-")) used[p] = await new Promise((resolve) => {
+         const w = new Worker(p, { type: "module" });
+         w.onmessage = (e) => (w.terminate(), resolve(e.data.seq === 1 && e.data.ok));
+         w.onerror = () => resolve(false);
+         w.postMessage({ seq: 1, op: "check", id: "typescript", text: "" });
+       });
        else used[p] = await import(p).then(() => true, () => false);
      }
      const unknown = await import("/nothing.js").then(() => "loaded", () => "refused");
@@ -68,9 +75,9 @@ export const checks = [
     await drv.setWindowSize(1200, 800);
     await until("the size back", async () => (await drv.windowRect()).width === 1200, 3000);
   } },
-  { name: "the five assets are served under the page's policy", run: async (drv) => {
+  { name: "the seven assets are served under the page's policy", run: async (drv) => {
     const files = assets(drv.dist);
-    assertEq(files.length, 5, "asset count");
+    assertEq(files.length, 7, "asset count");
     if (drv.shell === "qt") return assetsInTheDocument(drv, files);
     const got = await drv.evaluate(
       `const out = [];
