@@ -417,19 +417,27 @@ export function Editor(props: EditorProps) {
     const c = clipOf(i);
     if (c) clips.set(i, c);
   }
-  // The same windows over the whole text, for the layers that draw all of it.
+  // The same windows over the whole text, for the layers that draw all of it: the drawn lines whole,
+  // an over-long one only in its window. Ranges that touch are one, as the pieces are kept by the
+  // first range that does not end before them.
   const clipKey = [...clips].map(([i, [a, b]]) => `${i}:${a}-${b}`).join(",");
   const textRanges = useMemo((): [number, number][] | null => {
     if (clips.size === 0) return null;
     const out: [number, number][] = [];
+    const keep = (a: number, b: number) => {
+      const last = out[out.length - 1];
+      if (last && last[1] >= a) last[1] = Math.max(last[1], b);
+      else out.push([a, b]);
+    };
     let from = starts[win.firstLine];
     for (const i of drawn) {
       const c = clips.get(i);
       if (!c) continue;
-      out.push([from, starts[i] + c[0]]);
-      from = starts[i] + c[1];
+      if (starts[i] > from) keep(from, starts[i]);
+      keep(starts[i] + c[0], starts[i] + c[1]);
+      from = starts[i + 1] - 1;
     }
-    out.push([from, starts[win.lastLine + 1] - 1]);
+    keep(from, starts[win.lastLine + 1] - 1);
     return out;
   }, [clipKey, starts, win]); // eslint-disable-line react-hooks/exhaustive-deps
   // The layers that mark the whole text draw only the drawn lines' part of it, below the same spacer
