@@ -2,47 +2,31 @@
  * The editor view: a transparent text area over four drawing layers and a gutter. It is a
  * controlled view: every change goes back to the owner through callbacks.
  */
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type React from "react";
 import { useLatest } from "./latest";
 import { HighlightLine, LineNumber, Spacer, SquiggleLine } from "./layers";
 import type { AreaGeometry } from "./pointer-geometry";
+import { clipsKey, lineClips, rowStartsOf, textRanges as textRangesOf } from "./long-lines";
 import {
   buildRowPrefix,
   computeLineStarts,
   computeRenderWindow,
   followScroll,
   INITIAL_ROW_WINDOW,
-  guessCell,
   lineText,
-  lineToFirstRow,
-  LONG_LINE,
-  LONG_LINE_MARGIN,
-  MIN_WRAP,
-  offsetAtColumn,
-  OVERSCAN,
-  rowColAt,
   viewportOf,
-  wrapRowStarts,
-  type RowMetrics,
   type RowWindow,
 } from "./rows";
 import { clipPieces, cursorPieces, diagnosticsByLine, matchPieces, windowPieces, type Piece } from "./segments";
 import { SelectionBubble, useSelectionBubble } from "./SelectionBubble";
 import type { AssistActions, CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
+import { UNMEASURED_CHAR_W, useCellMetrics } from "./useCellMetrics";
 import { usePointerDrag } from "./usePointerDrag";
+import { useRevealRequests, type LineRequest, type SelectionRequest } from "./useRevealRequests";
 import "./editor.css";
 
-export interface LineRequest {
-  line: number;
-  n: number;
-}
-
-export interface SelectionRequest {
-  start: number;
-  end: number;
-  n: number;
-}
+export type { LineRequest, SelectionRequest };
 
 export interface ViewportReport {
   first: number;
@@ -76,8 +60,6 @@ export interface EditorProps {
   wrap?: boolean;
 }
 
-const UNMEASURED_CHAR_W = 8;
-
 function renderPieces(pieces: Piece[], markCls: (cls: string) => boolean) {
   return pieces.map((p, i) => {
     if (!p.cls) return <span key={i}>{p.text}</span>;
@@ -97,20 +79,14 @@ export function Editor(props: EditorProps) {
   const multi = !!cursors && cursors.length > 0;
 
   const taRef = useRef<HTMLTextAreaElement>(null);
-  const measureRef = useRef<HTMLSpanElement>(null);
-  const cellsRef = useRef<HTMLDivElement>(null);
   const probeRef = useRef<HTMLDivElement>(null);
   const gutterInnerRef = useRef<HTMLDivElement>(null);
   const layerRefs = useRef<(HTMLSpanElement | null)[]>([]);
   const layerBoxRefs = useRef<(HTMLPreElement | null)[]>([]);
 
-  const [charW, setCharW] = useState(0);
   // The room of a row in columns (a fraction: the browser wraps at the exact width) and the tab size.
   const [wrapRoom, setWrapRoom] = useState({ width: 0, tab: 4 });
-  // Drawn widths of the clusters outside ASCII met so far, in columns, for the current font.
-  const cells = useRef(new Map<string, number>());
-  const unmeasured = useRef(new Set<string>());
-  const [cellsSeen, setCellsSeen] = useState(0);
+  const { cellsRef, charW, metrics: C } = useCellMetrics(h, wrap, wrapRoom);
   const [rowWindow, setRowWindow] = useState<RowWindow>(INITIAL_ROW_WINDOW);
   // Where the drawn columns of an over-long unwrapped line are centred: the text area's scrollLeft
   // and width when they were last taken.
@@ -120,23 +96,6 @@ export function Editor(props: EditorProps) {
   const lastViewport = useRef<ViewportReport | null>(null);
 
   const w = charW || UNMEASURED_CHAR_W;
-  const C = useMemo((): RowMetrics | 0 => {
-    if (!wrap || wrapRoom.width <= 0) return 0;
-    const known = cells.current;
-    return {
-      width: Math.max(MIN_WRAP, wrapRoom.width),
-      tab: wrapRoom.tab,
-      cell: (cl) => {
-        const v = known.get(cl);
-        if (v !== undefined) return v;
-        unmeasured.current.add(cl);
-        return guessCell(cl);
-      },
-    };
-    // Keyed by the room's values, not its object: React re-runs queued state updaters from an older
-    // state while a lower-priority update waits, and a fresh object each time would make a new model,
-    // whose effect schedules the next render, without end. cellsSeen: new measured widths.
-  }, [wrap, wrapRoom.width, wrapRoom.tab, cellsSeen]); // eslint-disable-line react-hooks/exhaustive-deps
   const starts = useMemo(() => computeLineStarts(text), [text]);
   const n = starts.length - 1;
   const prefix = useMemo(() => (C ? buildRowPrefix(text, starts, C) : null), [text, starts, C]);
@@ -208,38 +167,6 @@ export function Editor(props: EditorProps) {
     bubbleFollowScroll();
   }, [applyOffsets, reportViewport, bubbleFollowScroll]);
 
-  const scrollOffsetIntoView = useCallback(
-    (o: number) => {
-      const ta = taRef.current;
-      if (!ta) return;
-      const { text: t, starts: ls, prefix: pf, C: cols, h: hh } = live.current;
-      const y = rowColAt(t, ls, pf, cols, o).row * hh;
-      if (y < ta.scrollTop || y > ta.scrollTop + ta.clientHeight - hh) ta.scrollTop = Math.max(0, y - ta.clientHeight / 2);
-      syncScroll();
-    },
-    [syncScroll],
-  );
-
-  // Character width: measured at first show and after each change of the line height, once
-  // the font size that comes with it is in force (the owner sets both in its own effects).
-  useEffect(() => {
-    const measure = () => {
-      const el = cellsRef.current;
-      if (!el) return;
-      el.textContent = "0".repeat(200);
-      const width = el.getBoundingClientRect().width / 200;
-      el.textContent = "";
-      setCharW((cur) => {
-        if (width <= 0 || width === cur) return cur;
-        cells.current.clear();
-        return width;
-      });
-    };
-    measure();
-    const id = requestAnimationFrame(measure);
-    return () => cancelAnimationFrame(id);
-  }, [h]);
-
   // Wrap columns follow the text area's size for the whole life of the view.
   useLayoutEffect(() => {
     const ta = taRef.current;
@@ -285,29 +212,6 @@ export function Editor(props: EditorProps) {
     reportSelection();
   }, [text, docId, reportSelection]);
 
-  // Clusters the model met without a measured width are measured once, all in one layout, and
-  // the rows are counted again with them.
-  useLayoutEffect(() => {
-    const el = cellsRef.current;
-    if (!el || !charW || unmeasured.current.size === 0) return;
-    const todo = [...unmeasured.current];
-    unmeasured.current.clear();
-    const spans = todo.map((cl) => {
-      const sp = document.createElement("span");
-      sp.textContent = cl.repeat(4);
-      el.appendChild(sp);
-      return sp;
-    });
-    let changed = false;
-    todo.forEach((cl, i) => {
-      const v = spans[i].getBoundingClientRect().width / 4 / charW;
-      if (cells.current.get(cl) !== v) changed = true;
-      cells.current.set(cl, v);
-    });
-    el.textContent = "";
-    if (changed) setCellsSeen((k) => k + 1);
-  });
-
   // A redrawn window must never stand out of step with the text area.
   useLayoutEffect(applyOffsets, [win, applyOffsets, multi, matches]);
 
@@ -322,47 +226,13 @@ export function Editor(props: EditorProps) {
     reportViewport(row, rows);
   }, [n, h, C, reportViewport]);
 
-  // Requests: acted on once per new n, and once at first show.
-  const done = useRef<{ reveal?: number; sel?: number; scroll?: number }>({});
-  useEffect(() => {
-    const r = props.reveal ?? { line: 0, n: 0 };
-    const ta = taRef.current;
-    if (!ta || done.current.reveal === r.n) return;
-    done.current.reveal = r.n;
-    const ls = live.current.starts;
-    const line = Math.max(0, Math.min(r.line, ls.length - 1));
-    const o = Math.min(ls[line], live.current.text.length);
-    ta.focus();
-    ta.setSelectionRange(o, o);
-    reportSelection();
-    scrollOffsetIntoView(o);
-  }, [props.reveal, scrollOffsetIntoView, reportSelection]);
-
-  useEffect(() => {
-    const r = props.selPos ?? { start: 0, end: 0, n: 0 };
-    const ta = taRef.current;
-    if (!ta || done.current.sel === r.n) return;
-    done.current.sel = r.n;
-    ta.focus();
-    ta.setSelectionRange(r.start, r.end);
-    reportSelection();
-    scrollOffsetIntoView(r.end);
-  }, [props.selPos, scrollOffsetIntoView, reportSelection]);
-
-  useEffect(() => {
-    const r = props.scrollLine ?? { line: 0, n: 0 };
-    const ta = taRef.current;
-    if (!ta || done.current.scroll === r.n) return;
-    done.current.scroll = r.n;
-    const { prefix: pf, n: lines, h: hh } = live.current;
-    ta.scrollTop = Math.max(0, lineToFirstRow(r.line, pf, lines) * hh);
-    syncScroll();
-  }, [props.scrollLine, syncScroll]);
-
-  useEffect(() => {
-    const m = matches?.[activeMatch];
-    if (m) scrollOffsetIntoView(m.start);
-  }, [matches, activeMatch, scrollOffsetIntoView]);
+  useRevealRequests(
+    taRef,
+    live,
+    { reveal: props.reveal, selPos: props.selPos, scrollLine: props.scrollLine, matches, activeMatch },
+    reportSelection,
+    syncScroll,
+  );
 
   const pointer = usePointerDrag({
     taRef,
@@ -387,51 +257,15 @@ export function Editor(props: EditorProps) {
   const rows = plan && Array.isArray(plan.rows) ? plan.rows : [];
   const hasDiags = !!props.diagnostics && props.diagnostics.length > 0;
 
-  // An over-long line is drawn in pieces only around what can be seen of it: the rows of the row
-  // window when wrapping, a few widths of the view either side when not. The rest of its text is
-  // drawn plain, so that it still takes its place.
-  const longStarts = useRef<{ text: string; C: RowMetrics | 0; starts: number[] } | null>(null);
-  const clipOf = (i: number): readonly [number, number] | null => {
-    const len = starts[i + 1] - 1 - starts[i];
-    if (len <= LONG_LINE) return null;
-    const line = lineText(text, starts, i);
-    let from: number;
-    let to: number;
-    if (C && prefix) {
-      let rs = longStarts.current;
-      if (!rs || rs.text !== line || rs.C !== C) rs = longStarts.current = { text: line, C, starts: wrapRowStarts(line, C) };
-      const lo = Math.max(0, rowWindow.first - OVERSCAN - prefix[i]);
-      const hi = Math.max(0, rowWindow.first + rowWindow.count + OVERSCAN - prefix[i]);
-      from = rs.starts[Math.min(lo, rs.starts.length - 1)];
-      to = hi + 1 < rs.starts.length ? rs.starts[hi + 1] : len;
-    } else {
-      const m = { tab: 4, cell: guessCell };
-      const view = colView.width || 1200;
-      from = offsetAtColumn(line, Math.max(0, (colView.left - 2 * view) / w), m);
-      to = offsetAtColumn(line, (colView.left + 3 * view) / w, m);
-    }
-    return [Math.max(0, from - LONG_LINE_MARGIN), Math.min(len, to + LONG_LINE_MARGIN)];
-  };
-  const clips = new Map<number, readonly [number, number]>();
-  for (const i of drawn) {
-    const c = clipOf(i);
-    if (c) clips.set(i, c);
-  }
-  // The same windows over the whole text, for the layers that draw all of it.
-  const clipKey = [...clips].map(([i, [a, b]]) => `${i}:${a}-${b}`).join(",");
-  const textRanges = useMemo((): [number, number][] | null => {
-    if (clips.size === 0) return null;
-    const out: [number, number][] = [];
-    let from = starts[win.firstLine];
-    for (const i of drawn) {
-      const c = clips.get(i);
-      if (!c) continue;
-      out.push([from, starts[i] + c[0]]);
-      from = starts[i] + c[1];
-    }
-    out.push([from, starts[win.lastLine + 1] - 1]);
-    return out;
-  }, [clipKey, starts, win]); // eslint-disable-line react-hooks/exhaustive-deps
+  // An over-long line is drawn in pieces only around what can be seen of it.
+  const rowStarts = useMemo(() => (C ? rowStartsOf(C) : null), [C]);
+  const view = { rows: rowWindow, left: colView.left, width: colView.width, charW: w };
+  const clips = lineClips(text, starts, win.firstLine, win.lastLine, view, prefix && rowStarts ? { prefix, rowStarts } : null);
+  const clipKey = clipsKey(clips);
+  const textRanges = useMemo(
+    () => textRangesOf(starts, win.firstLine, win.lastLine, clips),
+    [clipKey, starts, win], // eslint-disable-line react-hooks/exhaustive-deps
+  );
   // The layers that mark the whole text draw only the drawn lines' part of it, below the same spacer
   // as the colour layer: a key then lays out a window of lines, not the whole text.
   const drawnFrom = starts[win.firstLine];
@@ -511,7 +345,7 @@ export function Editor(props: EditorProps) {
           onSelect={reportSelection}
           {...pointer.handlers}
         />
-        <span className="ed-text ed-measure" ref={measureRef} aria-hidden="true">
+        <span className="ed-text ed-measure" aria-hidden="true">
           0000000000
         </span>
         <div className="ed-text ed-measure ed-cells" ref={cellsRef} aria-hidden="true" />
