@@ -14,6 +14,8 @@ interface Posted {
 }
 
 let posted: Posted[] = [];
+// What the web view was handed for each message: one text, or the pieces of a long one.
+let pieces: string[][] = [];
 let postFails: string | null = null;
 const S = () => window.__ZELVORA_SHELL__ as unknown as {
   __settle(id: number, ok: boolean, payload: string): void;
@@ -30,7 +32,12 @@ beforeAll(() => {
       zelvora: {
         postMessage(text: string) {
           if (postFails) throw new Error(postFails);
-          posted.push(JSON.parse(text));
+          // As the shell joins them: "<" the first piece, "+" the next, ">" the last.
+          if (text[0] !== "+" && text[0] !== ">") pieces.push([]);
+          pieces[pieces.length - 1].push(text);
+          if (text[0] === "<" || text[0] === "+") return;
+          const whole = text[0] === ">" ? pieces[pieces.length - 1].map((p) => p.slice(1)).join("") : text;
+          posted.push(JSON.parse(whole));
         },
       },
     },
@@ -41,6 +48,7 @@ beforeAll(() => {
 
 beforeEach(() => {
   posted = [];
+  pieces = [];
   postFails = null;
 });
 
@@ -73,6 +81,25 @@ describe("command calls", () => {
   it("sends well-formed strings: a lone surrogate becomes U+FFFD", () => {
     invoke("write_file", { path: "a", text: "x\ud800y\udc00z\ud83d\ude00", eol: "LF" });
     expect(last().args.text).toBe("x\ufffdy\ufffdz\ud83d\ude00");
+  });
+
+  it("posts a long call in pieces that join to its envelope, a surrogate pair never split", () => {
+    const piece = 128 * 1024;
+    // One path or the other puts a piece's end between the halves of a pair.
+    for (const path of ["a", "ab"]) {
+      const text = "\ud83d\ude00".repeat(piece) + "x";
+      invoke("write_file", { path, text, eol: "LF" });
+      expect(last().args).toEqual({ path, text, eol: "LF" });
+      const sent = pieces[pieces.length - 1];
+      expect(sent.length).toBe(3);
+      expect(sent.map((p) => p[0]).join("")).toBe("<+>");
+      for (const p of sent) {
+        expect(p.length - 1).toBeLessThanOrEqual(piece);
+        expect(/^.[\udc00-\udfff]|[\ud800-\udbff]$/.test(p)).toBe(false);
+      }
+    }
+    invoke("core_info");
+    expect(pieces[pieces.length - 1]).toEqual([JSON.stringify({ id: last().id, cmd: "core_info", args: {} })]);
   });
 
   it("a settle for an unknown call changes nothing", () => {

@@ -87,6 +87,17 @@ struct Fixture : ::testing::Test {
                     "{\"id\":" + std::to_string(id) + ",\"cmd\":\"" + cmd + "\",\"args\":" + args + "}");
   }
   std::string settled(std::uint64_t id, const CommandResult& r) { return "main: " + settle_script(id, r); }
+  // Until the reader thread has read a long message and what it posted has run.
+  void read_aside() {
+    for (int i = 0; i < 5000; ++i) {
+      {
+        std::lock_guard lk(platform.mu);
+        if (!platform.queue.empty()) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    platform.drain();
+  }
 };
 
 using ShellHost = Fixture;
@@ -136,6 +147,65 @@ TEST_F(ShellHost, EveryCallTheShellCannotRunIsAnswered) {
   const std::string refused = "main: window.__ZELVORA_SHELL__.__settle(2,false,\"the shell could not read this call "
                               "(malformed shell message: recursion limit exceeded at line 1 column ";
   EXPECT_EQ(platform.scripts[1].substr(0, refused.size()), refused);
+}
+
+// The page posts a long call in pieces, so that the window's thread takes it in a piece at a time.
+TEST_F(ShellHost, ALongCallComesInPiecesAndIsReadWhole) {
+  const std::string page = "zelvora://localhost/index.html";
+  auto post = [&](const std::vector<std::string>& texts) {
+    for (const auto& t : texts) host.on_message("main", page, t);
+  };
+  // Split in the middle of a string and of a number.
+  post({R"(<{"id":1,"cmd":"write_file","args":{"path":"/a","te)", R"(+xt":"one )", R"(+two","eol":"LF","n":1)", R"(>2}})"});
+  read_aside();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].payload->get("text")->as_string(), "one two");
+  EXPECT_EQ(calls[0].payload->get("n")->as_number().u, 12u);
+  // Pieces without their start, a call cut short by a new call, a foreign page's pieces and those
+  // of a page that was replaced are of calls the page has given up: nothing runs, nothing is answered.
+  post({R"(+{"id":2,"cmd":"read_file","args":{}})", R"(>{"id":3,"cmd":"read_file","args":{}})"});
+  post({R"(<{"id":4,"cmd":"read_file",)", R"({"id":5,"cmd":"read_file","args":{"path":"/b"}})", R"(>"args":{}})"});
+  post({R"(<{"id":6,"cmd":"read_file",)", R"(<{"id":7,"cmd":"read_file",)", R"(>"args":{"path":"/c"}})"});
+  read_aside();
+  host.on_message("main", "https://example.com/", R"(<{"id":8,"cmd":"read_file",)");
+  host.on_message("main", page, R"(>"args":{}})");
+  post({R"(<{"id":9,"cmd":"read_file",)"});
+  host.on_page_reset("main");
+  post({R"(>"args":{}})"});
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1].payload->get("path")->as_string(), "/b");
+  EXPECT_EQ(calls[2].payload->get("path")->as_string(), "/c");
+  EXPECT_TRUE(platform.scripts.empty());
+}
+
+// A long call is read off the event loop; the calls after it wait for it, so all run in the order
+// the page made them, and a page loaded meanwhile gets neither the old call nor a wait behind it.
+TEST_F(ShellHost, ALongCallIsReadAsideAndTheCallsAfterItWait) {
+  const std::string page = "zelvora://localhost/index.html";
+  auto long_call = [&](int id, const std::string& path) {
+    host.on_message("main", page, "<{\"id\":" + std::to_string(id) + ",\"cmd\":\"read_file\",");
+    host.on_message("main", page, ">\"args\":{\"path\":\"" + path + "\"}}");
+  };
+  long_call(1, "/long1");
+  send(2, "read_file", R"({"path":"/short"})");
+  long_call(3, "/long2");
+  send(4, "plugin:quit|claim");
+  EXPECT_TRUE(calls.empty());
+  read_aside();
+  read_aside();
+  std::vector<std::string> paths;
+  for (const auto& c : calls) paths.push_back(c.payload->get("path")->as_string());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/long1", "/short", "/long2"}));
+  ASSERT_EQ(platform.scripts.size(), 1u);
+  EXPECT_EQ(platform.scripts[0], settled(4, std::string("false")));
+
+  long_call(5, "/old");
+  host.on_page_reset("main");
+  send(6, "read_file", R"({"path":"/new"})");
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[3].payload->get("path")->as_string(), "/new");
+  read_aside();
+  EXPECT_EQ(calls.size(), 4u);
 }
 
 TEST_F(ShellHost, OnlyThePageOfTheOwnOriginIsAnswered) {

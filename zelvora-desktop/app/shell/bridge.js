@@ -38,8 +38,24 @@
     return typeof value === "string" ? wellFormed(value) : value;
   }
 
+  // A long message goes in pieces, marked "<" the first, "+" the next and ">" the last: the shell
+  // takes in one at a time on its window's thread, and a close request gets through between two.
+  var PIECE = 128 * 1024;
+
   function post(message) {
-    window.webkit.messageHandlers.zelvora.postMessage(message);
+    var port = window.webkit.messageHandlers.zelvora;
+    if (message.length <= PIECE) {
+      port.postMessage(message);
+      return;
+    }
+    for (var from = 0; from < message.length; ) {
+      var to = Math.min(from + PIECE, message.length);
+      // Each piece is read as text by itself: a surrogate pair stays in one.
+      var c = message.charCodeAt(to - 1);
+      if (to < message.length && c >= 0xd800 && c <= 0xdbff) to--;
+      port.postMessage((from === 0 ? "<" : to < message.length ? "+" : ">") + message.slice(from, to));
+      from = to;
+    }
   }
 
   function settle(id, ok, payload) {

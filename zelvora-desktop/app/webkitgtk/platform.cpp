@@ -45,6 +45,9 @@ class GtkPlatform : public Platform {
   void post(std::function<void()> fn) override;
   void post_after(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void eval(const std::string& window, const std::string& script) override;
+  // A script is handed to the page's process in one piece on the window's thread, which a reply of
+  // megabytes holds for a second on a busy machine; the page reads such a reply over the scheme.
+  std::size_t held_reply_size() const override { return 128 * 1024; }
   void destroy(const std::string& window) override;
   void open_dialog(const std::string& window, const OpenOptions& options,
                    std::function<void(std::vector<std::string>)> done) override;

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <condition_variable>
 #include <exception>
+#include <thread>
 
 #include "zelvora/shell/envelope.h"
 
@@ -79,17 +81,121 @@ Host::Host(const AppContext& ctx, Platform& platform, CommandHandler handler, st
 
 bool Host::navigation_allowed(std::string_view uri) { return is_local(uri); }
 
+// One thread that reads long messages, one after another; it ends with the host, dropping what it
+// has not begun.
+class Host::Reader {
+ public:
+  Reader() : thread_([this] { run(); }) {}
+  ~Reader() {
+    {
+      std::lock_guard lk(mu_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void add(std::function<void()> job) {
+    {
+      std::lock_guard lk(mu_);
+      jobs_.push_back(std::move(job));
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lk(mu_);
+        cv_.wait(lk, [&] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      guarded("reading a page message", job);
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> jobs_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+Host::~Host() = default;
+
 void Host::on_message(const std::string& window, const std::string& page_uri, const std::string& text) {
   // Only the page of our own origin reaches the shell: a navigated-away or foreign page is ignored.
   if (!is_local(page_uri)) {
     std::fprintf(stderr, "zelvora: ignored a shell message from %s\n", page_uri.c_str());
     return;
   }
-  auto req = decode_request(text);
+  // A long message comes in pieces: "<" the first, "+" the next and ">" the last. A piece without
+  // the ones before it, or pieces cut short by a new message, are of a call the page has given up.
+  const char mark = text.empty() ? '\0' : text[0];
+  auto part = partial_.find(window);
+  if (mark == '<') {
+    partial_[window] = text.substr(1);
+    return;
+  }
+  if (mark == '+' || mark == '>') {
+    if (part == partial_.end()) return;
+    part->second.append(text, 1);
+    if (mark == '+') return;
+    std::string whole = std::move(part->second);
+    partial_.erase(part);
+    take_in(window, std::move(whole), true);
+    return;
+  }
+  if (part != partial_.end()) partial_.erase(part);
+  auto in = inbox_.find(window);
+  if (in != inbox_.end() && in->second.reading) {
+    in->second.waiting.emplace_back(text, false);
+    return;
+  }
+  dispatch(window, text, decode_request(text));
+}
+
+// A long message is read on the reader thread, and what the page sent after it waits until it has
+// been read: the page's calls run in the order it made them.
+void Host::take_in(const std::string& window, std::string message, bool aside) {
+  Inbox& in = inbox_[window];
+  if (in.reading) {
+    in.waiting.emplace_back(std::move(message), aside);
+    return;
+  }
+  if (!aside) {
+    dispatch(window, message, decode_request(message));
+    return;
+  }
+  in.reading = true;
+  if (!reader_) reader_ = std::make_unique<Reader>();
+  auto text = std::make_shared<std::string>(std::move(message));
+  reader_->add([this, window, text, generation = generations_[window]] {
+    auto req = std::make_shared<zel::Result<Request>>(decode_request(*text));
+    platform_.post([this, window, text, req, generation] {
+      // A page loaded since then has an inbox of its own.
+      if (generations_[window] != generation) return;
+      inbox_[window].reading = false;
+      dispatch(window, *text, std::move(*req));
+      for (;;) {
+        Inbox& in = inbox_[window];
+        if (in.reading || in.waiting.empty()) break;
+        auto [next, long_one] = std::move(in.waiting.front());
+        in.waiting.pop_front();
+        take_in(window, std::move(next), long_one);
+      }
+    });
+  });
+}
+
+void Host::dispatch(const std::string& window, std::string_view message, zel::Result<Request> req) {
   if (!req) {
     std::fprintf(stderr, "zelvora: %s\n", req.error().c_str());
     // The page waits for every call it made: one the shell cannot read still gets its answer.
-    if (auto id = request_id(text)) answer(window, *id, zel::fail("the shell could not read this call (" + req.error() + ")"));
+    if (auto id = request_id(message)) answer(window, *id, zel::fail("the shell could not read this call (" + req.error() + ")"));
     return;
   }
   route(window, req->id, req->cmd, std::move(req->args));
@@ -263,6 +369,8 @@ void Host::on_drag_drop(const std::string& window, const DragDrop& e) {
 void Host::on_page_reset(const std::string& window) {
   ++generations_[window];
   quit_.forget(window);
+  partial_.erase(window);
+  inbox_.erase(window);
   std::erase_if(listeners_, [&](const Listener& l) { return l.window == window; });
   std::erase_if(held_, [&](const auto& h) { return h.second.window == window; });
 }

@@ -3,6 +3,7 @@
 // shell's own commands, the plugins, the application's commands), keeps the page's event listeners
 // and turns window events into page events.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "zel/json.h"
 #include "zelvora/dispatch.h"
 #include "zelvora/shell/context.h"
+#include "zelvora/shell/envelope.h"
 #include "zelvora/shell/platform.h"
 #include "zelvora/shell/quit_guard.h"
 
@@ -56,6 +58,7 @@ std::vector<std::string> file_paths_from_uri_list(std::string_view list);
 class Host {
  public:
   Host(const AppContext& ctx, Platform& platform, CommandHandler handler, std::vector<Plugin> plugins);
+  ~Host();
 
   // A message posted by the page of `window`, whose address at that moment is `page_uri`.
   void on_message(const std::string& window, const std::string& page_uri, const std::string& text);
@@ -86,6 +89,15 @@ class Host {
     std::string payload;
   };
 
+  class Reader;
+  // The messages of one page after a long one that is being read: they wait for it, in order.
+  struct Inbox {
+    bool reading = false;
+    std::deque<std::pair<std::string, bool>> waiting;  // each with whether it came in pieces
+  };
+
+  void take_in(const std::string& window, std::string message, bool aside);
+  void dispatch(const std::string& window, std::string_view message, zel::Result<Request> req);
   void answer(const std::string& window, std::uint64_t id, CommandResult r);
   void route(const std::string& window, std::uint64_t id, const std::string& cmd, zel::json::Value args);
   void shell_command(const std::string& window, std::uint64_t id, const std::string& group,
@@ -108,6 +120,11 @@ class Host {
   // Large replies until their page reads them or is reset; event loop thread only.
   std::map<std::uint64_t, HeldReply> held_;
   std::uint64_t next_held_ = 1;
+  // The pieces so far of a long message from each page; event loop thread only.
+  std::map<std::string, std::string> partial_;
+  std::map<std::string, Inbox> inbox_;  // event loop thread only
+  // Reads long messages off the event loop, so that a close request is not held up behind one.
+  std::unique_ptr<Reader> reader_;
   QuitGuard quit_;
 };
 
