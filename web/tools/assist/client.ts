@@ -110,8 +110,15 @@ export function apiAssistCancel(id: number = currentAssistId): void {
   apiAssistStop(id);
 }
 
-const nextFrame = (f: () => void) =>
-  typeof requestAnimationFrame === "function" ? requestAnimationFrame(f) : setTimeout(f, 16);
+/** The next frame, or 50 ms when the engine draws no frame before: a busy page's frames may be a second apart. */
+const nextFrame = (f: () => void) => {
+  let ran = false;
+  const once = () => {
+    if (!ran) (ran = true), f();
+  };
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(once);
+  setTimeout(once, typeof requestAnimationFrame === "function" ? 50 : 16);
+};
 
 /** The most text handed over in a frame of 16 ms: what a panel reads and draws of it stays a short task. */
 export const FRAME_TEXT = 1024 * 1024;
@@ -121,7 +128,7 @@ const now = () => (typeof performance !== "undefined" ? performance.now() : Date
 /**
  * The handlers with the pieces that arrive between two frames handed over together at the next
  * frame: a fast stream is drawn once a frame, not once a piece. A frame takes at most `frameText`
- * characters (and at least one piece), more when frames come slower, up to 8 times as much: the
+ * characters (and at least one piece), more when frames come slower, up to 4 times as much: the
  * panel's own work for each draw stays paid once a frame. The rest waits for the next frames, and
  * so do the request's end and error, which come after all of its pieces.
  */
@@ -138,7 +145,7 @@ export function oncePerFrame(h: FrameHandlers, schedule: (f: () => void) => unkn
   const flush = () => {
     waiting = false;
     const at0 = now();
-    const budget = frameText * Math.min(8, Math.max(1, (at0 - last) / 16));
+    const budget = frameText * Math.min(4, Math.max(1, (at0 - last) / 16));
     last = at0;
     const pieces: string[] = [];
     let size = 0;
