@@ -4,7 +4,7 @@ import type { Answer } from "./answer";
 import { editTitle, type EditSession } from "./edit-session";
 import { lineDiff } from "./line-diff";
 import { drawnContent, useNearParts } from "./near-parts";
-import { cutLines, extendStream, streamTail, type StreamProgress } from "./proposal";
+import { extendStream, streamTail, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
 import "./assist.css";
 
@@ -27,24 +27,15 @@ const StreamPart = memo(function StreamPart({ text }: { text: string }) {
   return <span className="assist-stream-part" ref={ref} />;
 });
 
-// The lines after the settled parts, in boxes of a few lines each: a new piece lays out only the last.
-const LINES = 1024;
-
 function StreamText({ stream }: { stream: Answer }) {
   const read = useRef<StreamProgress | null>(null);
   const progress = (read.current = extendStream(read.current, stream));
-  const tail = cutLines(streamTail(progress), LINES);
   return (
     <>
       {progress.parts.map((part, i) => (
         <StreamPart key={i} text={part} />
       ))}
-      {tail.blocks.map((lines, i) => (
-        <span key={`t${i}`} className="assist-stream-lines">
-          {lines}
-        </span>
-      ))}
-      {tail.rest}
+      {streamTail(progress)}
     </>
   );
 }

@@ -105,21 +105,6 @@ export function streamTail(p: StreamProgress): string {
   return text.endsWith(FENCE, end) ? text.slice(0, end - FENCE.length) : text;
 }
 
-/**
- * `text` cut at line breaks into blocks of at least `size` characters, and the rest: for a text
- * that grows at its end the blocks stay the same, so a view that draws each as a box of its own
- * lays out only the newest lines.
- */
-export function cutLines(text: string, size: number): { blocks: string[]; rest: string } {
-  const blocks: string[] = [];
-  let at = 0;
-  for (let cut = text.indexOf("\n", at + size - 1); cut >= 0; cut = text.indexOf("\n", at + size - 1)) {
-    blocks.push(text.slice(at, cut + 1));
-    at = cut + 1;
-  }
-  return { blocks, rest: text.slice(at) };
-}
-
 /** The stream without its fence lines; a fence line is hidden from its first backtick on. */
 export function cleanStream(text: string): string {
   const p = extendStream(null, Answer.of(text));
