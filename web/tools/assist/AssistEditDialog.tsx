@@ -1,10 +1,10 @@
 /** The fix and edit dialog: the instruction, the streaming answer, and the proposal as a line diff. */
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
+import type { Answer } from "./answer";
 import { editTitle, type EditSession } from "./edit-session";
-import { isBlank } from "./explain";
 import { lineDiff } from "./line-diff";
 import { drawnContent, useNearParts } from "./near-parts";
-import { cleanStream, extendStream, type StreamProgress } from "./proposal";
+import { extendStream, streamTail, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
 import "./assist.css";
 
@@ -27,21 +27,21 @@ const StreamPart = memo(function StreamPart({ text }: { text: string }) {
   return <span className="assist-stream-part" ref={ref} />;
 });
 
-function StreamText({ text }: { text: string }) {
+function StreamText({ stream }: { stream: Answer }) {
   const read = useRef<StreamProgress | null>(null);
-  const progress = (read.current = extendStream(read.current, text));
+  const progress = (read.current = extendStream(read.current, stream));
   return (
     <>
       {progress.parts.map((part, i) => (
         <StreamPart key={i} text={part} />
       ))}
-      {text.slice(progress.head.length)}
+      {streamTail(progress)}
     </>
   );
 }
 
 /** The answer as it streams in, its fence lines hidden, kept scrolled to its end. */
-function StreamView({ stream }: { stream: string }) {
+function StreamView({ stream }: { stream: Answer }) {
   const pre = useRef<HTMLPreElement>(null);
   useNearParts(pre, "assist-stream-part", 5000, stream);
   useLayoutEffect(() => {
@@ -49,7 +49,7 @@ function StreamView({ stream }: { stream: string }) {
   }, [stream]);
   return (
     <pre className="assist-stream" ref={pre}>
-      <StreamText text={cleanStream(stream)} />
+      <StreamText stream={stream} />
       <span className="assist-caret">▍</span>
     </pre>
   );
@@ -147,7 +147,7 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
             <button className="btn" onClick={p.onDiscard}>
               Discard
             </button>
-            {!isBlank(s.proposed) && (
+            {!s.proposed.isBlank() && (
               <button className="btn pri" onClick={p.onApply}>
                 Apply
               </button>

@@ -1,5 +1,6 @@
 /** The explain popup: the answer streaming in as light markdown, at the bottom right of the window. */
 import { useLayoutEffect, useRef } from "react";
+import type { Answer } from "./answer";
 import { nearEnd, type ExplainStatus } from "./explain";
 import { MarkdownLite } from "./MarkdownLite";
 import { useEscape } from "./useEscape";
@@ -9,7 +10,7 @@ export interface ExplainPopupProps {
   title: string;
   model: string;
   status: ExplainStatus;
-  text: string;
+  text: Answer;
   onClose(): void;
   onCopy(): void;
   onRetry(): void;
@@ -43,7 +44,7 @@ export function ExplainPopup({ title, model, status, text, onClose, onCopy, onRe
             Retry
           </button>
         )}
-        <button className="assist-btn" title="Copy" disabled={text === ""} onClick={onCopy}>
+        <button className="assist-btn" title="Copy" disabled={text.length === 0} onClick={onCopy}>
           Copy
         </button>
         <button className="assist-x" title="Close (Esc)" onClick={onClose}>
@@ -52,8 +53,8 @@ export function ExplainPopup({ title, model, status, text, onClose, onCopy, onRe
       </div>
       <div className="assist-body" ref={body}>
         {status === "error" ? (
-          <div className="assist-err">{text}</div>
-        ) : text !== "" ? (
+          <div className="assist-err">{text.toString()}</div>
+        ) : text.length > 0 ? (
           <MarkdownLite text={text} streaming={status === "streaming"} />
         ) : (
           <div className="assist-wait">Thinking…</div>

@@ -4,6 +4,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
+import { Answer } from "./answer";
 import { CHUNK } from "./markdown";
 import { MarkdownLite } from "./MarkdownLite";
 import { drawAll } from "./near-parts";
@@ -25,15 +26,21 @@ function markup(host: HTMLElement): string {
   return copy.innerHTML;
 }
 
-/** A view of its own; `draw` gives it a text and returns what it shows as markup. */
+/**
+ * A view of its own; `draw` gives it a text and returns what it shows as markup. A text that goes
+ * on from the last one arrives as the pieces that grew it.
+ */
 function view() {
   const host = document.createElement("div");
   const root = createRoot(host);
   roots.push(root);
+  let answer = Answer.of();
   return {
     host,
     draw(text: string, streaming: boolean) {
-      act(() => root.render(<MarkdownLite text={text} streaming={streaming} />));
+      const shown = answer.toString();
+      answer = text.startsWith(shown) ? answer.append([text.slice(shown.length)]) : Answer.of(text);
+      act(() => root.render(<MarkdownLite text={answer} streaming={streaming} />));
       return markup(host);
     },
   };
@@ -42,7 +49,7 @@ function view() {
 function drawnWhole(text: string, streaming: boolean): string {
   const host = document.createElement("div");
   const root = createRoot(host);
-  act(() => root.render(<MarkdownLite text={text} streaming={streaming} />));
+  act(() => root.render(<MarkdownLite text={Answer.of(text)} streaming={streaming} />));
   const html = markup(host);
   act(() => root.unmount());
   return html;

@@ -1,5 +1,6 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
 import { Fragment, memo, useMemo, useRef, useState } from "react";
+import type { Answer } from "./answer";
 import { drawnContent, useNearParts } from "./near-parts";
 import {
   blocksMarkup,
@@ -81,7 +82,7 @@ const Chunk = memo(function Chunk({ blocks }: { blocks: readonly MarkdownBlock[]
   );
 });
 
-export function MarkdownLite({ text, streaming }: { text: string; streaming: boolean }) {
+export function MarkdownLite({ text, streaming }: { text: Answer; streaming: boolean }) {
   // What the previous draw read: a grown text is read on from there.
   const read = useRef<MarkdownProgress | null>(null);
   const progress = (read.current = extendMarkdown(read.current, text));
@@ -92,7 +93,7 @@ export function MarkdownLite({ text, streaming }: { text: string; streaming: boo
       {progress.chunks.map((c, i) => (
         <Chunk key={i} blocks={c} />
       ))}
-      <Blocks key="tail" blocks={tailBlocks(progress, text)} />
+      <Blocks key="tail" blocks={tailBlocks(progress)} />
       {streaming && <span className="assist-caret">▍</span>}
     </div>
   );

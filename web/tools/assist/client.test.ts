@@ -3,8 +3,19 @@
 // and one panel's lane shutting out the events of its earlier request.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { apiAssist, apiAssistCancel, AssistLane, assistKeyBackend, CUT_OFF, oncePerFrame, type AssistHandlers } from "./client";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { Answer } from "./answer";
+import {
+  apiAssist,
+  apiAssistCancel,
+  AssistLane,
+  assistKeyBackend,
+  CUT_OFF,
+  oncePerFrame,
+  PIECE_LIMIT,
+  type AssistHandlers,
+  type FrameHandlers,
+} from "./client";
 import { defaultAssistConfig } from "./config";
 
 interface Posted {
@@ -30,8 +41,9 @@ function events(call: Posted, list: object[], from = 0) {
 
 function recorder() {
   const log: string[] = [];
-  const handlers: AssistHandlers = {
+  const handlers: AssistHandlers & FrameHandlers = {
     onDelta: (t) => log.push(`delta ${t}`),
+    onDeltas: (pieces) => log.push(`delta ${pieces.join("")}`),
     onDone: (t) => log.push(`done ${t}`),
     onError: (m) => log.push(`error ${m}`),
   };
@@ -97,6 +109,19 @@ describe("apiAssist", () => {
     expect(short.log).toEqual(["delta a😀", `error ${CUT_OFF}`]);
   });
 
+  it("cuts a long delta into pieces, and a long answer's end is the very pieces handed on", () => {
+    const pieces: string[] = [];
+    let answer = Answer.of();
+    apiAssist(request, { onDelta: (p) => pieces.push(p), onDone: (a) => (answer = a), onError: () => {} });
+    const text = "x".repeat(2 * PIECE_LIMIT + 5);
+    events(calls("assist")[0], [{ type: "delta", text }, { type: "done", length: text.length }]);
+    expect(pieces.map((p) => p.length)).toEqual([PIECE_LIMIT, PIECE_LIMIT, 5]);
+    expect(answer.toString()).toBe(text);
+    // So a panel that kept them knows the answer without reading it again.
+    expect(Answer.from(pieces).equals(answer)).toBe(true);
+    expect([answer.count, Answer.from(pieces).extends(answer)]).toEqual([3, true]);
+  });
+
   it("takes a call that ends without its answer or an error for a cut one, unless it was cancelled", async () => {
     const cut = recorder();
     const stopped = recorder();
@@ -125,23 +150,40 @@ describe("apiAssist", () => {
 });
 
 describe("oncePerFrame", () => {
-  it("hands the pieces of one frame over as one delta, and what is held before the end", () => {
-    const log: string[] = [];
+  function framed(frameText?: number) {
+    const r = recorder();
     const frames: (() => void)[] = [];
-    const h = oncePerFrame(
-      { onDelta: (t) => log.push(`delta ${t}`), onDone: (t) => log.push(`done ${t}`), onError: (m) => log.push(`error ${m}`) },
-      (f) => frames.push(f),
-    );
+    const h = oncePerFrame(r.handlers, (f) => frames.push(f), frameText);
+    const frame = () => {
+      const f = frames.shift();
+      f?.();
+      return r.log.splice(0);
+    };
+    return { h, frames, frame };
+  }
+
+  it("hands the pieces of one frame over together, and the end after what is held", () => {
+    const { h, frames, frame } = framed();
     h.onDelta("a");
     h.onDelta("b");
-    expect([log, frames.length]).toEqual([[], 1]);
-    frames.shift()!();
+    expect(frames.length).toBe(1);
+    expect(frame()).toEqual(["delta ab"]);
     h.onDelta("c");
-    h.onDone("abc");
+    h.onDone(Answer.of("abc"));
     h.onDelta("late");
     h.onError("gone");
-    frames.forEach((f) => f());
-    expect(log).toEqual(["delta ab", "delta c", "done abc", "delta late", "error gone"]);
+    expect(frames.length).toBe(1);
+    expect(frame()).toEqual(["delta c", "done abc"]);
+    expect(frame()).toEqual(["delta late", "error gone"]);
+    expect(frames.length).toBe(0);
+  });
+
+  it("hands over at most a frame's text at a time, a longer piece whole, and the end after the last", () => {
+    const { h, frame } = framed(4);
+    for (const p of ["ab", "cd", "e", "fghij", "k"]) h.onDelta(p);
+    h.onDone(Answer.of("abcdefghijk"));
+    expect([frame(), frame(), frame(), frame()]).toEqual([["delta abcd"], ["delta e"], ["delta fghij"], ["delta k", "done abcdefghijk"]]);
+    expect(frame()).toEqual([]);
   });
 });
 
@@ -158,8 +200,8 @@ describe("AssistLane", () => {
     events(c2, [{ type: "delta", text: "x" }]);
     lane.stop();
     events(c2, [{ type: "done", text: "xy" }], 1);
+    await vi.waitFor(() => expect(second.log).toEqual(["delta x", "done xy"]));
     expect(first.log).toEqual([]);
-    expect(second.log).toEqual(["delta x", "done xy"]);
     expect(calls("assist_cancel").map((c) => c.args.id)).toEqual([id1, id2]);
   });
 

@@ -1,6 +1,7 @@
 /** The page's assistant client: requests over the backend's `assist` with their own channel each. */
 import { apiAssistKeyLoad, apiAssistKeySave, apiAssistRun, apiAssistStop } from "../../platform/api";
 import { Channel, errorText } from "../../platform/shell";
+import { Answer } from "./answer";
 import type { AssistConfig } from "./config";
 import type { KeyBackend } from "./key-keeper";
 
@@ -17,7 +18,14 @@ export interface AssistRequest {
 
 export interface AssistHandlers {
   onDelta(text: string): void;
-  onDone(text: string): void;
+  onDone(answer: Answer): void;
+  onError(message: string): void;
+}
+
+/** What a panel takes: the pieces that arrived since its last frame, in order. */
+export interface FrameHandlers {
+  onDeltas(pieces: readonly string[]): void;
+  onDone(answer: Answer): void;
   onError(message: string): void;
 }
 
@@ -28,20 +36,27 @@ const running = new Map<number, { cancelled: boolean }>();
 
 export const CUT_OFF = "the answer was cut off";
 
+/** The longest piece handed on: a larger delta is cut, so that no step takes more than this at once. */
+export const PIECE_LIMIT = 64 * 1024;
+
 /**
  * Hands one event on; true when it ends the request. `pieces` are the deltas so far: a long
- * answer's end carries only its length, and the answer is what they add up to.
+ * answer's end carries only its length, and the answer is what they add up to (the same strings
+ * the handlers were given, so a panel that kept them has that answer already).
  */
 function deliver(event: unknown, h: AssistHandlers, pieces: string[]): boolean {
   const e = (typeof event === "object" && event !== null ? event : {}) as Record<string, unknown>;
   if (e.type === "delta" && typeof e.text === "string") {
-    pieces.push(e.text);
-    h.onDelta(e.text);
+    for (let at = 0; at < e.text.length; at += PIECE_LIMIT) {
+      const piece = e.text.length <= PIECE_LIMIT ? e.text : e.text.slice(at, at + PIECE_LIMIT);
+      pieces.push(piece);
+      h.onDelta(piece);
+    }
     return false;
   }
-  if (e.type === "done" && typeof e.text === "string") h.onDone(e.text);
+  if (e.type === "done" && typeof e.text === "string") h.onDone(Answer.of(e.text));
   else if (e.type === "done" && typeof e.length === "number") {
-    const answer = pieces.join("");
+    const answer = Answer.from(pieces);
     if (answer.length === e.length) h.onDone(answer);
     else h.onError(CUT_OFF);
   } else h.onError(typeof e.message === "string" ? e.message : "unexpected assistant event");
@@ -95,40 +110,70 @@ export function apiAssistCancel(id: number = currentAssistId): void {
   apiAssistStop(id);
 }
 
-const nextFrame = (f: () => void) =>
-  typeof requestAnimationFrame === "function" ? requestAnimationFrame(f) : setTimeout(f, 16);
+/** The next frame, or 50 ms when the engine draws no frame before: a busy page's frames may be a second apart. */
+const nextFrame = (f: () => void) => {
+  let ran = false;
+  const once = () => {
+    if (!ran) (ran = true), f();
+  };
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(once);
+  setTimeout(once, typeof requestAnimationFrame === "function" ? 50 : 16);
+};
+
+/** The most text handed over in a frame of 16 ms: what a panel reads and draws of it stays a short task. */
+export const FRAME_TEXT = 1024 * 1024;
+
+const now = () => (typeof performance !== "undefined" ? performance.now() : Date.now());
 
 /**
- * The handlers with the pieces that arrive between two frames joined into one delta, handed over
- * at the next frame: a fast stream is drawn once a frame, not once a piece. The end of the
- * request hands over what is still held first.
+ * The handlers with the pieces that arrive between two frames handed over together at the next
+ * frame: a fast stream is drawn once a frame, not once a piece. A frame takes at most `frameText`
+ * characters (and at least one piece), more when frames come slower, up to 4 times as much: the
+ * panel's own work for each draw stays paid once a frame. The rest waits for the next frames, and
+ * so do the request's end and error, which come after all of its pieces.
  */
-export function oncePerFrame(h: AssistHandlers, schedule: (f: () => void) => unknown = nextFrame): AssistHandlers {
-  let held: string[] = [];
+export function oncePerFrame(h: FrameHandlers, schedule: (f: () => void) => unknown = nextFrame, frameText = FRAME_TEXT): AssistHandlers {
+  let held: (string | (() => void))[] = [];
   let waiting = false;
+  let last = now();
+  const later = () => {
+    if (!waiting) {
+      waiting = true;
+      schedule(flush);
+    }
+  };
   const flush = () => {
     waiting = false;
-    if (held.length === 0) return;
-    const text = held.join("");
-    held = [];
-    h.onDelta(text);
+    const at0 = now();
+    const budget = frameText * Math.min(4, Math.max(1, (at0 - last) / 16));
+    last = at0;
+    const pieces: string[] = [];
+    let size = 0;
+    let at = 0;
+    for (; at < held.length; at++) {
+      const next = held[at];
+      if (typeof next !== "string") break;
+      if (pieces.length > 0 && size + next.length > budget) break;
+      pieces.push(next);
+      size += next.length;
+    }
+    const end = typeof held[at] === "function" && size < budget ? (held[at++] as () => void) : undefined;
+    held = held.slice(at);
+    if (pieces.length > 0) h.onDeltas(pieces);
+    end?.();
+    if (held.length > 0) later();
+  };
+  const ending = (f: () => void) => {
+    held.push(f);
+    later();
   };
   return {
     onDelta(piece) {
       held.push(piece);
-      if (!waiting) {
-        waiting = true;
-        schedule(flush);
-      }
+      later();
     },
-    onDone(text) {
-      flush();
-      h.onDone(text);
-    },
-    onError(message) {
-      flush();
-      h.onError(message);
-    },
+    onDone: (answer) => ending(() => h.onDone(answer)),
+    onError: (message) => ending(() => h.onError(message)),
   };
 }
 
@@ -141,7 +186,7 @@ export class AssistLane {
   private running = false;
   private token = 0;
 
-  start(request: AssistRequest, handlers: AssistHandlers): number {
+  start(request: AssistRequest, handlers: FrameHandlers): number {
     this.reset();
     const token = this.token;
     const live =
@@ -151,7 +196,7 @@ export class AssistLane {
       };
     const call = apiAssist(
       request,
-      oncePerFrame({ onDelta: live(handlers.onDelta), onDone: live(handlers.onDone), onError: live(handlers.onError) }),
+      oncePerFrame({ onDeltas: live(handlers.onDeltas), onDone: live(handlers.onDone), onError: live(handlers.onError) }),
     );
     this.id = call.id;
     this.running = true;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Diagnostic } from "../../editor/types";
+import { Answer } from "./answer";
 import {
   APPLY_TAB_CLOSED,
   APPLY_TEXT_CHANGED,
@@ -18,6 +19,7 @@ import { NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
 import { lineDiff } from "./line-diff";
 
 const none = { text: "", start: 0, end: 0 };
+const A = (t: string) => Answer.of(t);
 const tab = { id: 3, text: "let a = 1;\nlet b = 2;\n" };
 
 describe("beginEdit", () => {
@@ -62,38 +64,50 @@ describe("fixContext", () => {
 
 describe("session phases", () => {
   const s = beginEdit("fix", none, tab)!.session;
+  const plain = (x: EditSession) => ({ ...x, stream: String(x.stream), proposed: String(x.proposed) });
 
   it("a Stop takes the proposal from the stream so far; a later done still replaces it", () => {
-    const streamed = editDelta(editDelta(s, "```ts\nlet a"), " = 2;\n");
+    const streamed = editDelta(editDelta(s, ["```ts\nlet a"]), [" = 2;", "\n"]);
     const stopped = editStopped(streamed);
-    expect([stopped.phase, stopped.proposed]).toEqual(["diff", "```ts\nlet a = 2;"]);
-    expect(editDone(stopped, "```ts\nlet a = 3;\n```").proposed).toBe("let a = 3;");
+    expect([stopped.phase, String(stopped.proposed)]).toEqual(["diff", "```ts\nlet a = 2;"]);
+    expect(String(editDone(stopped, A("```ts\nlet a = 3;\n```")).proposed)).toBe("let a = 3;");
+  });
+
+  it("takes the proposal of a long answer from what it read while the pieces came, with its line count", () => {
+    const lines = Array.from({ length: 3000 }, (_, i) => `  v${i}();`);
+    const text = `Sure:\r\n\`\`\`ts\r\n${lines.join("\r\n")}\r\n\`\`\`\r\nDone.`;
+    const pieces = text.match(/[^]{1,1000}/g)!;
+    let streamed = s;
+    for (let i = 0; i < pieces.length; i += 7) streamed = editDelta(streamed, pieces.slice(i, i + 7));
+    const done = editDone(streamed, Answer.from(pieces));
+    expect(String(done.proposed)).toBe(lines.join("\n"));
+    expect(lineDiff(s.original, done.proposed)).toEqual({ rows: [], add: 3000, del: 3, tooBig: true });
   });
 
   // Regression: an empty answer showed a diff deleting the whole target and offered Apply.
   it.each([
-    ["an empty answer", (x: EditSession) => editDone(x, ""), NO_ANSWER_TEXT],
-    ["an answer of white space", (x: EditSession) => editDone(x, "\n  \n"), NO_ANSWER_TEXT],
-    ["an empty code block", (x: EditSession) => editDone(x, "Here:\n```ts\n```\n"), NO_CODE],
-    ["a code block of white space", (x: EditSession) => editDone(x, "```\n \n```"), NO_CODE],
+    ["an empty answer", (x: EditSession) => editDone(x, A("")), NO_ANSWER_TEXT],
+    ["an answer of white space", (x: EditSession) => editDone(x, Answer.from(["\n ", " \n"])), NO_ANSWER_TEXT],
+    ["an empty code block", (x: EditSession) => editDone(x, A("Here:\n```ts\n```\n")), NO_CODE],
+    ["a code block of white space", (x: EditSession) => editDone(x, A("```\n \n```")), NO_CODE],
     ["a Stop before any text", (x: EditSession) => editStopped(x), STOPPED_BEFORE_TEXT],
   ])("%s fails without a proposal", (_n, step, message) => {
-    expect(step(s)).toEqual({ ...s, phase: "error", error: message });
+    expect(plain(step(s))).toEqual({ ...plain(s), phase: "error", error: message });
   });
 
   // Regression: the diff of a CRLF answer showed every line changed and its last line break
   // deleted, while Apply wrote LF text with one line changed.
   it("takes a CRLF answer with the LF line ends Apply writes", () => {
-    const done = editDone(s, "```ts\r\nlet a = 2;\r\nlet b = 2;\r\n\r\n```\r\n");
-    expect(done.proposed).toBe("let a = 2;\nlet b = 2;\n");
+    const done = editDone(s, A("```ts\r\nlet a = 2;\r\nlet b = 2;\r\n\r\n```\r\n"));
+    expect(String(done.proposed)).toBe("let a = 2;\nlet b = 2;\n");
     const d = lineDiff(s.original, done.proposed);
     expect([d.add, d.del]).toEqual([1, 1]);
-    expect(applyProposal(beginEdit("fix", none, tab)!.target, done.proposed, tab)).toEqual({ text: done.proposed, caret: 22 });
+    expect(applyProposal(beginEdit("fix", none, tab)!.target, done.proposed, tab)).toEqual({ text: String(done.proposed), caret: 22 });
   });
 
   it("a retry empties the stream, proposal and error", () => {
-    const again = restartEdit({ ...s, phase: "error", stream: "x", proposed: "y", error: "cannot reach" });
-    expect([again.phase, again.stream, again.proposed, again.error]).toEqual(["streaming", "", "", ""]);
+    const again = restartEdit({ ...s, phase: "error", stream: A("x"), proposed: A("y"), error: "cannot reach" });
+    expect([again.phase, String(again.stream), String(again.proposed), again.error]).toEqual(["streaming", "", "", ""]);
   });
 });
 
@@ -110,7 +124,7 @@ describe("applyProposal", () => {
     ["an empty proposal, removing the target", sel, "", tab, "let a = ;\nlet b = 2;\n", 8],
     ["a proposal equal to the original", sel, "1", tab, tab.text, 9],
   ])("writes %s, the caret after the proposal", (_n, target, proposal, current, text, caret) => {
-    expect(applyProposal(target(), proposal, current)).toEqual({ text, caret });
+    expect(applyProposal(target(), A(proposal), current)).toEqual({ text, caret });
   });
 
   it.each([
@@ -118,11 +132,11 @@ describe("applyProposal", () => {
     ["the tab is gone", undefined, APPLY_TAB_CLOSED],
     ["another tab", { id: 4, text: tab.text }, APPLY_TAB_CLOSED],
   ])("refuses when %s", (_n, current, refused) => {
-    expect(applyProposal(sel(), "42", current)).toEqual({ refused });
-    expect(applyProposal(whole(), "42", current)).toEqual({ refused });
+    expect(applyProposal(sel(), A("42"), current)).toEqual({ refused });
+    expect(applyProposal(whole(), A("42"), current)).toEqual({ refused });
   });
 
   it("refuses the whole document once anything in it changed", () => {
-    expect(applyProposal(whole(), "42", { ...tab, text: tab.text + "\n" })).toEqual({ refused: APPLY_TEXT_CHANGED });
+    expect(applyProposal(whole(), A("42"), { ...tab, text: tab.text + "\n" })).toEqual({ refused: APPLY_TEXT_CHANGED });
   });
 });

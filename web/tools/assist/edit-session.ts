@@ -1,8 +1,9 @@
 /** The fix and edit dialog's session: what it works on, where Apply writes, and its phases. */
 import type { Diagnostic, SelectionInfo } from "../../editor/types";
-import { isBlank, NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
+import { Answer } from "./answer";
+import { NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
 import { TrackedRange } from "../tracked-range";
-import { extractProposal } from "./proposal";
+import { proposalOf, readProposal, type ProposalReading } from "./proposal";
 
 export type EditKind = "fix" | "edit";
 export type EditPhase = "prompt" | "streaming" | "diff" | "error";
@@ -13,8 +14,10 @@ export interface EditSession {
   instruction: string;
   scopeLabel: string;
   original: string;
-  stream: string;
-  proposed: string;
+  /** The answer so far, as received. */
+  stream: Answer;
+  /** The proposal cut out of the answer. */
+  proposed: Answer;
   error: string;
 }
 
@@ -48,8 +51,8 @@ export function beginEdit(
     instruction: "",
     scopeLabel: onSelection ? `selection · ${selection.text.length} chars` : "document",
     original,
-    stream: "",
-    proposed: "",
+    stream: Answer.of(),
+    proposed: Answer.of(),
     error: "",
   };
   return { session, target };
@@ -60,26 +63,39 @@ export function fixContext(shown: readonly Diagnostic[]): string {
   return shown.map((d) => `Line ${d.line + 1}: ${d.message}`).join("\n");
 }
 
-const lfOnly = (text: string) => (text.includes("\r") ? text.replace(/\r\n?/g, "\n") : text);
+// What each stream proposes, read as its pieces arrive: at its end only the last pieces are left to read.
+const readings = new WeakMap<Answer, ProposalReading>();
 
-export const restartEdit = (s: EditSession): EditSession => ({ ...s, phase: "streaming", stream: "", proposed: "", error: "" });
-export const editDelta = (s: EditSession, piece: string): EditSession => ({ ...s, stream: s.stream + piece });
+function readingOf(answer: Answer, before?: Answer): ProposalReading {
+  let r = readings.get(answer);
+  if (!r) {
+    r = readProposal((before && readings.get(before)) ?? null, answer);
+    readings.set(answer, r);
+  }
+  return r;
+}
+
+export const restartEdit = (s: EditSession): EditSession => ({ ...s, phase: "streaming", stream: Answer.of(), proposed: Answer.of(), error: "" });
+export function editDelta(s: EditSession, pieces: readonly string[]): EditSession {
+  const stream = s.stream.append(pieces);
+  readingOf(stream, s.stream);
+  return { ...s, stream };
+}
 export const editError = (s: EditSession, message: string): EditSession => ({ ...s, phase: "error", error: message });
 
 /**
  * The diff of what an answer proposes. A proposal made of nothing is never offered for Apply (it
  * would delete the whole target): the session fails with what was missing.
  */
-function proposing(s: EditSession, answer: string, noText: string): EditSession {
-  if (isBlank(answer)) return editError(s, noText);
-  // The document holds LF line ends only (the text area turns any other into LF): the diff shows
-  // the proposal as Apply will write it.
-  const proposed = extractProposal(lfOnly(answer));
-  if (isBlank(proposed)) return editError(s, NO_CODE);
+function proposing(s: EditSession, answer: Answer, noText: string): EditSession {
+  if (answer.isBlank()) return editError(s, noText);
+  // The whole answer is most often the stream read already.
+  const proposed = proposalOf(readingOf(s.stream.equals(answer) ? s.stream : answer));
+  if (proposed.isBlank()) return editError(s, NO_CODE);
   return { ...s, phase: "diff", proposed };
 }
 
-export const editDone = (s: EditSession, answer: string): EditSession => proposing(s, answer, NO_ANSWER_TEXT);
+export const editDone = (s: EditSession, answer: Answer): EditSession => proposing(s, answer, NO_ANSWER_TEXT);
 export const editStopped = (s: EditSession): EditSession => proposing(s, s.stream, STOPPED_BEFORE_TEXT);
 
 export const APPLIED = "Applied";
@@ -92,11 +108,12 @@ export const APPLY_TEXT_CHANGED = "Apply failed — the text changed since the r
  */
 export function applyProposal(
   target: EditTarget,
-  proposal: string,
+  proposal: Answer,
   tab: { id: number; text: string } | undefined,
 ): { text: string; caret: number } | { refused: string } {
   if (!tab || tab.id !== target.tabId) return { refused: APPLY_TAB_CLOSED };
   const at = target.in(tab.text);
   if (!at) return { refused: APPLY_TEXT_CHANGED };
-  return { text: tab.text.slice(0, at.start) + proposal + tab.text.slice(at.end), caret: at.start + proposal.length };
+  const text = proposal.toString();
+  return { text: tab.text.slice(0, at.start) + text + tab.text.slice(at.end), caret: at.start + text.length };
 }

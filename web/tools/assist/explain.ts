@@ -1,5 +1,6 @@
 /** The explain popup's state and its transitions; events change it only while it is open. */
 import type { SelectionInfo } from "../../editor/types";
+import { Answer } from "./answer";
 
 export type ExplainStatus = "streaming" | "done" | "error";
 
@@ -7,10 +8,11 @@ export interface ExplainPopupState {
   open: boolean;
   title: string;
   status: ExplainStatus;
-  text: string;
+  /** The answer so far, the whole answer, or the error message. */
+  text: Answer;
 }
 
-export const closedExplainPopup: ExplainPopupState = { open: false, title: "", status: "streaming", text: "" };
+export const closedExplainPopup: ExplainPopupState = { open: false, title: "", status: "streaming", text: Answer.of() };
 
 export const NOTHING_TO_EXPLAIN = "Nothing to explain";
 export const NO_ANSWER_TEXT = "the model backend sent no answer text";
@@ -26,7 +28,7 @@ export function beginExplain(selection: SelectionInfo, text: string): { code: st
   const code = onSelection ? selection.text : text;
   if (code.trim() === "") return null;
   const title = `Explain ${onSelection ? "selection" : "document"}`;
-  return { code, popup: { open: true, title, status: "streaming", text: "" } };
+  return { code, popup: { open: true, title, status: "streaming", text: Answer.of() } };
 }
 
 const whileOpen =
@@ -34,14 +36,17 @@ const whileOpen =
   (s: ExplainPopupState, ...a: A): ExplainPopupState =>
     s.open ? f(s, ...a) : s;
 
-export const explainDelta = whileOpen((s, piece: string) => ({ ...s, text: s.text + piece }));
-// An answer without text is a failure, never "done" over an empty popup.
-export const explainDone = whileOpen((s, answer: string) =>
-  isBlank(answer) ? { ...s, status: "error", text: NO_ANSWER_TEXT } : { ...s, status: "done", text: answer },
+export const explainDelta = whileOpen((s, pieces: readonly string[]) => ({ ...s, text: s.text.append(pieces) }));
+// An answer without text is a failure, never "done" over an empty popup. The whole answer is most
+// often the pieces shown already: the popup keeps them, and what it drew of them.
+export const explainDone = whileOpen((s, answer: Answer) =>
+  answer.isBlank()
+    ? { ...s, status: "error", text: Answer.of(NO_ANSWER_TEXT) }
+    : { ...s, status: "done", text: s.text.equals(answer) ? s.text : answer },
 );
-export const explainError = whileOpen((s, message: string) => ({ ...s, status: "error", text: message }));
+export const explainError = whileOpen((s, message: string) => ({ ...s, status: "error", text: Answer.of(message) }));
 export const explainStopped = whileOpen((s) =>
-  isBlank(s.text) ? { ...s, status: "error", text: STOPPED_BEFORE_TEXT } : { ...s, status: "done" },
+  s.text.isBlank() ? { ...s, status: "error", text: Answer.of(STOPPED_BEFORE_TEXT) } : { ...s, status: "done" },
 );
 export const explainClosed = (s: ExplainPopupState): ExplainPopupState => ({ ...s, open: false });
 

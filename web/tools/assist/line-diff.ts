@@ -1,4 +1,5 @@
 /** A line diff by longest common subsequence, for the proposal shown against the original. */
+import { Answer } from "./answer";
 
 export interface DiffRow {
   type: "same" | "del" | "add";
@@ -15,19 +16,17 @@ export interface LineDiff {
 /** A side with more lines gets only its line count: the table grows with the product of the sides. */
 export const maxDiffLines = 1500;
 
-/** The lines of a text, counted without cutting it: a long proposal would make as many strings. */
-function lineCount(text: string): number {
-  let n = 1;
-  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) n++;
-  return n;
-}
-
-export function lineDiff(original: string, proposed: string): LineDiff {
-  const del = lineCount(original);
-  const add = lineCount(proposed);
+/**
+ * The diff of a proposal, held in pieces (its line count is most often known from reading it) or
+ * one string. Lines are counted without cutting either text: a long one would make as many strings.
+ */
+export function lineDiff(original: string, proposal: Answer | string): LineDiff {
+  const proposed = typeof proposal === "string" ? Answer.of(proposal) : proposal;
+  const del = Answer.of(original).lineCount();
+  const add = proposed.lineCount();
   if (del > maxDiffLines || add > maxDiffLines) return { rows: [], add, del, tooBig: true };
   const a = original.split("\n");
-  const b = proposed.split("\n");
+  const b = proposed.toString().split("\n");
   const n = a.length;
   const m = b.length;
   const w = m + 1;

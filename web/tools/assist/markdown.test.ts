@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { Answer } from "./answer";
 import { extendMarkdown, markdownBlocks, renderInlineMarkdown, tailBlocks, type MarkdownProgress } from "./markdown";
 
 describe("markdownBlocks", () => {
@@ -54,21 +55,30 @@ describe("reading a growing answer", () => {
     for (let round = 0; round < 6; round++) {
       const text = Array.from({ length: 250 + rand(250) }, () => lines[rand(lines.length)]).join("\n");
       let progress: MarkdownProgress | null = null;
+      let answer = Answer.of();
       let at = 0;
       while (at < text.length) {
-        at = Math.min(text.length, at + 1 + rand(60));
+        const end = Math.min(text.length, at + 1 + rand(60));
+        // One to three pieces a draw.
+        const cut = at + rand(end - at);
+        answer = answer.append([text.slice(at, cut), text.slice(cut, end)]);
+        at = end;
         const before: MarkdownProgress | null = progress;
-        const now: MarkdownProgress = extendMarkdown(before, text.slice(0, at));
+        const now: MarkdownProgress = extendMarkdown(before, answer);
         progress = now;
         // Full chunks are the very same arrays, so their drawing is kept.
         before?.chunks.slice(0, -1).forEach((c, i) => expect(now.chunks[i]).toBe(c));
-        expect([...now.chunks.flat(), ...tailBlocks(now, text.slice(0, at))]).toEqual(markdownBlocks(text.slice(0, at)));
+        expect([...now.chunks.flat(), ...tailBlocks(now)]).toEqual(markdownBlocks(text.slice(0, at)));
       }
     }
   });
 
-  it("reads a text that is not the old one grown from the start", () => {
-    const p = extendMarkdown(extendMarkdown(null, "- a\n- b\n"), "# new\n");
-    expect([...p.chunks.flat(), ...tailBlocks(p, "# new\n")]).toEqual([{ kind: "h4", text: "new" }]);
+  it("reads an answer that is not the old one grown from the start", () => {
+    const old = Answer.from(["- a\n", "- b\n"]);
+    const p = extendMarkdown(extendMarkdown(null, old), Answer.from(["# new\n"]));
+    expect([...p.chunks.flat(), ...tailBlocks(p)]).toEqual([{ kind: "h4", text: "new" }]);
+    // Nor is the same text cut otherwise, which is read again from the start.
+    const again = extendMarkdown(extendMarkdown(null, old), Answer.from(["- a\n- b\n", "c"]));
+    expect([...again.chunks.flat(), ...tailBlocks(again)]).toEqual([{ kind: "ul", items: ["a", "b"] }, { kind: "p", text: "c" }]);
   });
 });

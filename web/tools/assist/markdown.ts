@@ -1,4 +1,5 @@
 /** The light markdown of the assistant's answers: paragraphs, headings, bullet lists, bold and code. */
+import { Answer } from "./answer";
 
 export type InlinePiece = { kind: "text" | "bold" | "code"; text: string };
 
@@ -9,19 +10,21 @@ const HEADING = /^#{1,6}\s+(.*)$/s;
 const INLINE = /\*\*([^*]+)\*\*|`([^`]+)`/g;
 
 /**
- * The blocks of the complete lines of a text read so far, for a text that grows: `head` is that
- * text (up to its last line break), `chunks` its closed blocks, CHUNK to a chunk (every chunk but
- * the last is full and never changes again), `list` the items of the list still open after it.
+ * The blocks of the complete lines of an answer read so far, for an answer that grows: `answer` is
+ * what was read, `partial` its text after its last line break, `chunks` the closed blocks, CHUNK to
+ * a chunk (every chunk but the last is full and never changes again), `list` the items of the list
+ * still open after them.
  */
 export interface MarkdownProgress {
-  head: string;
+  answer: Answer;
+  partial: string;
   chunks: readonly MarkdownBlock[][];
   list: readonly string[];
 }
 
 /** The blocks in a full chunk. */
 export const CHUNK = 200;
-const START: MarkdownProgress = { head: "", chunks: [], list: [] };
+const START: MarkdownProgress = { answer: Answer.of(), partial: "", chunks: [], list: [] };
 
 /** Applies one line's rule: a bullet joins the open list; anything else closes it first. */
 function takeLine(raw: string, list: string[], emit: (b: MarkdownBlock) => void): string[] {
@@ -39,13 +42,13 @@ function takeLine(raw: string, list: string[], emit: (b: MarkdownBlock) => void)
 }
 
 /**
- * Reads the lines completed since `prev` (or the whole text when it no longer starts with what
- * `prev` read), so a streamed answer is parsed once, not again for every piece. `prev` is kept.
+ * Reads the pieces that arrived since `prev` (or the whole answer when it does not go on from
+ * what `prev` read), so a streamed answer is parsed once, piece by piece, and never as one string.
+ * `prev` is kept.
  */
-export function extendMarkdown(prev: MarkdownProgress | null, text: string): MarkdownProgress {
-  const from = prev && text.startsWith(prev.head) ? prev : START;
-  const end = text.lastIndexOf("\n") + 1;
-  if (end <= from.head.length) return from;
+export function extendMarkdown(prev: MarkdownProgress | null, answer: Answer): MarkdownProgress {
+  const from = prev && answer.extends(prev.answer) ? prev : START;
+  if (answer.count === from.answer.count) return from;
   const chunks = from.chunks.slice();
   let last = chunks.length > 0 && chunks[chunks.length - 1].length < CHUNK ? [...chunks.pop()!] : [];
   const emit = (b: MarkdownBlock) => {
@@ -56,22 +59,32 @@ export function extendMarkdown(prev: MarkdownProgress | null, text: string): Mar
     }
   };
   let list = [...from.list];
-  for (const line of text.slice(from.head.length, end - 1).split("\n")) list = takeLine(line, list, emit);
+  let partial = from.partial;
+  for (let i = from.answer.count; i < answer.count; i++) {
+    const piece = answer.piece(i);
+    const end = piece.lastIndexOf("\n");
+    if (end < 0) {
+      partial += piece;
+      continue;
+    }
+    for (const line of (partial + piece.slice(0, end)).split("\n")) list = takeLine(line, list, emit);
+    partial = piece.slice(end + 1);
+  }
   if (last.length) chunks.push(last);
-  return { head: text.slice(0, end), chunks, list };
+  return { answer, partial, chunks, list };
 }
 
-/** The blocks after the complete lines: the open list and the text's last line, closed. */
-export function tailBlocks(progress: MarkdownProgress, text: string): MarkdownBlock[] {
+/** The blocks after the complete lines: the open list and the answer's last line, closed. */
+export function tailBlocks(progress: MarkdownProgress): MarkdownBlock[] {
   const out: MarkdownBlock[] = [];
-  const list = takeLine(text.slice(progress.head.length), [...progress.list], (b) => out.push(b));
+  const list = takeLine(progress.partial, [...progress.list], (b) => out.push(b));
   if (list.length) out.push({ kind: "ul", items: list });
   return out;
 }
 
 export function markdownBlocks(text: string): MarkdownBlock[] {
-  const p = extendMarkdown(null, text);
-  return [...p.chunks.flat(), ...tailBlocks(p, text)];
+  const p = extendMarkdown(null, Answer.of(text));
+  return [...p.chunks.flat(), ...tailBlocks(p)];
 }
 
 export function renderInlineMarkdown(line: string): InlinePiece[] {

@@ -29,7 +29,14 @@ function area(natural: number[]) {
   scroller.getBoundingClientRect = () => new DOMRect(0, 0, 100, VIEW);
   parts.forEach((p, i) => (p.getBoundingClientRect = () => new DOMRect(0, top(i) - scrollTop, 100, height(i))));
   const guess = new HeightGuess(80);
+  let measured = 0;
+  parts.forEach((p) => {
+    const box = p.getBoundingClientRect;
+    p.getBoundingClientRect = () => (measured++, box());
+  });
   return {
+    /** How many times a part was measured since the last call. */
+    measured: () => [measured, (measured = 0)][0],
     scroller,
     parts,
     place: () => placeParts(list, scroller, "part", guess),
@@ -84,6 +91,17 @@ describe("placeParts", () => {
     a.place();
     expect(a.drawn().filter((d) => !d).length).toBeLessThan(far);
     expect(a.at(first)).toBe(shown);
+  });
+
+  it("measures only the parts near the view and those drawn before, however many there are", () => {
+    const a = area(Array(5000).fill(50));
+    a.place();
+    a.scroller.scrollTop = 120_000;
+    a.measured();
+    a.place();
+    expect(a.measured()).toBeLessThan(40);
+    expect(a.drawn().filter(Boolean).length).toBeLessThan(10);
+    expect(a.drawn().slice(0, 3)).toEqual([false, false, false]);
   });
 
   it("keeps a view that was at its end at its end", () => {

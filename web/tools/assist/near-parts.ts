@@ -78,9 +78,23 @@ function show(part: HTMLElement) {
   if (c) fill(c);
 }
 
+// The parts of each list drawn now: only they and the parts near the view are looked at again.
+const drawnIn = new WeakMap<HTMLElement, Set<HTMLElement>>();
+
+function drawnOf(list: HTMLElement): Set<HTMLElement> {
+  let drawn = drawnIn.get(list);
+  if (!drawn) drawnIn.set(list, (drawn = new Set()));
+  return drawn;
+}
+
 /** Draws every part of `list` with its content, for a copy of the whole view (tests, printing). */
 export function drawAll(list: HTMLElement, partClass: string): void {
-  for (const p of list.children) if (p.classList.contains(partClass)) show(p as HTMLElement);
+  const drawn = drawnOf(list);
+  for (const p of list.children) {
+    if (!p.classList.contains(partClass)) continue;
+    show(p as HTMLElement);
+    drawn.add(p as HTMLElement);
+  }
 }
 
 /** The nearest ancestor that scrolls, or the element itself. */
@@ -97,41 +111,68 @@ function scrollerOf(el: HTMLElement): HTMLElement {
  * others. A new part starts hidden at a guessed height, so it is never laid out unless near. A part
  * drawn again above the visible area moves the scroll position by what its height changed (the
  * engines' own scroll anchoring is off in these views), and a view scrolled to its end stays there.
+ * The parts stand one under another, so those near are found by halving, and only they and the
+ * parts drawn until now are measured: a long answer's thousands of parts cost nothing per draw.
  */
 export function placeParts(list: HTMLElement, scroller: HTMLElement, partClass: string, guess: HeightGuess): void {
-  const parts = [...list.children].filter((c): c is HTMLElement => c.classList.contains(partClass));
+  const parts: HTMLElement[] = [];
+  for (const c of list.children) if (c.classList.contains(partClass)) parts.push(c as HTMLElement);
+  const drawn = drawnOf(list);
   for (const p of parts) {
     if (placed.has(p)) continue;
     placed.add(p);
     hide(p, guess.of());
   }
+  for (const p of drawn) if (p.parentElement !== list) drawn.delete(p);
   const atEnd = scroller.scrollTop > 0 && scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight < 1;
   const view = scroller.getBoundingClientRect();
-  const boxes = parts.map((p) => {
+  const viewHeight = scroller.clientHeight;
+  const box = (p: HTMLElement): PartBox => {
     const r = p.getBoundingClientRect();
     return { top: r.top - view.top, height: r.height };
-  });
-  const shown: { part: HTMLElement; above: boolean; height: number }[] = [];
-  parts.forEach((p, i) => {
-    const far = p.classList.contains("far");
-    const near = isNear(boxes[i], scroller.clientHeight);
-    if (near && far) {
-      show(p);
-      shown.push({ part: p, above: boxes[i].top < 0, height: boxes[i].height });
-    } else if (!near && !far) {
-      guess.learn(boxes[i].height);
-      hide(p, boxes[i].height);
-    }
-  });
+  };
+  // The first part that ends below a view's height above the visible area, then those that start
+  // within two view heights below its top: everything is measured before anything changes.
+  let lo = 0;
+  let hi = parts.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    const b = box(parts[mid]);
+    if (b.top + b.height > -viewHeight) hi = mid;
+    else lo = mid + 1;
+  }
+  const near = new Map<HTMLElement, PartBox>();
+  for (let i = lo; i < parts.length; i++) {
+    const b = box(parts[i]);
+    if (!isNear(b, viewHeight)) break;
+    near.set(parts[i], b);
+  }
+  const leaving = [...drawn].filter((p) => !near.has(p)).map((p) => ({ part: p, height: box(p).height }));
+  for (const { part, height } of leaving) {
+    guess.learn(height);
+    hide(part, height);
+    drawn.delete(part);
+  }
+  const above: { part: HTMLElement; height: number }[] = [];
+  let shown = 0;
+  for (const [part, b] of near) {
+    if (!part.classList.contains("far")) continue;
+    show(part);
+    drawn.add(part);
+    shown++;
+    if (b.top < 0) above.push({ part, height: b.height });
+  }
+  if (shown === 0) return;
+  // Only a part drawn above the view moves what the reader sees; measuring it lays the view out
+  // again, so the others are measured when they leave.
   let shift = 0;
   const last = parts[parts.length - 1];
-  for (const s of shown) {
-    const height = s.part.getBoundingClientRect().height;
+  for (const a of above) {
+    const height = a.part.getBoundingClientRect().height;
     // The last part may still grow.
-    if (s.part !== last) guess.learn(height);
-    if (s.above) shift += height - s.height;
+    if (a.part !== last) guess.learn(height);
+    shift += height - a.height;
   }
-  if (shown.length === 0) return;
   if (atEnd) scroller.scrollTop = scroller.scrollHeight;
   else if (shift !== 0) scroller.scrollTop += shift;
 }

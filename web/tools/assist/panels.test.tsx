@@ -3,6 +3,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { Answer } from "./answer";
 import { AssistEditDialog, type AssistEditDialogProps } from "./AssistEditDialog";
 import { AssistSettingsPanel } from "./AssistSettingsPanel";
 import { defaultAssistConfig, type AssistConfig } from "./config";
@@ -88,16 +89,16 @@ describe("AssistSettingsPanel", () => {
 });
 
 describe("ExplainPopup", () => {
-  const props = (over: Partial<ExplainPopupProps>): ExplainPopupProps => ({
+  const props = (over: Partial<Omit<ExplainPopupProps, "text">> & { text?: string }): ExplainPopupProps => ({
     title: "Explain selection",
     model: "qwen2.5:14b",
     status: "streaming",
-    text: "",
     onClose: vi.fn(),
     onCopy: vi.fn(),
     onRetry: vi.fn(),
     onStop: vi.fn(),
     ...over,
+    text: Answer.of(over.text ?? ""),
   });
 
   it.each([
@@ -124,9 +125,11 @@ describe("ExplainPopup", () => {
 });
 
 describe("AssistEditDialog", () => {
-  const session = (over: Partial<EditSession>): EditSession => ({
+  const session = (over: Partial<Omit<EditSession, "stream" | "proposed">> & { stream?: string; proposed?: string }): EditSession => ({
     ...beginEdit("edit", { text: "a\nb", start: 0, end: 3 }, { id: 1, text: "a\nb" })!.session,
     ...over,
+    stream: Answer.of(over.stream ?? ""),
+    proposed: Answer.of(over.proposed ?? ""),
   });
   const props = (state: EditSession): AssistEditDialogProps => ({
     state,

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { cleanStream, extractProposal, extendStream, type StreamProgress } from "./proposal";
+import { Answer } from "./answer";
+import { cleanStream, extendStream, extractProposal, proposalOf, readProposal, streamTail, type ProposalReading, type StreamProgress } from "./proposal";
 
 const F = "```";
 
@@ -38,17 +39,57 @@ describe("the shown stream in settled parts", () => {
     const line = (i: number) => (i % 50 === 7 ? "```ts" : i % 13 === 0 ? "   " : `  const v${i} = ${i};`);
     const raw = Array.from({ length: 4000 }, (_, i) => line(i)).join("\n") + "\n```\n\n";
     let progress: StreamProgress | null = null;
-    for (let at = 1; at <= raw.length; at += 997) {
-      const shown = cleanStream(raw.slice(0, at));
+    let answer = Answer.of();
+    for (let at = 0; at < raw.length; at += 997) {
+      answer = answer.append([raw.slice(at, at + 997)]);
       const before: StreamProgress | null = progress;
-      const now: StreamProgress = extendStream(before, shown);
+      const now: StreamProgress = extendStream(before, answer);
       progress = now;
       // What was settled is still shown as it was: the parts never need drawing again.
-      if (before) expect(shown.startsWith(before.head)).toBe(true);
       before?.parts.forEach((p, i) => expect(now.parts[i]).toBe(p));
-      expect(now.parts.join("")).toBe(now.head);
-      expect(shown.startsWith(now.head)).toBe(true);
+      expect(now.parts.join("") + streamTail(now)).toBe(cleanStream(raw.slice(0, at + 997)));
     }
     expect(progress!.parts.length).toBeGreaterThan(3);
+  });
+});
+
+// Answers cut into pieces at every place: fences, CR LF and line breaks split between two pieces.
+const cutCases = [
+  `Here you go:\n${F}ts\nconst a = 1;\n${F}\nDone.`,
+  `${F}\nx\n\n${F}`,
+  `${F}x${F}`,
+  `${F}x${F} more\nlines`,
+  `a\`\`b \`\` ${F}ts\n\`\`x\`\`\n\`${F}\n`,
+  `${F}ts\r\nlet a = 2;\r\nlet b = 2;\r\n\r\n${F}\r\n`,
+  "x\ry\r\n\rz",
+  "  \n plain answer \n\n",
+  `${F}ts\nconst a`,
+  `${F}${F}${F}\n${F}`,
+  "````\n`a`\n````",
+];
+
+describe("reading an answer piece by piece", () => {
+  const lfOnly = (t: string) => t.replace(/\r\n?/g, "\n");
+  const cuts = (text: string) => [
+    ...Array.from({ length: text.length + 1 }, (_, i) => [text.slice(0, i), text.slice(i)]),
+    [...text],
+  ];
+
+  it.each(cutCases)("%j gives what the whole gives, however it is cut", (text) => {
+    const whole = extractProposal(lfOnly(text));
+    for (const pieces of cuts(text)) {
+      let reading: ProposalReading | null = null;
+      let stream: StreamProgress | null = null;
+      let answer = Answer.of();
+      for (const piece of pieces) {
+        answer = answer.append([piece]);
+        reading = readProposal(reading, answer);
+        stream = extendStream(stream, answer);
+        expect(stream.parts.join("") + streamTail(stream)).toBe(cleanStream(answer.toString()));
+      }
+      const proposal = proposalOf(reading!);
+      expect(proposal.toString()).toBe(whole);
+      expect(proposal.lineCount()).toBe(whole.split("\n").length);
+    }
   });
 });

@@ -74,7 +74,7 @@ export function useEditSession(host: EditHost) {
         config: h.assistConfig,
       },
       {
-        onDelta: (piece) => update((s) => editDelta(s, piece)),
+        onDeltas: (pieces) => update((s) => editDelta(s, pieces)),
         onDone: (answer) => update((s) => editDone(s, answer)),
         onError: (message) => update((s) => editError(s, message)),
       },

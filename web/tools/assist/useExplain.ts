@@ -46,7 +46,7 @@ export function useExplain(host: ExplainHost) {
     lane.start(
       { kind: "explain", language: h.activeTab.language, code: begun.code, config: h.assistConfig },
       {
-        onDelta: (piece) => setExplainPopup((s) => explainDelta(s, piece)),
+        onDeltas: (pieces) => setExplainPopup((s) => explainDelta(s, pieces)),
         onDone: (answer) => setExplainPopup((s) => explainDone(s, answer)),
         onError: (message) => setExplainPopup((s) => explainError(s, message)),
       },
@@ -66,7 +66,7 @@ export function useExplain(host: ExplainHost) {
       lane.stop();
       setExplainPopup(explainStopped);
     },
-    onCopy: () => void copyWithToast(explainPopup.text, showToast),
+    onCopy: () => void copyWithToast(explainPopup.text.toString(), showToast),
     onRetry: explainCode,
   };
 
