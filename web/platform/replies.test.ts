@@ -49,6 +49,10 @@ describe.skipIf(!haveDriver)("reply guards and the backend's replies", () => {
     expect(() => checked(cmd, reply)).not.toThrow();
   });
 
+  it("every command with a guard is called here", () => {
+    expect(calls.map(([cmd]) => cmd).sort()).toEqual(Object.keys(replyGuards).sort());
+  });
+
   it("a renamed key in a reply is refused", () => {
     const entries = got[calls.findIndex(([c]) => c === "list_dir")] as Record<string, unknown>[];
     expect(entries.length).toBeGreaterThan(0);
