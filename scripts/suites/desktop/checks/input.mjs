@@ -1,6 +1,7 @@
 // The driver's input reaches the page as a user's would: clicks focus, keys type and move, modifiers
 // hold, a drag selects.
 import { assertEq, until } from "../driver.mjs";
+import { hooksReady } from "../page.mjs";
 
 const field = `
   const ta = document.createElement("textarea");
@@ -15,6 +16,8 @@ const state = `const ta = document.getElementById("drv-input");
 
 export const checks = [
   { name: "clicks and keys reach the page", run: async (drv) => {
+    // The page focuses its editor as it first draws: a field focused before that would lose it.
+    await hooksReady(drv);
     await drv.evaluate(field);
     await drv.click(200, 100);
     // The engine may hand the click to a busy page a moment after the driver has sent it.
