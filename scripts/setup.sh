@@ -15,16 +15,27 @@ APT_PACKAGES=(
   dbus-daemon dbus-bin gnome-keyring
 )
 
-missing=()
-for p in "${APT_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
+find_missing() {
+  missing=()
+  for p in "${APT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
+}
+find_missing
+if ((${#missing[@]})); then
+  # Two runs set up at once take turns, and the second installs only what the first left out;
+  # apt itself waits for any other program holding its locks.
+  exec 9>/var/lock/zelvora-setup.lock
+  flock 9
+  find_missing
+fi
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_wait=(-o DPkg::Lock::Timeout=900)
+  apt-get "${apt_wait[@]}" update -qq
+  apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # npm packages, from the committed lock files; reinstalled only when a lock file changed.
