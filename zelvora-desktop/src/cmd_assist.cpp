@@ -33,10 +33,13 @@ void send_assist_delta(Channel& channel, std::string_view piece) { channel.send(
 
 // At most one delta message a frame: a backend that streams faster than that would otherwise send
 // the page a message, and make it draw, for every few characters. A piece after a quiet spell goes
-// out at once; what follows within the frame goes out together at its end.
+// out at once; what follows within the frame goes out together at its end. No message carries more
+// than kMessage bytes: the page reads each message in one task, so what piled up while the page or
+// this thread was held goes out as several messages in a row.
 class DeltaBatcher {
  public:
   static constexpr std::chrono::milliseconds kFrame{16};
+  static constexpr std::size_t kMessage = 256 * 1024;
 
   explicit DeltaBatcher(Channel& channel) : channel_(channel), sender_([this] { run(); }) {}
   DeltaBatcher(const DeltaBatcher&) = delete;
@@ -66,14 +69,26 @@ class DeltaBatcher {
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return finished_ || !held_.empty(); });
+      bool more = false;
       if (!held_.empty()) {
-        const std::string out = std::exchange(held_, {});
+        std::string out;
+        if (held_.size() <= kMessage) {
+          out = std::exchange(held_, {});
+        } else {
+          // Cut before a continuation byte never: a message holds whole characters.
+          std::size_t cut = kMessage;
+          while (cut > 0 && (static_cast<unsigned char>(held_[cut]) & 0xC0) == 0x80) cut--;
+          if (cut == 0) cut = kMessage;
+          out = held_.substr(0, cut);
+          held_.erase(0, cut);
+          more = true;
+        }
         lock.unlock();
         send_assist_delta(channel_, out);
         lock.lock();
       }
       if (finished_ && held_.empty()) return;
-      wake_.wait_for(lock, kFrame, [this] { return finished_; });
+      if (!more) wake_.wait_for(lock, kFrame, [this] { return finished_; });
     }
   }
 

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <thread>
+#include <atomic>
+#include <chrono>
 
 #include "../../zel-assist/tests/fake_chat_server.h"
 #include "test_paths.h"
@@ -102,14 +105,33 @@ TEST(AssistCommand, StreamsDeltasThenDone) {
 TEST(AssistCommand, ALongAnswerEndsWithItsLengthAfterItsDeltas) {
   // Over 64 KiB, with characters of one, two, three and four bytes: 1 + 1 + 1 + 2 UTF-16 units.
   const std::string piece = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
-  std::string body;
-  for (int i = 0; i < 7000; ++i) body += data_event(piece);
+  constexpr int kPieces = 70000;
+  std::string body, whole;
+  for (int i = 0; i < kPieces; ++i) body += data_event(piece), whole += piece;
   FakeChatServer server(sse_head() + body);
   auto channel = std::make_shared<RecordingChannel>();
+  // A page that takes its first message late: the rest of the answer piles up meanwhile, and
+  // still reaches it in messages of at most 256 KiB, none cutting a character.
+  std::atomic<bool> first{true};
+  channel->on_send = [&](const std::string&) {
+    if (first.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  };
   ASSERT_TRUE(call("assist", assist_args(9, "explain", server.base_url()), channel));
   const auto messages = channel->messages();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), R"({"type":"done","length":35000})");
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages.back(), R"({"type":"done","length":)" + std::to_string(5 * kPieces) + "}");
+  std::string joined;
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i + 1 < messages.size(); ++i) {
+    const auto v = json::parse_text(messages[i]);
+    ASSERT_TRUE(v.ok()) << messages[i].substr(0, 80);
+    const std::string& text = v.value().get("text")->as_string();
+    longest = std::max(longest, text.size());
+    joined += text;
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_LE(longest, 256u * 1024);
+  EXPECT_GE(longest, 256u * 1024 - 3);
 }
 
 TEST(AssistCommand, AFastStreamReachesThePageInFewDeltasThatAddUpToTheAnswer) {
