@@ -17,7 +17,9 @@ function area(natural: number[]) {
     list.appendChild(p);
     return p;
   });
-  const height = (i: number) => (parts[i].classList.contains("far") ? parseFloat(parts[i].style.height) : natural[i]);
+  // A folded part is out of the layout; a far one stands at the height it was given.
+  const height = (i: number) =>
+    parts[i].classList.contains("folded") ? 0 : parts[i].classList.contains("far") ? parseFloat(parts[i].style.height) || 0 : natural[i];
   const top = (i: number) => parts.slice(0, i).reduce((sum, _, j) => sum + height(j), 0);
   const total = () => top(parts.length);
   let scrollTop = 0;
@@ -41,6 +43,8 @@ function area(natural: number[]) {
     parts,
     place: () => placeParts(list, scroller, "part", guess),
     drawn: () => parts.map((p) => !p.classList.contains("far")),
+    /** The boxes laid out: the drawn parts and one for each run of far parts, as [first part, height]. */
+    boxes: () => parts.flatMap((p, i) => (p.classList.contains("folded") ? [] : [[i, height(i)]])),
     /** Where part i stands in the view. */
     at: (i: number) => top(i) - scrollTop,
   };
@@ -60,22 +64,24 @@ describe("isNear", () => {
 });
 
 describe("placeParts", () => {
-  it("draws the parts within a view's height of the visible area and stands the others at a guess", () => {
+  it("draws the parts within a view's height of the visible area and stands the others as one box at a guess", () => {
     const a = area(Array(10).fill(50));
     a.place();
     // Guessed at 80 each: parts 0 to 2 start within 200 of the top.
     expect(a.drawn()).toEqual([true, true, true, false, false, false, false, false, false, false]);
-    expect(a.parts[5].style.height).toBe("80px");
+    expect(a.boxes()).toEqual([[0, 50], [1, 50], [2, 50], [3, 7 * 80]]);
   });
 
-  it("keeps the measured height of a part that leaves, and guesses new parts from the measured ones", () => {
+  it("keeps the measured height of the parts that leave, so the drawn ones stand where they were", () => {
     const a = area(Array(12).fill(50));
     a.place();
     a.scroller.scrollTop = 500;
     a.place();
-    expect(a.parts[0].classList.contains("far")).toBe(true);
-    expect(a.parts[0].style.height).toBe("50px");
-    expect(a.parts.filter((p) => p.classList.contains("far") && p.style.height === "80px").length).toBeGreaterThan(0);
+    const first = a.drawn().indexOf(true);
+    expect(first).toBeGreaterThan(2);
+    // Parts 0 to 2 were drawn at 50, the others until the first drawn one never were.
+    expect(a.boxes()[0]).toEqual([0, 3 * 50 + (first - 3) * 80]);
+    expect(a.drawn().slice(0, 3)).toEqual([false, false, false]);
   });
 
   it("moves the scroll position by what the parts drawn again above the view changed, so the view stands still", () => {
@@ -102,6 +108,8 @@ describe("placeParts", () => {
     expect(a.measured()).toBeLessThan(40);
     expect(a.drawn().filter(Boolean).length).toBeLessThan(10);
     expect(a.drawn().slice(0, 3)).toEqual([false, false, false]);
+    // The far parts before and after the drawn ones are laid out as two boxes.
+    expect(a.boxes().length).toBe(a.drawn().filter(Boolean).length + 2);
   });
 
   it("keeps a view that was at its end at its end", () => {

@@ -1,8 +1,10 @@
 /**
  * A long view drawn only near where it is scrolled: its parts (the Markdown view's chunks, the fix
- * stream's parts) that lie more than a view's height away keep their height and draw nothing (class
- * `far`), so neither engine styles or lays out what is not seen; a part is drawn again as it comes
- * near. The elements stay in the page, with all their text.
+ * stream's parts) that lie more than a view's height away draw nothing (class `far`), so neither
+ * engine styles or lays out what is not seen; a part is drawn again as it comes near. Far parts one
+ * after another stand as one box: the first of them takes the height of them all and the others
+ * leave the layout (class `folded`), so that a draw lays out a few boxes however long the answer is.
+ * The elements stay in the page.
  */
 import { useLayoutEffect, useRef, type RefObject } from "react";
 
@@ -33,7 +35,19 @@ export class HeightGuess {
   }
 }
 
-const placed = new WeakSet<Element>();
+/**
+ * What is known of a placed part: its height (measured when it was last drawn, else guessed),
+ * whether it is drawn, and as a far part whether it is folded into the box of the far part before
+ * it or, heading a run of far parts, the height that box was given.
+ */
+interface PartState {
+  height: number;
+  drawn: boolean;
+  folded: boolean;
+  box: number | null;
+}
+
+const states = new WeakMap<Element, PartState>();
 
 /** What a part holds only while it is drawn: its markup (made when first needed), or its text, put into `into`. */
 interface DrawnContent {
@@ -54,7 +68,7 @@ export function drawnContent(content: Omit<DrawnContent, "into">, into: (part: H
     const c = { ...content, into: into(part) };
     contents.set(part, c);
     // A part already drawn takes its new content at once.
-    if (placed.has(part) && !part.classList.contains("far")) fill(c);
+    if (states.get(part)?.drawn) fill(c);
   };
 }
 
@@ -64,36 +78,73 @@ function fill(c: DrawnContent) {
   else c.into.textContent = c.text ?? "";
 }
 
-function hide(part: HTMLElement, height: number) {
-  part.style.height = `${height}px`;
+function hide(part: HTMLElement, st: PartState) {
+  st.drawn = false;
   part.classList.add("far");
   const c = contents.get(part);
   if (c) c.into.textContent = "";
 }
 
-function show(part: HTMLElement) {
+function show(part: HTMLElement, st: PartState) {
+  st.drawn = true;
+  st.box = null;
+  if (st.folded) part.classList.remove("folded");
+  st.folded = false;
   part.classList.remove("far");
   part.style.height = "";
   const c = contents.get(part);
   if (c) fill(c);
 }
 
-// The parts of each list drawn now: only they and the parts near the view are looked at again.
-const drawnIn = new WeakMap<HTMLElement, Set<HTMLElement>>();
+/** Gives each run of far parts one box: its first part has the run's height, the others are folded. */
+function foldRuns(parts: readonly HTMLElement[]) {
+  for (let i = 0; i < parts.length; ) {
+    const head = states.get(parts[i])!;
+    if (head.drawn) {
+      i++;
+      continue;
+    }
+    let j = i;
+    let height = 0;
+    for (; j < parts.length && !states.get(parts[j])!.drawn; j++) height += states.get(parts[j])!.height;
+    if (head.folded) parts[i].classList.remove("folded"), (head.folded = false);
+    if (head.box !== height) parts[i].style.height = `${height}px`, (head.box = height);
+    for (let k = i + 1; k < j; k++) {
+      const st = states.get(parts[k])!;
+      if (!st.folded) parts[k].classList.add("folded"), (st.folded = true);
+      st.box = null;
+    }
+    i = j;
+  }
+}
 
-function drawnOf(list: HTMLElement): Set<HTMLElement> {
-  let drawn = drawnIn.get(list);
-  if (!drawn) drawnIn.set(list, (drawn = new Set()));
-  return drawn;
+const partLists = new WeakMap<HTMLElement, HTMLElement[]>();
+
+/**
+ * The parts of `list`, its children of class `partClass`. A list's parts are only ever added after
+ * its last one, or all changed at once: while its first and last parts are still its own, only what
+ * follows the last is looked at, so a draw does not walk thousands of elements.
+ */
+function partsOf(list: HTMLElement, partClass: string): HTMLElement[] {
+  let parts = partLists.get(list);
+  let from: Element | null;
+  if (parts && parts.length > 0 && parts[0].parentElement === list && parts[parts.length - 1].parentElement === list) {
+    from = parts[parts.length - 1].nextElementSibling;
+  } else {
+    parts = [];
+    from = list.firstElementChild;
+  }
+  for (let c = from; c; c = c.nextElementSibling) if (c.classList.contains(partClass)) parts.push(c as HTMLElement);
+  partLists.set(list, parts);
+  return parts;
 }
 
 /** Draws every part of `list` with its content, for a copy of the whole view (tests, printing). */
 export function drawAll(list: HTMLElement, partClass: string): void {
-  const drawn = drawnOf(list);
-  for (const p of list.children) {
-    if (!p.classList.contains(partClass)) continue;
-    show(p as HTMLElement);
-    drawn.add(p as HTMLElement);
+  for (const p of partsOf(list, partClass)) {
+    let st = states.get(p);
+    if (!st) states.set(p, (st = { height: 0, drawn: false, folded: false, box: null }));
+    show(p, st);
   }
 }
 
@@ -108,70 +159,57 @@ function scrollerOf(el: HTMLElement): HTMLElement {
 
 /**
  * Draws the parts of `list` (its children of class `partClass`) near the visible area and hides the
- * others. A new part starts hidden at a guessed height, so it is never laid out unless near. A part
- * drawn again above the visible area moves the scroll position by what its height changed (the
- * engines' own scroll anchoring is off in these views), and a view scrolled to its end stays there.
- * The parts stand one under another, so those near are found by halving, and only they and the
- * parts drawn until now are measured: a long answer's thousands of parts cost nothing per draw.
+ * others. A new part starts far at a guessed height, so it is never laid out unless near. Where each
+ * part stands is worked out from the first part's place and the heights known of all of them, so
+ * only the drawn parts are measured. A part drawn again above the visible area moves the scroll
+ * position by what its height changed (the engines' own scroll anchoring is off in these views), and
+ * a view scrolled to its end stays there.
  */
 export function placeParts(list: HTMLElement, scroller: HTMLElement, partClass: string, guess: HeightGuess): void {
-  const parts: HTMLElement[] = [];
-  for (const c of list.children) if (c.classList.contains(partClass)) parts.push(c as HTMLElement);
-  const drawn = drawnOf(list);
+  const parts = partsOf(list, partClass);
+  if (parts.length === 0) return;
   for (const p of parts) {
-    if (placed.has(p)) continue;
-    placed.add(p);
-    hide(p, guess.of());
+    if (states.has(p)) continue;
+    const st: PartState = { height: guess.of(), drawn: true, folded: false, box: null };
+    states.set(p, st);
+    hide(p, st);
   }
-  for (const p of drawn) if (p.parentElement !== list) drawn.delete(p);
+  // Everything is measured before anything changes: the drawn parts and where the first part stands.
   const atEnd = scroller.scrollTop > 0 && scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight < 1;
   const view = scroller.getBoundingClientRect();
   const viewHeight = scroller.clientHeight;
-  const box = (p: HTMLElement): PartBox => {
-    const r = p.getBoundingClientRect();
-    return { top: r.top - view.top, height: r.height };
-  };
-  // The first part that ends below a view's height above the visible area, then those that start
-  // within two view heights below its top: everything is measured before anything changes.
-  let lo = 0;
-  let hi = parts.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    const b = box(parts[mid]);
-    if (b.top + b.height > -viewHeight) hi = mid;
-    else lo = mid + 1;
+  const measured = new Map<HTMLElement, number>();
+  for (const p of parts) if (states.get(p)!.drawn) measured.set(p, p.getBoundingClientRect().height);
+  let top = parts[0].getBoundingClientRect().top - view.top;
+  const arriving: { part: HTMLElement; st: PartState; top: number }[] = [];
+  const leaving: { part: HTMLElement; st: PartState; height: number }[] = [];
+  for (const p of parts) {
+    const st = states.get(p)!;
+    const height = measured.get(p) ?? st.height;
+    const near = isNear({ top, height }, viewHeight);
+    if (st.drawn && !near) leaving.push({ part: p, st, height });
+    else if (!st.drawn && near) arriving.push({ part: p, st, top });
+    top += height;
   }
-  const near = new Map<HTMLElement, PartBox>();
-  for (let i = lo; i < parts.length; i++) {
-    const b = box(parts[i]);
-    if (!isNear(b, viewHeight)) break;
-    near.set(parts[i], b);
-  }
-  const leaving = [...drawn].filter((p) => !near.has(p)).map((p) => ({ part: p, height: box(p).height }));
-  for (const { part, height } of leaving) {
+  for (const { part, st, height } of leaving) {
     guess.learn(height);
-    hide(part, height);
-    drawn.delete(part);
+    st.height = height;
+    hide(part, st);
   }
-  const above: { part: HTMLElement; height: number }[] = [];
-  let shown = 0;
-  for (const [part, b] of near) {
-    if (!part.classList.contains("far")) continue;
-    show(part);
-    drawn.add(part);
-    shown++;
-    if (b.top < 0) above.push({ part, height: b.height });
-  }
-  if (shown === 0) return;
+  for (const { part, st } of arriving) show(part, st);
+  foldRuns(parts);
+  if (arriving.length === 0) return;
   // Only a part drawn above the view moves what the reader sees; measuring it lays the view out
   // again, so the others are measured when they leave.
   let shift = 0;
   const last = parts[parts.length - 1];
-  for (const a of above) {
-    const height = a.part.getBoundingClientRect().height;
+  for (const { part, st, top: at } of arriving) {
+    if (at >= 0) continue;
+    const height = part.getBoundingClientRect().height;
     // The last part may still grow.
-    if (a.part !== last) guess.learn(height);
-    shift += height - a.height;
+    if (part !== last) guess.learn(height);
+    shift += height - st.height;
+    st.height = height;
   }
   if (atEnd) scroller.scrollTop = scroller.scrollHeight;
   else if (shift !== 0) scroller.scrollTop += shift;

@@ -45,7 +45,8 @@ export interface StreamProgress {
   tail: string;
 }
 
-const PART = 16 * 1024;
+// Small enough that the unsettled tail, laid out again for every frame, is a short text.
+const PART = 8 * 1024;
 const NOTHING: StreamProgress = { answer: Answer.of(), phase: 0, ticks: 0, parts: [], tail: "" };
 
 /** Reads the pieces that arrived since `prev` (all of them when the answer does not go on from it); `prev` is kept. */
