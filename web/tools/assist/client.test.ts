@@ -11,6 +11,7 @@ import {
   AssistLane,
   assistKeyBackend,
   CUT_OFF,
+  FrameBudget,
   oncePerFrame,
   PIECE_LIMIT,
   type AssistHandlers,
@@ -184,6 +185,53 @@ describe("oncePerFrame", () => {
     h.onDone(Answer.of("abcdefghijk"));
     expect([frame(), frame(), frame(), frame()]).toEqual([["delta abcd"], ["delta e"], ["delta fghij"], ["delta k", "done abcdefghijk"]]);
     expect(frame()).toEqual([]);
+  });
+});
+
+describe("FrameBudget", () => {
+  it.each([
+    ["before any frame, the first budget", [], 10_000],
+    ["40 ms for 100,000 characters: as many again", [[100_000, 40]], 100_000],
+    ["a slow draw: less", [[100_000, 400]], 10_000],
+    ["the mean of the last costs", [[100_000, 40], [100_000, 120]], 50_000],
+    ["never under the least", [[10_000, 10_000]], 1_000],
+    ["never over the most", [[1_000_000, 0]], 1_000_000],
+    ["a few characters tell nothing", [[100, 400]], 10_000],
+  ] as [string, [number, number][], number][])("%s", (_, frames, chars) => {
+    const b = new FrameBudget(40, 10_000, 1_000, 1_000_000);
+    for (const [n, ms] of frames) b.spent(n, ms);
+    expect(b.chars()).toBe(chars);
+  });
+
+  it("a panel that draws slowly is handed less a frame, one that draws fast more", () => {
+    let clock = 0;
+    let cost = 0.01;
+    const spy = vi.spyOn(performance, "now").mockImplementation(() => clock);
+    try {
+      const sizes: number[] = [];
+      const frames: (() => void)[] = [];
+      const h = oncePerFrame(
+        {
+          onDeltas: (pieces) => {
+            const n = pieces.join("").length;
+            sizes.push(n);
+            clock += n * cost;
+          },
+          onDone: () => {},
+          onError: () => {},
+        },
+        (f) => frames.push(f),
+        new FrameBudget(40, 10_000, 1_000, 1_000_000),
+      );
+      for (let i = 0; i < 200; i++) h.onDelta("x".repeat(1000));
+      for (let i = 0; i < 3; i++) frames.shift()!();
+      cost = 0.001;
+      for (let i = 0; i < 3; i++) frames.shift()!();
+      // 10,000 characters cost 100 ms, so 4,000 make 40 ms; then a tenth of the cost: more each frame.
+      expect(sizes).toEqual([10_000, 4_000, 4_000, 4_000, 7_000, 12_000]);
+    } finally {
+      spy.mockRestore();
+    }
   });
 });
 

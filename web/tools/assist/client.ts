@@ -24,6 +24,7 @@ export interface AssistHandlers {
 
 /** What a panel takes: the pieces that arrived since its last frame, in order. */
 export interface FrameHandlers {
+  /** Draws the pieces before it returns (the frame's budget learns from the time it takes). */
   onDeltas(pieces: readonly string[]): void;
   onDone(answer: Answer): void;
   onError(message: string): void;
@@ -120,22 +121,53 @@ const nextFrame = (f: () => void) => {
   setTimeout(once, typeof requestAnimationFrame === "function" ? 50 : 16);
 };
 
-/** The most text handed over in a frame of 16 ms: what a panel reads and draws of it stays a short task. */
-export const FRAME_TEXT = 1024 * 1024;
-
 const now = () => (typeof performance !== "undefined" ? performance.now() : Date.now());
 
 /**
- * The handlers with the pieces that arrive between two frames handed over together at the next
- * frame: a fast stream is drawn once a frame, not once a piece. A frame takes at most `frameText`
- * characters (and at least one piece), more when frames come slower, up to 4 times as much: the
- * panel's own work for each draw stays paid once a frame. The rest waits for the next frames, and
- * so do the request's end and error, which come after all of its pieces.
+ * How much text a frame hands over: what the panel reads and draws in about `target` ms, learnt
+ * from what the frames before cost it (the panel draws what it is handed before the hand-over
+ * returns). A quick machine takes megabytes a frame, a busy one less, and no frame's task grows
+ * with the answer's pace.
  */
-export function oncePerFrame(h: FrameHandlers, schedule: (f: () => void) => unknown = nextFrame, frameText = FRAME_TEXT): AssistHandlers {
+export class FrameBudget {
+  /** Milliseconds a character costs, once known. */
+  private cost: number | null = null;
+
+  constructor(
+    private readonly target = 40,
+    // The first frame also draws the panel itself.
+    private readonly first = 32 * 1024,
+    private readonly least = 16 * 1024,
+    private readonly most = 8 * 1024 * 1024,
+  ) {}
+
+  chars(): number {
+    if (this.cost === null) return this.first;
+    return Math.round(Math.min(this.most, Math.max(this.least, this.target / this.cost)));
+  }
+
+  /** A frame handed over `chars` characters and the panel took `ms` to draw them. */
+  spent(chars: number, ms: number): void {
+    // A few characters cost what a draw costs anyway: they tell nothing of the rate.
+    if (chars < 1024) return;
+    const cost = Math.max(ms, 0.1) / chars;
+    this.cost = this.cost === null ? cost : (this.cost + cost) / 2;
+  }
+}
+
+/**
+ * The handlers with the pieces that arrive between two frames handed over together at the next
+ * frame: a fast stream is drawn once a frame, not once a piece. A frame takes what `budget` allows
+ * (at least one piece); the rest waits for the next frames, and so do the request's end and error,
+ * which come after all of its pieces. `budget` may be a fixed number of characters.
+ */
+export function oncePerFrame(
+  h: FrameHandlers,
+  schedule: (f: () => void) => unknown = nextFrame,
+  budget: FrameBudget | number = new FrameBudget(),
+): AssistHandlers {
   let held: (string | (() => void))[] = [];
   let waiting = false;
-  let last = now();
   const later = () => {
     if (!waiting) {
       waiting = true;
@@ -144,22 +176,24 @@ export function oncePerFrame(h: FrameHandlers, schedule: (f: () => void) => unkn
   };
   const flush = () => {
     waiting = false;
-    const at0 = now();
-    const budget = frameText * Math.min(4, Math.max(1, (at0 - last) / 16));
-    last = at0;
+    const most = typeof budget === "number" ? budget : budget.chars();
     const pieces: string[] = [];
     let size = 0;
     let at = 0;
     for (; at < held.length; at++) {
       const next = held[at];
       if (typeof next !== "string") break;
-      if (pieces.length > 0 && size + next.length > budget) break;
+      if (pieces.length > 0 && size + next.length > most) break;
       pieces.push(next);
       size += next.length;
     }
-    const end = typeof held[at] === "function" && size < budget ? (held[at++] as () => void) : undefined;
+    const end = typeof held[at] === "function" && size < most ? (held[at++] as () => void) : undefined;
     held = held.slice(at);
-    if (pieces.length > 0) h.onDeltas(pieces);
+    if (pieces.length > 0) {
+      const t0 = now();
+      h.onDeltas(pieces);
+      if (typeof budget !== "number") budget.spent(size, now() - t0);
+    }
     end?.();
     if (held.length > 0) later();
   };

@@ -1,5 +1,6 @@
 /** The fix and edit dialog in the App: `startEdit`, its request, and Apply into the session's tab. */
 import { createElement, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type Diagnostic, type EditorTab, type SelectionInfo } from "../../editor/types";
@@ -74,7 +75,7 @@ export function useEditSession(host: EditHost) {
         config: h.assistConfig,
       },
       {
-        onDeltas: (pieces) => update((s) => editDelta(s, pieces)),
+        onDeltas: (pieces) => flushSync(() => update((s) => editDelta(s, pieces))),
         onDone: (answer) => update((s) => editDone(s, answer)),
         onError: (message) => update((s) => editError(s, message)),
       },

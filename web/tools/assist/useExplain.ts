@@ -1,5 +1,6 @@
 /** The explain popup in the App: `explainCode` and the popup's actions. */
 import { createElement, useState } from "react";
+import { flushSync } from "react-dom";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandRun, type EditorTab, type SelectionInfo } from "../../editor/types";
@@ -46,7 +47,7 @@ export function useExplain(host: ExplainHost) {
     lane.start(
       { kind: "explain", language: h.activeTab.language, code: begun.code, config: h.assistConfig },
       {
-        onDeltas: (pieces) => setExplainPopup((s) => explainDelta(s, pieces)),
+        onDeltas: (pieces) => flushSync(() => setExplainPopup((s) => explainDelta(s, pieces))),
         onDone: (answer) => setExplainPopup((s) => explainDone(s, answer)),
         onError: (message) => setExplainPopup((s) => explainError(s, message)),
       },
