@@ -1,11 +1,12 @@
 /** The fix and edit dialog: the instruction, the streaming answer, and the proposal as a line diff. */
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent, type RefObject } from "react";
 import type { Answer } from "./answer";
 import { editTitle, type EditSession } from "./edit-session";
 import { lineDiff } from "./line-diff";
 import { drawnContent, useNearParts } from "./near-parts";
 import { extendStream, streamTail, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
+import { useFilled } from "./useFilled";
 import "./assist.css";
 
 export interface AssistEditDialogProps {
@@ -41,8 +42,7 @@ function StreamText({ stream }: { stream: Answer }) {
 }
 
 /** The answer as it streams in, its fence lines hidden, kept scrolled to its end. */
-function StreamView({ stream }: { stream: Answer }) {
-  const pre = useRef<HTMLPreElement>(null);
+function StreamView({ stream, pre }: { stream: Answer; pre: RefObject<HTMLPreElement> }) {
   useNearParts(pre, "assist-stream-part", 5000, stream);
   useLayoutEffect(() => {
     if (pre.current) pre.current.scrollTop = pre.current.scrollHeight;
@@ -61,7 +61,9 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
   const { state: s } = p;
   const title = editTitle(s);
   const input = useRef<HTMLTextAreaElement>(null);
+  const stream = useRef<HTMLPreElement>(null);
   useEscape(p.onClose);
+  const tall = useFilled(stream, s.phase === "streaming", s.stream);
 
   useEffect(() => {
     if (s.phase === "prompt") input.current?.focus();
@@ -79,7 +81,7 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
   };
 
   return (
-    <div className="assist-edit" role="dialog" aria-label={title}>
+    <div className={tall ? "assist-edit tall" : "assist-edit"} role="dialog" aria-label={title}>
       <div className="assist-head">
         <span className={`assist-dot ${DOT[s.phase]}`} />
         <span className="assist-title">{title}</span>
@@ -125,7 +127,7 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
           </div>
         </div>
       )}
-      {s.phase === "streaming" && <StreamView stream={s.stream} />}
+      {s.phase === "streaming" && <StreamView stream={s.stream} pre={stream} />}
       {s.phase === "error" && <div className="assist-body assist-err">{s.error}</div>}
       {diff && (
         <>

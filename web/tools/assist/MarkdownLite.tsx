@@ -1,5 +1,5 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
-import { Fragment, memo, useMemo, useRef, useState } from "react";
+import { Fragment, memo, useMemo, useRef } from "react";
 import type { Answer } from "./answer";
 import { drawnContent, useNearParts } from "./near-parts";
 import {
@@ -56,25 +56,24 @@ const Blocks = memo(function Blocks({ blocks }: { blocks: readonly MarkdownBlock
 });
 
 /**
- * One chunk of blocks. A chunk that is full when first drawn (many arrive at once when pieces come
- * faster than the page draws) is built from its markup; one drawn while it fills keeps its elements,
- * and with them a selection in it.
+ * One chunk of blocks. A full chunk is built from its markup, and its blocks exist only while it is
+ * near the view (its markup made the first time it is); only the chunk still filling, the last,
+ * is drawn element by element, so that a new piece changes only the elements it brings.
  */
 const Chunk = memo(function Chunk({ blocks }: { blocks: readonly MarkdownBlock[] }) {
-  const [fromMarkup] = useState(blocks.length === CHUNK && markupCarries(blocks));
-  // Built from markup, the blocks exist only while the chunk is near the view, and their markup is
-  // made the first time it is.
+  const fromMarkup = useMemo(() => blocks.length === CHUNK && markupCarries(blocks), [blocks]);
   const ref = useMemo(
     () => (fromMarkup ? drawnContent({ html: () => blocksMarkup(blocks) ?? "" }, (p) => p.firstElementChild as HTMLElement) : undefined),
     [fromMarkup, blocks],
   );
-  // The blocks are in a box of their own, so that hiding the chunk styles one element, not each block.
+  // The blocks are in a box of their own, so that hiding the chunk styles one element, not each
+  // block; a chunk that fills takes a new box for its markup.
   return (
     <div className="md-chunk" ref={ref}>
       {fromMarkup ? (
-        <div className="md-blocks" />
+        <div className="md-blocks" key="markup" />
       ) : (
-        <div className="md-blocks">
+        <div className="md-blocks" key="blocks">
           <Blocks blocks={blocks} />
         </div>
       )}
