@@ -55,12 +55,20 @@ const piecesOf = (text) => Array.from({ length: Math.ceil(text.length / PIECE) }
 
 /**
  * Notes the page's wall-clock time of the first frame in which `selector` exists, and until then the
- * longest task: the longest a timer due every 10 ms waited past its time (the page did nothing else
- * in between, so a key pressed then waited as long).
+ * longest wait: the longest a timer due every 10 ms waited past its time (behind one long task or
+ * many short ones), and where the engine reports long tasks (Qt WebEngine) the longest task.
  */
 const watchFor = (drv, selector) =>
   drv.evaluate(`window.__shownAt = null;
     window.__longest = 0;
+    window.__longestTask = null;
+    if (PerformanceObserver.supportedEntryTypes?.includes("longtask")) {
+      window.__longestTask = 0;
+      new PerformanceObserver((list) => {
+        if (window.__shownAt !== null) return;
+        for (const e of list.getEntries()) window.__longestTask = Math.max(window.__longestTask, e.duration);
+      }).observe({ type: "longtask" });
+    }
     let due = performance.now() + 10;
     const beat = () => {
       const now = performance.now();
@@ -90,9 +98,11 @@ async function measure(drv, provider, { answer, start, shown, check }) {
     const got = await drv.evaluate(check);
     if (got !== true) throw new Error(`the page shows another answer: ${got}`);
     const longest = await drv.evaluate("return window.__longest");
-    return { sent: seen.endedAt - t0, shown: at - seen.endedAt, longest };
+    // Tasks under 50 ms are not reported as long.
+    const task = await drv.evaluate("return window.__longestTask === null ? null : Math.max(window.__longestTask, 0)");
+    return { sent: seen.endedAt - t0, shown: at - seen.endedAt, longest, task };
   } catch (e) {
-    return { sent: NaN, shown: Infinity, longest: NaN, error: e.message.split("\n")[0] };
+    return { sent: NaN, shown: Infinity, longest: NaN, task: null, error: e.message.split("\n")[0] };
   }
 }
 
@@ -153,16 +163,18 @@ await provider.close();
 const f = (r) => (r === undefined ? "-" : r.error ? `> ${(LIMIT_MS / 1000).toFixed(0)} s` : `${(r.shown / 1000).toFixed(2)} s`).padStart(13);
 const g = (r) => (r === undefined || r.error ? "-" : `${(r.sent / 1000).toFixed(2)} s`).padStart(9);
 const h = (r) => (r === undefined || r.error ? "-" : `${Math.round(r.longest)} ms`).padStart(14);
-console.log(`Streamed answer shown whole, seconds after the provider's last piece, and the page's longest task`);
-console.log(`from the request to then (pieces of ${PIECE} characters; Xvfb)`);
-console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(36)}${"WebKitGTK".padStart(36)}`);
-const head = `${"sent in".padStart(9)}${"shown after".padStart(13)}${"longest task".padStart(14)}`;
+const k = (r) => (r === undefined || r.error || r.task === null ? "-" : r.task === 0 ? "< 50 ms" : `${Math.round(r.task)} ms`).padStart(14);
+console.log(`Streamed answer shown whole, seconds after the provider's last piece, and from the request to`);
+console.log(`then the longest wait of a 10 ms timer and the longest task (where the engine reports it;`);
+console.log(`pieces of ${PIECE} characters; Xvfb)`);
+console.log(`${"".padEnd(22)}${"Qt WebEngine".padStart(50)}${"WebKitGTK".padStart(50)}`);
+const head = `${"sent in".padStart(9)}${"shown after".padStart(13)}${"longest wait".padStart(14)}${"longest task".padStart(14)}`;
 console.log(`${"".padEnd(22)}${head}${head}`);
 for (const kind of ["explain", "fix"]) {
   for (const mb of SIZES_MB) {
     const q = results.qt?.[`${kind} ${mb}`], w = results.webkitgtk?.[`${kind} ${mb}`];
     const label = `${kind === "explain" ? "explain popup" : "fix dialog"} ${mb} MB`;
-    console.log(`${label.padEnd(22)}${g(q)}${f(q)}${h(q)}${g(w)}${f(w)}${h(w)}`);
+    console.log(`${label.padEnd(22)}${g(q)}${f(q)}${h(q)}${k(q)}${g(w)}${f(w)}${h(w)}${k(w)}`);
   }
 }
 for (const [shell, r] of Object.entries(results)) for (const [k, v] of Object.entries(r)) if (v.error) console.log(`${shell} ${k}: ${v.error}`);
