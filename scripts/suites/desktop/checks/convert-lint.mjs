@@ -34,6 +34,20 @@ async function pickFormat(drv, filter) {
 
 const settingsFile = (drv) => join(drv.home, ".zelvora", "settings.json");
 
+/**
+ * The settings file once a save has written it. The save's toast is no sign of that on its own: the
+ * toast of an earlier save with the same text may still be on screen.
+ */
+const savedSettings = (drv, what, holds) =>
+  until(what, () => {
+    try {
+      const read = JSON.parse(readFileSync(settingsFile(drv), "utf8"));
+      return holds(read) && read;
+    } catch {
+      return false;
+    }
+  });
+
 const panelState = (drv) =>
   drv.evaluate(`const p = document.querySelector(".lint-settings");
     if (!p) return null;
@@ -140,7 +154,7 @@ export const checks = [
     rmSync(settingsFile(drv));
     await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
     await waitText(drv, ".toast", "Lint settings saved");
-    assertEq(JSON.parse(readFileSync(settingsFile(drv), "utf8")).lint.disabled, ["E225"], "stored on the second try");
+    await savedSettings(drv, "E225 stored on the second try", (r) => JSON.stringify(r.lint.disabled) === '["E225"]');
   } },
   { name: "lint settings: a hand-edited limit written 1e2 is on in the panel and applied to Python", run: async (drv) => {
     await ready(drv);
@@ -199,7 +213,7 @@ export const checks = [
     await clickOn(drv, ".lint-settings .ls-langs .ls-check", "JSON");
     await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
     await waitText(drv, ".toast", "Lint settings saved");
-    assertEq(JSON.parse(readFileSync(settingsFile(drv), "utf8")).lint.styleOffLangs, ["JSON"], "stored");
+    await savedSettings(drv, "JSON's style findings stored as off", (r) => JSON.stringify(r.lint.styleOffLangs) === '["JSON"]');
     await until("no style finding", async () => !(await findingCodes(drv)).includes("style"));
     rmSync(settingsFile(drv), { force: true });
   } },
