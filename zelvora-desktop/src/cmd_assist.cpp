@@ -1,4 +1,5 @@
 // assist streams one assistant request to the page's channel; assist_cancel stops it.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -69,26 +70,25 @@ class DeltaBatcher {
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return finished_ || !held_.empty(); });
-      bool more = false;
       if (!held_.empty()) {
-        std::string out;
-        if (held_.size() <= kMessage) {
-          out = std::exchange(held_, {});
-        } else {
-          // Cut before a continuation byte never: a message holds whole characters.
-          std::size_t cut = kMessage;
-          while (cut > 0 && (static_cast<unsigned char>(held_[cut]) & 0xC0) == 0x80) cut--;
-          if (cut == 0) cut = kMessage;
-          out = held_.substr(0, cut);
-          held_.erase(0, cut);
-          more = true;
-        }
+        const std::string out = std::exchange(held_, {});
         lock.unlock();
-        send_assist_delta(channel_, out);
+        send_in_messages(out);
         lock.lock();
       }
       if (finished_ && held_.empty()) return;
-      if (!more) wake_.wait_for(lock, kFrame, [this] { return finished_; });
+      wake_.wait_for(lock, kFrame, [this] { return finished_; });
+    }
+  }
+
+  // Messages of at most kMessage bytes, each ending where a character does.
+  void send_in_messages(std::string_view text) {
+    while (!text.empty()) {
+      std::size_t cut = std::min(text.size(), kMessage);
+      while (cut > 0 && cut < text.size() && zel::utf8::is_continuation(static_cast<unsigned char>(text[cut]))) cut--;
+      if (cut == 0) cut = std::min(text.size(), kMessage);
+      send_assist_delta(channel_, text.substr(0, cut));
+      text.remove_prefix(cut);
     }
   }
 
