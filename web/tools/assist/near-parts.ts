@@ -170,7 +170,7 @@ export function placeParts(list: HTMLElement, scroller: HTMLElement, partClass: 
   if (parts.length === 0) return;
   for (const p of parts) {
     if (states.has(p)) continue;
-    const st: PartState = { height: guess.of(), drawn: true, folded: false, box: null };
+    const st: PartState = { height: guess.of(), drawn: false, folded: false, box: null };
     states.set(p, st);
     hide(p, st);
   }
