@@ -88,9 +88,10 @@ export interface EditorTab {
 /**
  * What a host may change of a tab: everything but its text and its dirty mark, which only the edit
  * commit step writes (`useEditCommit`), so that every change of the text is recorded for undo and
- * analysed. A save's patch may also clear the mark (`SavedPatch`).
+ * analysed. A save's patch may also clear the mark (`SavedPatch`). The two keys are there as `never` so
+ * that a value of a wider type (a `Partial<EditorTab>`) does not pass for a patch.
  */
-export type TabPatch = Partial<Omit<EditorTab, "text" | "dirty">>;
+export type TabPatch = Partial<Omit<EditorTab, "text" | "dirty">> & { text?: never; dirty?: never };
 
 /** A command's action; its result (a promise for the asynchronous ones) is let go. */
 export type CommandRun = () => unknown;

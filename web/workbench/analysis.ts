@@ -64,7 +64,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
   const blank = (id: number, text: string) =>
     deps.updateTab(id, { plan: plainPlan(text), diagnostics: [], styleDiags: [] });
 
-  const planPatch = (lang: TsLanguageId | null, text: string, r: AnalyzeResult): Partial<EditorTab> =>
+  const planPatch = (lang: TsLanguageId | null, text: string, r: AnalyzeResult): TabPatch =>
     lang ? { plan: r.plan } : { plan: r.plan, diagnostics: pageColumns(text, r.diagnostics) };
 
   function firstStage(id: number, key: string, lang: TsLanguageId | null, text: string, packs: readonly string[]) {

@@ -2,7 +2,7 @@
 import type { EditorTab, FixResult, FormatResult, HighlightResult, TabPatch } from "../editor/types";
 
 /** A save's patch: it may also mark the tab clean, once the file holds the text. */
-export type SavedPatch = TabPatch & { dirty?: false };
+export type SavedPatch = Omit<TabPatch, "dirty"> & { dirty?: false };
 import { errorText } from "../platform/shell";
 import { baseName, tabKey } from "../editor/paths";
 
