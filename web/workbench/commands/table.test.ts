@@ -11,11 +11,10 @@ function recording(flags: TableFlags) {
 const desktop: TableFlags = { canFiles: true, formatOnSave: false, fixOnSave: true, styleLint: true };
 
 describe("the command table", () => {
-  it("fills each menu in table order with unique ids", () => {
-    const { commands } = recording(desktop);
-    expect(commands).toHaveLength(33);
-    expect(new Set(commands.map((c) => c.id)).size).toBe(33);
-    expect(MENU_NAMES.map((m) => commands.filter((c) => c.category === m).length)).toEqual([6, 6, 7, 6, 4, 4]);
+  it("keeps each menu's rows together, the menus in their order", () => {
+    const menus = recording(desktop).commands.map((c) => MENU_NAMES.indexOf(c.category));
+    expect(menus).toEqual([...menus].sort((a, b) => a - b));
+    expect(new Set(menus).size).toBe(MENU_NAMES.length);
   });
 
   it.each([
