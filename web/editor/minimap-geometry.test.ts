@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { drawMinimap, minimapBar, minimapRowAt, minimapRowHeight, scrubTarget, type DrawContext } from "./minimap-geometry";
-import { plainPlan } from "./types";
+import { plainPlan, type Diagnostic } from "./types";
 
 /** A context that records each filled rectangle with the style and opacity in force. */
 function recorder() {
@@ -54,7 +54,7 @@ describe("drawMinimap", () => {
   it("draws the band, one bar per non-blank row and the diagnostic marks", () => {
     const { ctx, rects } = recorder();
     const plan = plainPlan(Array.from({ length: 1000 }, (_, i) => (i % 2 ? "  code" : "")).join("\n"));
-    const d = (line: number, severity: string) => ({ line, start_col: 0, end_col: 1, severity, message: "" });
+    const d = (line: number, severity: Diagnostic["severity"]): Diagnostic => ({ line, start_col: 0, end_col: 1, severity, message: "" });
     drawMinimap(ctx, 64, 400, plan, { first: 10, visible: 20 }, [d(5, "warning"), d(7, "error")], colours);
     const band = rects.filter((r) => r.style === "#222");
     expect(band[0]).toMatchObject({ x: 0, w: 64, alpha: 0.24 });

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { Diagnostic } from "./types";
 import { clipPieces, cursorPieces, diagnosticsByLine, highlightPieces, matchPieces, squigglePieces, windowPieces } from "./segments";
 
 const row = (...spans: [string, string][]) => ({ line: 0, spans: spans.map(([text, role]) => ({ text, role })) });
@@ -39,7 +40,7 @@ describe("squigglePieces", () => {
   });
 
   it("groups diagnostics by line in the given order", () => {
-    const d = (line: number, s: number) => ({ line, start_col: s, end_col: s + 1, severity: "error", message: "" });
+    const d = (line: number, s: number): Diagnostic => ({ line, start_col: s, end_col: s + 1, severity: "error", message: "" });
     const map = diagnosticsByLine([d(2, 5), d(0, 1), d(2, 3)]);
     expect(map.get(2)).toEqual([{ start_col: 5, end_col: 6 }, { start_col: 3, end_col: 4 }]);
     expect(map.has(1)).toBe(false);

@@ -23,7 +23,7 @@ export interface Diagnostic {
   line: number;
   start_col: number;
   end_col: number;
-  severity: "error" | "warning" | string;
+  severity: "error" | "warning";
   message: string;
 }
 

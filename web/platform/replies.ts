@@ -10,6 +10,10 @@ const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object
 const str: Guard<string> = (v): v is string => typeof v === "string";
 const num: Guard<number> = (v): v is number => typeof v === "number" && Number.isFinite(v);
 const bool: Guard<boolean> = (v): v is boolean => typeof v === "boolean";
+const oneOf =
+  <const T extends readonly string[]>(...names: T): Guard<T[number]> =>
+  (v): v is T[number] =>
+    names.includes(v as string);
 const listOf =
   <T>(g: Guard<T>): Guard<T[]> =>
   (v): v is T[] =>
@@ -35,7 +39,7 @@ const record =
 const span = record({ text: str, role: str });
 const row = record({ line: num, spans: listOf(span) });
 export const isPlan = record({ total_lines: num, rows: listOf(row) });
-const diagnostic = record({ line: num, start_col: num, end_col: num, severity: str, message: str });
+const diagnostic = record({ line: num, start_col: num, end_col: num, severity: oneOf("error", "warning"), message: str });
 export const isDiagnostics = listOf(diagnostic);
 
 export const replyGuards = {
