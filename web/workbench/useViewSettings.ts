@@ -1,7 +1,7 @@
 // The view settings as App state: read once before the first draw, stored and applied on every change.
-import { useEffect, useRef, useState } from "react";
+import { useEffect } from "react";
 import type React from "react";
-import { useLatest } from "../editor/latest";
+import { useLatest, useLatestState } from "../editor/latest";
 import { commandEntries, type CommandRun } from "../editor/types";
 import { onOff } from "./commands/table";
 import { startDockResize as followDockDrag } from "./dock/resize";
@@ -45,15 +45,11 @@ export const viewCommands = (v: {
   });
 
 export function useViewSettings(host: ViewSettingsHost) {
-  const [settings, setSettings] = useState<ViewSettings>(() => readSettings(readStored));
   // Commands in quick succession start from the latest value, not from the last draw's.
-  const live = useRef(settings);
+  const [settings, setSettings, live] = useLatestState<ViewSettings>(() => readSettings(readStored));
   const hostRef = useLatest(host);
 
-  const change = (patch: Partial<ViewSettings>) => {
-    live.current = { ...live.current, ...patch };
-    setSettings(live.current);
-  };
+  const change = (patch: Partial<ViewSettings>) => setSettings((latest) => ({ ...latest, ...patch }));
 
   const { zoom, theme, dockWidth } = settings;
   const lineHeight = editorLineHeight(zoom);
