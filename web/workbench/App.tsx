@@ -8,7 +8,6 @@ import { useFixFormat } from "../tools/fix-format/useFixFormat";
 import { useLintSettings } from "../tools/lint-settings/useLintSettings";
 import { tsDiagnostics } from "../tools/ts/client";
 import { joinDiagnostics } from "./analysis";
-import { CommandPalette } from "./commands/CommandPalette";
 import { MenuBar } from "./commands/MenuBar";
 import { cycledTabId, globalShortcut, tabIdAt } from "./commands/shortcuts";
 import { useCommands } from "./commands/useCommands";
@@ -138,7 +137,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
 
   const activate = (id: number | null) => id !== null && docs.setActiveId(id);
   // Each hook gives its own rows of the command table; the menus order them.
-  const { commands, paletteOpen, openPalette, closePalette } = useCommands(
+  const { commands, openPalette, panel: palette } = useCommands(
     {
       ...docs.commands,
       ...saving.commands,
@@ -163,7 +162,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
 
   const panels: PanelEntry[] = [
     convert.panel,
-    { id: "palette", place: "top", open: paletteOpen, render: () => <CommandPalette commands={commands} onClose={closePalette} /> },
+    palette,
     langPacks.panel,
     lint.panel,
     assist.panel,

@@ -1,5 +1,7 @@
-import { useEffect, useMemo, useState } from "react";
+import { createElement, useEffect, useMemo, useState } from "react";
 import { useLatest } from "../../editor/latest";
+import type { PanelEntry } from "../../tools/panel";
+import { CommandPalette } from "./CommandPalette";
 import { handleGlobalKeydown, type ShortcutActions } from "./shortcuts";
 import { buildCommands, COMMAND_IDS, type CommandEntries, type CommandId } from "./table";
 
@@ -10,7 +12,7 @@ export type ShortcutExtras = Pick<ShortcutActions, "findNext" | "findPrev" | "sw
 export type OnlyCommands<T> = T & Record<Exclude<keyof T, CommandId>, never>;
 
 /**
- * The command table, the palette's open flag, and the window's shortcut handler over the same
+ * The command table, the palette over it, and the window's shortcut handler over the same
  * actions. The table is rebuilt only when one of its labels or switches changes; its rows call the
  * latest draw's actions, so the menus need not draw again on every keystroke.
  */
@@ -39,8 +41,12 @@ export function useCommands<T extends CommandEntries>(entries: OnlyCommands<T>, 
 
   return {
     commands,
-    paletteOpen,
     openPalette: palette.open,
-    closePalette: palette.close,
+    panel: {
+      id: "palette",
+      place: "top",
+      open: paletteOpen,
+      render: () => createElement(CommandPalette, { commands, onClose: palette.close }),
+    } satisfies PanelEntry,
   };
 }
