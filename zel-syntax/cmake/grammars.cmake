@@ -1,4 +1,4 @@
-# The parsing runtime and the 19 grammars, compiled from the pinned npm packages in third_party.
+# The parsing runtime and the grammars of ZEL_GRAMMARS, compiled from the pinned npm packages in third_party.
 set(ZEL_TS_ROOT ${ZEL_THIRD_PARTY_MODULES}/tree-sitter/vendor/tree-sitter/lib)
 if(NOT EXISTS ${ZEL_TS_ROOT}/src/lib.c)
   message(FATAL_ERROR "tree-sitter sources missing under ${ZEL_TS_ROOT}: run scripts/setup.sh")

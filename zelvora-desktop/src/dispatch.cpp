@@ -125,7 +125,6 @@ struct Command {
   Reach reach;
 };
 
-// Grouped by name length, in the order names of one length are compared.
 constexpr auto kCommands = std::to_array<Command>({
     {"assist", assist, Kind::Task, Reach::Network},
     {"analyze", tab_analysis<cmd_analyze>, Kind::Ordered, Reach::Contained},
