@@ -1,5 +1,6 @@
-// Written by the build from the backend's language table (zel-syntax/include/zel/syntax/languages.h):
-// change the table, not this file.
+// Written by the build from the backend's tables: the languages (zel-syntax/include/zel/syntax/languages.h),
+// the token roles (zel/syntax/types.h), the conversions (zel-syntax/src/convert.cpp) and the commands
+// (zelvora-desktop/src/dispatch.cpp). Change the tables, not this file.
 
 export const scriptKinds = ["typescript", "typescriptreact", "javascript", "javascriptreact"] as const;
 /** The in-page TypeScript service's language ids. */
@@ -87,3 +88,74 @@ export const styleLanguages: readonly string[] = [
   "TOML",
   "Markdown",
 ];
+
+/** The token roles of a plan's pieces, as the backend names them. */
+export const tokenRoles = [
+  "plain",
+  "keyword",
+  "type",
+  "function",
+  "string",
+  "number",
+  "comment",
+  "attribute",
+  "punctuation",
+] as const;
+export type TokenRole = (typeof tokenRoles)[number];
+
+/** Every conversion the backend runs, by the id the convert command takes. */
+export const conversionIds = [
+  "base64.encode",
+  "base64.decode",
+  "url.encode",
+  "url.decode",
+  "hex.encode",
+  "hex.decode",
+  "jwt.decode",
+  "case.upper",
+  "case.lower",
+  "case.title",
+  "case.snake",
+  "case.camel",
+  "case.kebab",
+  "lines.sort",
+  "lines.sortdesc",
+  "lines.dedupe",
+  "lines.reverse",
+  "hash.md5",
+  "hash.sha1",
+  "hash.sha256",
+  "json.minify",
+  "json>yaml",
+  "json>toml",
+  "yaml>json",
+  "yaml>toml",
+  "toml>json",
+  "toml>yaml",
+] as const;
+export type ConversionId = (typeof conversionIds)[number];
+
+/** The backend's commands, by name. */
+export const backendCommands = [
+  "assist",
+  "analyze",
+  "convert",
+  "list_dir",
+  "core_info",
+  "read_file",
+  "fix_lints",
+  "write_file",
+  "rehighlight",
+  "diagnostics",
+  "style_diags",
+  "lint_config",
+  "analyze_drop",
+  "assist_cancel",
+  "analyze_fresh",
+  "assist_key_load",
+  "assist_key_save",
+  "ext_diagnostics",
+  "set_lint_config",
+  "format_document",
+] as const;
+export type BackendCommand = (typeof backendCommands)[number];

@@ -1,7 +1,7 @@
 /** The page's shared records (plan, diagnostic, selection, tab), declared once for editor and workbench. */
+import type { TokenRole } from "./languages.generated";
 
-/** The backend's token roles, as its role table names them. */
-export type TokenRole = "plain" | "keyword" | "type" | "function" | "string" | "number" | "comment" | "attribute" | "punctuation";
+export type { TokenRole };
 
 export interface HighlightSpan {
   text: string;

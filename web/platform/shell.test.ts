@@ -4,7 +4,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 
-import { Channel, errorText, inDesktopShell, invoke, listen, message } from "./shell";
+import { Channel, errorText, inDesktopShell, invoke, listen, message, type CommandName } from "./shell";
 import { getCurrentWindow } from "./window";
 
 interface Posted {
@@ -67,7 +67,7 @@ describe("command calls", () => {
       [() => S().__settle(last().id, true, "{not json"), "malformed reply"],
     ];
     for (const [settle, text] of cases) {
-      const p = invoke("nope");
+      const p = invoke("nope" as CommandName);
       settle();
       const err: string = await p.then(() => "resolved", (e) => e);
       expect(typeof err).toBe("string");

@@ -1,5 +1,6 @@
 // The page's side of the desktop shell: detection, command calls, ordered channels, events and
 // dialogs. The window and web-view modules build on this one and import it, never the reverse.
+import type { BackendCommand } from "../editor/languages.generated";
 
 export interface ShellGlobal {
   invoke(cmd: string, args?: unknown): Promise<unknown>;
@@ -35,8 +36,14 @@ export function errorText(err: unknown): string {
   return String(err);
 }
 
+/**
+ * What the page may call: a backend command (a name its table lacks fails the type check), a shell
+ * command, or the one the automation wrapper adds.
+ */
+export type CommandName = BackendCommand | `plugin:${string}|${string}` | "zelvora_test_hooks";
+
 /** Calls a command; resolves with its JSON reply, rejects with the error text. */
-export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+export async function invoke<T>(cmd: CommandName, args: Record<string, unknown> = {}): Promise<T> {
   try {
     return (await shell().invoke(cmd, args)) as T;
   } catch (err) {

@@ -1,9 +1,14 @@
 #include "zelvora/page_languages.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "zel/json.h"
+#include "zel/syntax/convert.h"
 #include "zel/syntax/languages.h"
+#include "zel/syntax/types.h"
+#include "zelvora/dispatch.h"
 
 namespace zelvora {
 namespace {
@@ -59,13 +64,22 @@ std::string all_ids(const char* (*id)(Enum)) {
   return out + "]";
 }
 
+// `export const name = [...] as const;` and the type of its members, one name a line.
+template <class Names>
+std::string name_list(const char* doc, const char* name, const char* type, const Names& names) {
+  std::string out = std::string("/** ") + doc + " */\nexport const " + name + " = [\n";
+  for (const auto& n : names) out += "  " + zel::json::write_compact(std::string(n)) + ",\n";
+  return out + "] as const;\nexport type " + type + " = (typeof " + name + ")[number];\n";
+}
+
 }  // namespace
 
 std::string page_language_module() {
   namespace syn = zel::syntax;
   std::string out =
-      "// Written by the build from the backend's language table (zel-syntax/include/zel/syntax/languages.h):\n"
-      "// change the table, not this file.\n\n";
+      "// Written by the build from the backend's tables: the languages (zel-syntax/include/zel/syntax/languages.h),\n"
+      "// the token roles (zel/syntax/types.h), the conversions (zel-syntax/src/convert.cpp) and the commands\n"
+      "// (zelvora-desktop/src/dispatch.cpp). Change the tables, not this file.\n\n";
   out += "export const scriptKinds = " +
          all_ids(script_id) +
          " as const;\n";
@@ -110,7 +124,15 @@ std::string page_language_module() {
   out += "/** The languages with style findings, by display name, in the lint settings panel's order. */\n";
   out += "export const styleLanguages: readonly string[] = [\n";
   for (zel::Language language : syn::kStyleSettingsOrder) out += "  " + quoted(syn::language_row(language).name) + ",\n";
-  out += "];\n";
+  out += "];\n\n";
+  std::vector<const char*> roles;
+  for (const zel::RoleName& r : zel::kRoles) roles.push_back(r.name);
+  out += name_list("The token roles of a plan's pieces, as the backend names them.", "tokenRoles", "TokenRole", roles);
+  out += "\n";
+  out += name_list("Every conversion the backend runs, by the id the convert command takes.", "conversionIds",
+                   "ConversionId", syn::conversion_names());
+  out += "\n";
+  out += name_list("The backend's commands, by name.", "backendCommands", "BackendCommand", command_names());
   return out;
 }
 

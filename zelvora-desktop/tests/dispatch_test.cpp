@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <regex>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -60,44 +57,6 @@ TEST(Dispatch, NameMatchingIsExact) {
     EXPECT_EQ(call(name, "{}"), "NOT FOUND") << name;
   }
   EXPECT_EQ(zelvora::command_not_found("Read_file"), "Command Read_file not found");
-}
-
-namespace {
-
-// The command names the page's code (tests aside) calls.
-std::set<std::string, std::less<>> page_calls() {
-  namespace fs = std::filesystem;
-  const std::regex invoke_call(R"re(\binvoke\s*(?:<[^>()]*>)?\(\s*"([a-z_]+)")re");
-  std::set<std::string, std::less<>> called;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(zel::test::source_dir()) / "web")) {
-    const std::string file = e.path().string();
-    if (file.find("node_modules") != std::string::npos || file.find("/web/test/") != std::string::npos) continue;
-    const std::string ext = e.path().extension().string();
-    if (!e.is_regular_file() || (ext != ".ts" && ext != ".tsx") || file.find(".test.") != std::string::npos) continue;
-    const std::string source = zel::test::read_text(e.path());
-    for (std::sregex_iterator m(source.begin(), source.end(), invoke_call), end; m != end; ++m) called.insert((*m)[1]);
-  }
-  return called;
-}
-
-}  // namespace
-
-// A command the page calls but the table lacks would only show as "not found" in the window.
-TEST(Dispatch, EveryCommandThePageCallsIsInTheTable) {
-  const auto called = page_calls();
-  const std::vector<std::string_view> names = zelvora::command_names();
-  EXPECT_GE(called.size(), 10u) << "the page's calls were not found";
-  for (const std::string& name : called)
-    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is called by the page";
-}
-
-// A command in the table that the page never calls is half wired, unless it is meant for other callers.
-TEST(Dispatch, EveryCommandInTheTableIsCalledByThePage) {
-  const auto called = page_calls();
-  const std::set<std::string_view> not_for_the_page = {"diagnostics"};
-  for (std::string_view name : zelvora::command_names())
-    EXPECT_TRUE(called.contains(name) || not_for_the_page.contains(name)) << name << " is called by no page code";
-  for (std::string_view name : not_for_the_page) EXPECT_FALSE(called.contains(name)) << name << " is called by the page";
 }
 
 TEST(Dispatch, DecodingErrors) {

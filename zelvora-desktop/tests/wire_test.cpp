@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "built_plan_json.h"
 #include "zel/syntax/document.h"
@@ -31,18 +30,4 @@ TEST(Wire, Records) {
             R"("diagnostics":[{"line":3,"start_col":1,"end_col":4,"severity":"warning","message":"W: m"}]})");
   EXPECT_EQ(wire::to_json(zel::FormatResult{"t", "tidy", true}), R"({"text":"t","formatter":"tidy","changed":true})");
   EXPECT_EQ(wire::to_json(std::vector<wire::DirEntry>{{"a", "/d/a", false}}), R"([{"name":"a","path":"/d/a","is_dir":false}])");
-}
-
-// The page colours pieces by these names: a role added on one side only fails here.
-TEST(Wire, PageDeclaresTheSameRoles) {
-  const std::string source = zel::test::read_text(zel::test::source_dir() + "/web/editor/types.ts");
-  std::smatch decl;
-  ASSERT_TRUE(std::regex_search(source, decl, std::regex(R"(export type TokenRole =([^;]*);)")));
-  const std::string names = decl[1];
-  std::vector<std::string> page;
-  const std::regex quoted("\"([a-z]+)\"");
-  for (std::sregex_iterator m(names.begin(), names.end(), quoted), end; m != end; ++m) page.push_back((*m)[1]);
-  std::vector<std::string> backend;
-  for (const zel::RoleName& r : zel::kRoles) backend.push_back(r.name);
-  EXPECT_EQ(page, backend);
 }
