@@ -25,10 +25,10 @@ export interface Modifiers {
 }
 
 /**
- * A letter by `code` is the physical key, wherever the layout puts its letter; one by `key` is the
- * character the layout types, as are digits, signs and named keys ("Tab").
+ * A letter (or the slash) by `code` is the physical key, wherever the layout puts its letter; one by
+ * `key` is the character the layout types, as are digits, other signs and named keys ("Tab").
  */
-export type Chord = Modifiers & ({ code: `Key${Letter}`; key?: never } | { key: string; code?: never });
+export type Chord = Modifiers & ({ code: `Key${Letter}` | "Slash"; key?: never } | { key: string; code?: never });
 
 const held = (want: boolean | undefined, down: boolean) => want === undefined || want === down;
 
@@ -51,8 +51,15 @@ export function chordRank(c: Chord): number {
   return [c.mod, c.ctrl, c.meta, c.alt, c.shift].filter((m) => m === true).length;
 }
 
+/** How a label writes the keys that are not written as themselves. */
+const KEY_GLYPHS = new Map([["Slash", "/"], ["-", "\u2212"], ["Enter", "⏎"], ["Escape", "Esc"]]);
+
 /** The label the menus show: the Mac's glyphs in the order ⌃⇧⌥⌘, then the key (a minus as U+2212). */
 export function chordLabel(c: Chord): string {
-  const key = c.code !== undefined ? c.code.slice(3) : c.key === "-" ? "\u2212" : c.key.length === 1 ? c.key.toUpperCase() : c.key;
+  const name = c.code ?? c.key;
+  const key = KEY_GLYPHS.get(name) ?? (c.code !== undefined ? c.code.slice(3) : name.length === 1 ? name.toUpperCase() : name);
   return (c.ctrl ? "⌃" : "") + (c.shift ? "⇧" : "") + (c.alt ? "⌥" : "") + (c.mod || c.meta ? "⌘" : "") + key;
 }
+
+/** A button's title with the label of the keys that do the same, if any: "Next (⏎)". */
+export const withKeys = (title: string, keys: string | undefined) => (keys ? `${title} (${keys})` : title);

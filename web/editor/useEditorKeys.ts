@@ -3,13 +3,13 @@
  * (line edits, comments, indenting, and typing at extra cursors).
  */
 import type React from "react";
-import { chordMatches, type Chord } from "./chords";
+import { chordMatches, type Chord, type KeyPress } from "./chords";
 import { addNextOccurrence, allOccurrences, deleteBackwardAtCursors, deleteForwardAtCursors, insertAtCursors, moveCursors } from "./cursors";
 import { markEditorHandled } from "./keys-mark";
 import { deleteLine, duplicateLine, indentLines, INDENT, insertIndent, lineCommentToken, moveLine, toggleLineComment } from "./lineops";
 import { tabKey } from "./paths";
 import { useShowToast } from "./toast";
-import type { EditorTab } from "./types";
+import type { CursorRange, EditorTab } from "./types";
 import type { CursorState } from "./useCursors";
 import type { EditCommit } from "./useEditCommit";
 
@@ -23,15 +23,78 @@ const MULTI_COLLAPSE_KEYS = new Set(["ArrowUp", "ArrowDown", "Home", "End"]);
 
 type KeyEvent = React.KeyboardEvent<HTMLTextAreaElement>;
 
-/** The flags and names of a key press that tell which command, if any, it runs. */
-export type KeyChord = Pick<KeyboardEvent, "key" | "code" | "altKey" | "ctrlKey" | "metaKey" | "shiftKey">;
+/** What a chord of the editor acts on: the press's text, selection and cursors. */
+interface KeyTarget {
+  tab: EditorTab;
+  text: string;
+  anchor: number;
+  head: number;
+  /** The extra cursors, or the text area's selection when there are none. */
+  current: CursorRange[];
+  multi: boolean;
+  cursors: CursorState;
+  edits: EditCommit;
+  showToast: (text: string) => void;
+}
+
+export interface EditorKey {
+  chord: Chord;
+  /** Taken only without extra cursors: with them the press goes on to the multi-cursor keys. */
+  single?: true;
+  run: (t: KeyTarget) => void;
+}
+
+const toggleComment = ({ tab, text, anchor, head, edits, showToast }: KeyTarget) => {
+  const token = lineCommentToken(tabKey(tab));
+  if (!token) return showToast(NO_LINE_COMMENT);
+  const r = toggleLineComment(text, anchor, head, token);
+  if (r) edits.commitRange(r, r.end);
+};
+
+const moveOrCopyLine = (make: (text: string, head: number) => { text: string; caret: number } | null) => (t: KeyTarget) => {
+  const r = make(t.text, t.head);
+  if (r) t.edits.commitCaret(r, true);
+};
+
+const indent = ({ text, anchor, head, multi, cursors, edits }: KeyTarget) => {
+  if (multi) return cursors.apply(insertAtCursors(text, cursors.list, INDENT));
+  if (!text.slice(anchor, head).includes("\n")) return edits.commitCaret(insertIndent(text, anchor, head), false);
+  const r = indentLines(text, anchor, head, false);
+  if (r) edits.commitRange(r, r.start);
+};
+
+const outdent = ({ text, anchor, head, multi, edits }: KeyTarget) => {
+  if (multi) return;
+  const r = indentLines(text, anchor, head, true);
+  if (r) edits.commitRange(r, r.start);
+};
+
+const line = (key: "ArrowUp" | "ArrowDown", shift: boolean): Chord => ({ alt: true, mod: false, shift, key });
+const duplicate = moveOrCopyLine(duplicateLine);
+
+/**
+ * The editor's own chords, taken from the text area before the window's bindings see the press.
+ * No press is both one of these and a window's chord but where shortcuts.test.ts lists it.
+ */
+export const EDITOR_KEYS: readonly EditorKey[] = [
+  { chord: { mod: true, code: "KeyD" }, run: (t) => t.cursors.select(addNextOccurrence(t.text, t.current)) },
+  { chord: SELECT_ALL_OCCURRENCES_KEYS, run: (t) => t.cursors.select(allOccurrences(t.text, t.current)) },
+  { chord: { mod: true, code: "Slash" }, single: true, run: toggleComment },
+  { chord: { mod: true, shift: true, code: "KeyK" }, single: true, run: (t) => t.edits.commitCaret(deleteLine(t.text, t.head), true) },
+  { chord: line("ArrowUp", false), single: true, run: moveOrCopyLine((text, head) => moveLine(text, head, false)) },
+  { chord: line("ArrowDown", false), single: true, run: moveOrCopyLine((text, head) => moveLine(text, head, true)) },
+  { chord: line("ArrowUp", true), single: true, run: duplicate },
+  { chord: line("ArrowDown", true), single: true, run: duplicate },
+  { chord: { mod: false, shift: false, key: "Tab" }, run: indent },
+  { chord: { mod: false, shift: true, key: "Tab" }, run: outdent },
+];
 
 /** `isCommandKey`: true for a chord that runs one of the window's commands. */
 export function useEditorKeys(
   tab: EditorTab,
   cursors: CursorState,
   edits: EditCommit,
-  isCommandKey: (e: KeyChord) => boolean = () => false,
+  isCommandKey: (e: KeyPress) => boolean = () => false,
 ) {
   const showToast = useShowToast();
   const text = tab.text;
@@ -67,62 +130,17 @@ export function useEditorKeys(
   return (e: KeyEvent) => {
     // Input-method composition belongs to the browser.
     if (e.nativeEvent.isComposing || e.keyCode === 229) return;
-    const mod = e.metaKey || e.ctrlKey;
-    const code = e.code;
-    const ta = e.currentTarget;
-    const anchor = ta.selectionStart;
-    const head = ta.selectionEnd;
     const multi = list.length > 0;
-    const current = multi ? list : [{ anchor, head }];
     const take = () => {
       e.preventDefault();
       markEditorHandled(e.nativeEvent);
     };
-
-    if (mod && code === "KeyD") {
+    const key = EDITOR_KEYS.find((k) => chordMatches(k.chord, e) && !(k.single && multi));
+    if (key) {
       take();
-      cursors.select(addNextOccurrence(text, current));
-      return;
-    }
-    if (chordMatches(SELECT_ALL_OCCURRENCES_KEYS, e)) {
-      take();
-      cursors.select(allOccurrences(text, current));
-      return;
-    }
-    if (!multi && mod && code === "Slash") {
-      take();
-      const token = lineCommentToken(tabKey(tab));
-      if (!token) {
-        showToast(NO_LINE_COMMENT);
-        return;
-      }
-      const r = toggleLineComment(text, anchor, head, token);
-      if (r) edits.commitRange(r, r.end);
-      return;
-    }
-    if (!multi && mod && e.shiftKey && code === "KeyK") {
-      take();
-      edits.commitCaret(deleteLine(text, head), true);
-      return;
-    }
-    if (!multi && e.altKey && !mod && (e.key === "ArrowUp" || e.key === "ArrowDown")) {
-      take();
-      const r = e.shiftKey ? duplicateLine(text, head) : moveLine(text, head, e.key === "ArrowDown");
-      if (r) edits.commitCaret(r, true);
-      return;
-    }
-    if (e.key === "Tab" && !mod) {
-      take();
-      if (multi) {
-        if (!e.shiftKey) cursors.apply(insertAtCursors(text, list, INDENT));
-        return;
-      }
-      if (!e.shiftKey && !text.slice(anchor, head).includes("\n")) {
-        edits.commitCaret(insertIndent(text, anchor, head), false);
-        return;
-      }
-      const r = indentLines(text, anchor, head, e.shiftKey);
-      if (r) edits.commitRange(r, r.start);
+      const { selectionStart: anchor, selectionEnd: head } = e.currentTarget;
+      const current = multi ? list : [{ anchor, head }];
+      key.run({ tab, text, anchor, head, current, multi, cursors, edits, showToast });
       return;
     }
     if (multi) {
@@ -131,7 +149,7 @@ export function useEditorKeys(
         cursors.collapse();
         return;
       }
-      if (multiKey(e, mod)) take();
+      if (multiKey(e, e.metaKey || e.ctrlKey)) take();
     }
   };
 }

@@ -3,11 +3,12 @@
  * step, over a small host: the workbench's App and the test host use the same code.
  */
 import { useState } from "react";
+import type { KeyPress } from "./chords";
 import type { LineRequest, ViewportReport } from "./Editor";
 import { commandEntries, type CommandRun } from "./types";
 import { useCursors } from "./useCursors";
 import { useEditCommit, type EditorHost } from "./useEditCommit";
-import { useEditorKeys, type KeyChord } from "./useEditorKeys";
+import { useEditorKeys } from "./useEditorKeys";
 import { useFind } from "./useFind";
 import { useGotoLine } from "./useGotoLine";
 
@@ -37,7 +38,7 @@ export const editorCommands = (e: {
   });
 
 /** `isCommandKey`: true for a key chord that runs one of the window's commands, which then types nothing. */
-export function useEditorState(host: EditorHost, options: { now?: () => number; isCommandKey?: (e: KeyChord) => boolean } = {}) {
+export function useEditorState(host: EditorHost, options: { now?: () => number; isCommandKey?: (e: KeyPress) => boolean } = {}) {
   const { activeTab } = host;
   // An undo or redo drops the extra cursors: they stood in the text it replaces.
   const edits = useEditCommit(host, { now: options.now, onRestore: () => cursors.collapse() });

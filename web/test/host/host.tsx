@@ -9,7 +9,7 @@ import { isEditorHandled } from "../../editor/keys-mark";
 import { useLatest } from "../../editor/latest";
 import { createToast, ToastContext } from "../../editor/toast";
 import { findTab, type Diagnostic, type EditorTab } from "../../editor/types";
-import type { KeyChord } from "../../editor/useEditorKeys";
+import type { KeyPress } from "../../editor/chords";
 import { useEditorState, type EditorState } from "../../editor/useEditorState";
 import { fakePlan } from "./fake-analysis";
 import "./host.css";
@@ -71,7 +71,7 @@ function Host({ toast }: { toast: string }) {
     }, 140);
   };
 
-  const wrapKey = (e: KeyChord) => e.altKey && !e.ctrlKey && !e.metaKey && e.code === "KeyZ";
+  const wrapKey = (e: KeyPress) => e.altKey && !e.ctrlKey && !e.metaKey && e.code === "KeyZ";
   const ed = useEditorState(
     { activeTab, commitText: (id, text) => updateTab(id, { text, dirty: true }), scheduleAnalysis },
     { isCommandKey: wrapKey },

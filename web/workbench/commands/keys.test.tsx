@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
-// Every key label the menus show, read back as the keys it names and pressed, runs its own row: a
-// label cannot promise a key that does something else.
+// Every key label the menus show, read back as the keys it names and pressed (with the code a real
+// key sends), runs its own row and is left alone by the editor: a label cannot promise a key that
+// does something else.
 import type React from "react";
 import { act } from "react";
 import { createRoot } from "react-dom/client";
@@ -16,15 +17,22 @@ import { recordedEntries } from "./table-fixture";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-/** The press a label names, ⌘ being Ctrl or Meta as `command` says; a letter with its key's code. */
+/** The codes of the keys a label writes other than letters, on a US layout. */
+const CODES: Record<string, { key: string; code: string }> = {
+  "+": { key: "+", code: "Equal" },
+  "\u2212": { key: "-", code: "Minus" },
+  "/": { key: "/", code: "Slash" },
+  ...Object.fromEntries([..."0123456789"].map((d) => [d, { key: d, code: `Digit${d}` }])),
+};
+
+/** The press a label names, ⌘ being Ctrl or Meta as `command` says, with its key's code. */
 function labelPress(label: string, command: "ctrlKey" | "metaKey"): KeyPress {
-  const [, glyphs, k] = /^([⌃⇧⌥⌘]*)(.)$/u.exec(label) ?? [];
-  if (!k) throw new Error(`not a key label: ${label}`);
+  const [, glyphs = "", k = ""] = /^([⌃⇧⌥⌘]*)(.)$/u.exec(label) ?? [];
   const shiftKey = glyphs.includes("⇧");
-  const letter = /^[A-Z]$/.test(k);
+  const named = /^[A-Z]$/.test(k) ? { key: shiftKey ? k : k.toLowerCase(), code: `Key${k}` } : CODES[k];
+  if (!named) throw new Error(`not a key label, or a key without a code here: ${label}`);
   return {
-    key: letter ? (shiftKey ? k : k.toLowerCase()) : k === "\u2212" ? "-" : k,
-    code: letter ? `Key${k}` : "",
+    ...named,
     ctrlKey: glyphs.includes("⌃") || (glyphs.includes("⌘") && command === "ctrlKey"),
     metaKey: glyphs.includes("⌘") && command === "metaKey",
     altKey: glyphs.includes("⌥"),
@@ -70,7 +78,8 @@ const rows = buildCommands(recordedEntries({ canFiles: true, formatOnSave: false
   .flatMap((c) => (["ctrlKey", "metaKey"] as const).map((command) => [c.id, c.shortcut!, command] as const));
 
 describe("the key labels", () => {
-  it.each(rows.filter(([id]) => !EDITOR_ROWS.includes(id)))("%s: %s with ⌘ as %s runs the row", (id, label, command) => {
+  it.each(rows.filter(([id]) => !EDITOR_ROWS.includes(id)))("%s: %s with ⌘ as %s runs the row, in the text too", (id, label, command) => {
+    expect(editorTakes(labelPress(label, command))).toBe(false);
     expect(windowRuns(labelPress(label, command))).toBe(id);
   });
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { chordMatches, chordRank } from "../../editor/chords";
+import { chordLabel, chordMatches, chordRank, type Chord } from "../../editor/chords";
+import { EDITOR_KEYS } from "../../editor/useEditorKeys";
 import { cycledTabId, globalShortcut, WINDOW_KEYS, type KeyPress, type ShortcutActions } from "./shortcuts";
 
 /** "Ctrl+Shift+KeyG" or "Meta+key:+" as a key press; the key of a letter code is its letter. */
@@ -14,6 +15,14 @@ function press(spec: string): KeyPress {
     key, code,
     ctrlKey: mods.has("Ctrl"), metaKey: mods.has("Meta"), altKey: mods.has("Alt"), shiftKey: mods.has("Shift"),
   };
+}
+
+const FLAGS = ["ctrlKey", "metaKey", "altKey", "shiftKey"] as const;
+
+/** The key a chord names with each of the 16 sets of modifiers held; a code's key as a US layout types it. */
+function pressesOf(c: Chord): KeyPress[] {
+  const named = c.code === "Slash" ? { code: c.code, key: "/" } : c.code ? { code: c.code, key: c.code[3].toLowerCase() } : { code: c.key, key: c.key };
+  return Array.from({ length: 16 }, (_, held) => ({ ...named, ...Object.fromEntries(FLAGS.map((f, i) => [f, (held & (1 << i)) !== 0])) }) as KeyPress);
 }
 
 /** What a press runs, as a row's id or "name args", or null when the key is left alone. */
@@ -91,17 +100,28 @@ describe("the order of the shortcut tests", () => {
 
 describe("the window's chords", () => {
   it("never leave a press between two chords of the same rank", () => {
-    const flags = ["ctrlKey", "metaKey", "altKey", "shiftKey"] as const;
     const ambiguous: string[] = [];
     for (const [chord] of WINDOW_KEYS) {
-      const named = chord.code !== undefined ? { code: chord.code, key: chord.code[3].toLowerCase() } : { code: "", key: chord.key };
-      for (let held = 0; held < 16; held++) {
-        const p = { ...named, ...Object.fromEntries(flags.map((f, i) => [f, (held & (1 << i)) !== 0])) } as KeyPress;
+      for (const p of pressesOf(chord)) {
         const ranks = WINDOW_KEYS.filter(([c]) => chordMatches(c, p)).map(([c]) => chordRank(c));
         if (ranks.filter((r) => r === Math.max(...ranks)).length > 1) ambiguous.push(JSON.stringify(p));
       }
     }
     expect(ambiguous).toEqual([]);
+  });
+
+  // The editor takes such a press first and the window skips it: a row's label would name a key
+  // that does something else in the text.
+  it("share no press with the editor's own chords, but the palette's key with Shift", () => {
+    const shared = new Set<string>();
+    for (const { chord } of EDITOR_KEYS) {
+      for (const p of pressesOf(chord)) {
+        const runs = chordMatches(chord, p) ? dispatched(p) : null;
+        if (runs !== null) shared.add(`${chordLabel(chord)} ${runs}`);
+      }
+    }
+    // Mod+K opens the palette with or without Shift; in the text Mod+Shift+K deletes the line instead.
+    expect([...shared]).toEqual(["⇧⌘K togglePalette"]);
   });
 });
 

@@ -24,9 +24,12 @@ export const EDITOR_ROWS: readonly CommandId[] = ["edit.selectAll"];
 
 const digits = ["1", "2", "3", "4", "5", "6", "7", "8", "9"];
 
+/** The palette's key, which the menu bar shows beside its opener. */
+export const PALETTE_KEYS: Chord = { mod: true, key: "k" };
+
 /** The keys that are not a row's own chord. */
 const EXTRA_KEYS: readonly (readonly [Chord, Binding])[] = [
-  [{ mod: true, key: "k" }, (a) => a.togglePalette()],
+  [PALETTE_KEYS, (a) => a.togglePalette()],
   // Shift or Alt with a digit never switches tabs (some layouts type digits with Shift).
   ...digits.map((d, i) => [{ mod: true, shift: false, alt: false, key: d }, (a: ShortcutActions) => a.switchTab(i)] as const),
   [{ mod: true, key: "=" }, (a) => a.run("view.zoomIn")],
