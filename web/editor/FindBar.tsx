@@ -1,7 +1,15 @@
 /** The floating find and replace bar. */
 import { useEffect, useRef } from "react";
+import { chordLabel, chordMatches, withKeys, type Chord } from "./chords";
 import type { FindOptions } from "./find";
 import type { FindState } from "./useFind";
+
+/** The query field's keys, which its buttons' tooltips name. */
+const FIND_KEYS = {
+  next: { key: "Enter", shift: false },
+  prev: { key: "Enter", shift: true },
+  close: { key: "Escape" },
+} satisfies Record<string, Chord>;
 
 export function counterText(error: string | null, count: number, active: number, query: string): string {
   if (error) return error;
@@ -45,14 +53,10 @@ export function FindBar({ find }: { find: FindState }) {
             value={find.query}
             onChange={(e) => find.setQuery(e.target.value)}
             onKeyDown={(e) => {
-              if (e.key === "Enter") {
-                e.preventDefault();
-                if (e.shiftKey) find.prev();
-                else find.next();
-              } else if (e.key === "Escape") {
-                e.preventDefault();
-                find.close();
-              }
+              const action = (["next", "prev", "close"] as const).find((a) => chordMatches(FIND_KEYS[a], e));
+              if (!action) return;
+              e.preventDefault();
+              find[action]();
             }}
           />
           <div className="find-toggles">
@@ -69,13 +73,13 @@ export function FindBar({ find }: { find: FindState }) {
             ))}
           </div>
           <span className="find-count">{counterText(error, count, find.active, find.query)}</span>
-          <button type="button" className="find-nav" title="Previous (⇧⏎)" disabled={none} onClick={find.prev}>
+          <button type="button" className="find-nav" title={withKeys("Previous", chordLabel(FIND_KEYS.prev))} disabled={none} onClick={find.prev}>
             ↑
           </button>
-          <button type="button" className="find-nav" title="Next (⏎)" disabled={none} onClick={find.next}>
+          <button type="button" className="find-nav" title={withKeys("Next", chordLabel(FIND_KEYS.next))} disabled={none} onClick={find.next}>
             ↓
           </button>
-          <button type="button" className="find-nav" title="Close (Esc)" onClick={find.close}>
+          <button type="button" className="find-nav" title={withKeys("Close", chordLabel(FIND_KEYS.close))} onClick={find.close}>
             ✕
           </button>
         </div>

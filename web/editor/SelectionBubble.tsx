@@ -4,10 +4,11 @@
  */
 import { useCallback, useEffect, useState } from "react";
 import type React from "react";
+import { withKeys } from "./chords";
 import { useLatest } from "./latest";
 import { bubblePosition, type AreaGeometry } from "./pointer-geometry";
 import { rowColAt, type RowMetrics } from "./rows";
-import type { AssistActions } from "./types";
+import type { AssistActions, KeyedAction } from "./types";
 
 export interface Point {
   x: number;
@@ -67,22 +68,22 @@ export function useSelectionBubble(
 export function SelectionBubble({ at, actions }: { at: Point; actions: AssistActions }) {
   return (
     <div className="sel-bubble" style={{ left: at.x, top: at.y }}>
-      <BubbleButton label="Explain" title="Explain (⌘E)" run={actions.explain} />
-      <BubbleButton label="Fix" title="Fix (⇧⌘E)" run={actions.fix} />
-      <BubbleButton label="Edit" title="Edit (⌘I)" run={actions.edit} />
+      <BubbleButton label="Explain" action={actions.explain} />
+      <BubbleButton label="Fix" action={actions.fix} />
+      <BubbleButton label="Edit" action={actions.edit} />
     </div>
   );
 }
 
 /** Its press is prevented so that the text area keeps the focus and the selection. */
-function BubbleButton({ label, title, run }: { label: string; title: string; run: () => void }) {
+function BubbleButton({ label, action }: { label: string; action: KeyedAction }) {
   return (
     <button
       type="button"
-      title={title}
+      title={withKeys(label, action.keys)}
       onPointerDown={(e) => e.preventDefault()}
       onMouseDown={(e) => e.preventDefault()}
-      onClick={() => run()}
+      onClick={() => action.run()}
     >
       {label}
     </button>

@@ -62,10 +62,16 @@ export interface FindMatch {
   end: number;
 }
 
+/** A button's action, and the label of the keys that run the same command from anywhere, if any. */
+export interface KeyedAction {
+  run: () => void;
+  keys?: string;
+}
+
 export interface AssistActions {
-  explain: () => void;
-  fix: () => void;
-  edit: () => void;
+  explain: KeyedAction;
+  fix: KeyedAction;
+  edit: KeyedAction;
 }
 
 /** One open document. `path` is absent until the document is saved. */

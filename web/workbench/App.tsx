@@ -10,6 +10,7 @@ import { tsDiagnostics } from "../tools/ts/client";
 import { joinDiagnostics } from "./analysis";
 import { MenuBar } from "./commands/MenuBar";
 import { cycledTabId, globalShortcut, tabIdAt } from "./commands/shortcuts";
+import { keyLabel } from "./commands/table";
 import { useCommands } from "./commands/useCommands";
 import { apiLintConfig, apiSetLintConfig } from "../platform/api";
 import { useOutline } from "./dock/useOutline";
@@ -106,10 +107,15 @@ function Workbench({ toastText }: { toastText: string | null }) {
     ...assistHost,
     findTab: (id) => findTab(docs.latestTabs.current, id),
     shownDiagnostics: joinDiagnostics,
+    undoKeys: keyLabel("edit.undo"),
     commitEditTo: (id, before, text, caret) =>
       ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caret() : 0 }, text, true, caret),
   });
-  const assistActions = { explain: explain.explainCode, fix: () => edit.startEdit("fix"), edit: () => edit.startEdit("edit") };
+  const assistActions = {
+    explain: { run: explain.explainCode, keys: keyLabel("assist.explain") },
+    fix: { run: () => edit.startEdit("fix"), keys: keyLabel("assist.fix") },
+    edit: { run: () => edit.startEdit("edit"), keys: keyLabel("assist.edit") },
+  };
 
   const tab = docs.activeTab;
   const outline = useOutline(dock.dockPanel === "outline", tab.id, tab.text, tab.language);

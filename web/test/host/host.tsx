@@ -4,13 +4,14 @@
  */
 import { useEffect, useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
+import type { KeyPress } from "../../editor/chords";
 import { EditorArea } from "../../editor/EditorArea";
 import { isEditorHandled } from "../../editor/keys-mark";
 import { useLatest } from "../../editor/latest";
 import { createToast, ToastContext } from "../../editor/toast";
 import { findTab, type Diagnostic, type EditorTab } from "../../editor/types";
-import type { KeyPress } from "../../editor/chords";
 import { useEditorState, type EditorState } from "../../editor/useEditorState";
+import { keyLabel } from "../../workbench/commands/table";
 import { fakePlan } from "./fake-analysis";
 import "./host.css";
 
@@ -147,9 +148,9 @@ function Host({ toast }: { toast: string }) {
         wrap={wrap}
         panelsOpen={panelsOpen || paletteOpen}
         assistActions={{
-          explain: () => assistCalls.current.push("explain"),
-          fix: () => assistCalls.current.push("fix"),
-          edit: () => assistCalls.current.push("edit"),
+          explain: { run: () => assistCalls.current.push("explain"), keys: keyLabel("assist.explain") },
+          fix: { run: () => assistCalls.current.push("fix"), keys: keyLabel("assist.fix") },
+          edit: { run: () => assistCalls.current.push("edit"), keys: keyLabel("assist.edit") },
         }}
       />
       {paletteOpen && <div className="palette">palette</div>}

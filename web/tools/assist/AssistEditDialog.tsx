@@ -1,5 +1,6 @@
 /** The fix and edit dialog: the instruction, the streaming answer, and the proposal as a line diff. */
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, type KeyboardEvent, type RefObject } from "react";
+import { withKeys } from "../../editor/chords";
 import type { Answer } from "./answer";
 import { editTitle, type EditSession } from "./edit-session";
 import { lineDiff } from "./line-diff";
@@ -19,6 +20,8 @@ export interface AssistEditDialogProps {
   onRetry(): void;
   onClose(): void;
   onStop(): void;
+  /** The label of Undo's keys, which the text for a large change names. */
+  undoKeys: string;
 }
 
 // Settled parts are blocks of their own, drawn once: a new piece lays out only the lines after them.
@@ -134,7 +137,7 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
           <div className="assist-diff">
             {diff.tooBig ? (
               <div className="assist-wait">
-                Large change ({diff.del} lines → {diff.add} lines). Apply to replace, then use Undo (⌘Z) if needed.
+                Large change ({diff.del} lines → {diff.add} lines). Apply to replace, then use {withKeys("Undo", p.undoKeys)} if needed.
               </div>
             ) : (
               diff.rows.map((r, i) => (

@@ -158,6 +158,7 @@ describe("AssistEditDialog", () => {
   const props = (state: EditSession): AssistEditDialogProps => ({
     state,
     model: "m",
+    undoKeys: "⌘Z",
     onInstruction: vi.fn(),
     onSubmit: vi.fn(),
     onApply: vi.fn(),

@@ -36,6 +36,8 @@ export interface EditHost {
   assistConfig: AssistConfig;
   /** Commits text to the tab, whose text was `before`, as a new undo step of its own, the caret at `caret`. */
   commitEditTo: (tabId: number, before: string, text: string, caret: number) => void;
+  /** The label of Undo's keys. */
+  undoKeys: string;
 }
 
 export const editSessionCommands = (e: { startEdit: (kind: EditKind) => unknown }) =>
@@ -97,6 +99,7 @@ export function useEditSession(host: EditHost) {
 
   const editProps: Omit<AssistEditDialogProps, "state"> = {
     model: host.assistConfig.model,
+    undoKeys: host.undoKeys,
     onInstruction: (instruction: string) => update((s) => ({ ...s, instruction })),
     onSubmit: () => {
       const s = latest.current.editSession;

@@ -1,7 +1,9 @@
 /** The top row: brand, the six menus of the command table, the document name, palette and theme. */
 import { memo, useEffect, useRef, useState } from "react";
+import { chordLabel } from "../../editor/chords";
 import { Icon } from "../frame/Icon";
 import { themeCategories, themes } from "../themes";
+import { PALETTE_KEYS } from "./shortcuts";
 import { MENU_NAMES, type MenuName, type UiCommand } from "./table";
 import "./menus.css";
 
@@ -70,7 +72,7 @@ export const MenuBar = memo(function MenuBar(p: MenuBarProps) {
       <div className="cmdk" onClick={p.onPalette}>
         <Icon name="search" size={13} />
         Commands…
-        <kbd>⌘K</kbd>
+        <kbd>{chordLabel(PALETTE_KEYS)}</kbd>
       </div>
       <select className="theme-sel" title="Theme" value={known ? p.theme : ""} onChange={(e) => p.onTheme(e.target.value)}>
         {/* A stored id that names no theme shows no theme as chosen, so that any choice applies. */}

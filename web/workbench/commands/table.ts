@@ -61,6 +61,12 @@ export type CommandId = keyof typeof ROWS;
 export const COMMAND_TABLE: Readonly<Record<CommandId, CommandPlace>> = ROWS;
 export const COMMAND_IDS = Object.keys(ROWS) as CommandId[];
 
+/** The ids of the rows that have keys. */
+export type KeyedCommandId = { [K in CommandId]: (typeof ROWS)[K] extends { keys: Chord } ? K : never }[CommandId];
+
+/** The label of a row's keys, for the tooltips of the buttons that do what the row does. */
+export const keyLabel = (id: KeyedCommandId): string => chordLabel(ROWS[id].keys);
+
 /** The rows the hooks give, one for every id. */
 export type CommandEntries = Record<CommandId, CommandEntry>;
 

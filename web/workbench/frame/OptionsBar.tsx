@@ -1,5 +1,6 @@
 /** The active document's language, line ending and encoding, with the Convert and Format actions. */
 import { memo } from "react";
+import { keyLabel } from "../commands/table";
 import type { TabHead } from "../tab-heads";
 import { Icon } from "./Icon";
 
@@ -39,7 +40,7 @@ export const OptionsBar = memo(function OptionsBar({ tab, lines, onFormat, onCon
         <Icon name="convert" size={13} />
         Convert
       </button>
-      <button className="btn" title="⇧⌥F" onClick={onFormat}>
+      <button className="btn" title={keyLabel("format.document")} onClick={onFormat}>
         Format
       </button>
       <span className="muted small">{lines} lines</span>

@@ -1,5 +1,7 @@
 /** The open documents as tabs: switch, close and add. */
 import { memo } from "react";
+import { withKeys } from "../../editor/chords";
+import { keyLabel } from "../commands/table";
 import type { TabHead } from "../tab-heads";
 
 export interface TabStripProps {
@@ -34,7 +36,7 @@ export const TabStrip = memo(function TabStrip({ tabs, activeId, onSelect, onClo
           </span>
         </div>
       ))}
-      <div className="tab-plus" title="New file (⌘N)" onClick={onNew}>
+      <div className="tab-plus" title={withKeys("New file", keyLabel("file.new"))} onClick={onNew}>
         +
       </div>
     </div>
