@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { answerTsRequest } from "./answer";
+import { answerTsRequest } from "./handle-request";
 import { createTsClient, NoWorkers, type InPageService, type WarmPacing, type WorkerLike } from "./client";
 import type { TsReply, TsRequest } from "./protocol";
 

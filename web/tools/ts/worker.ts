@@ -4,7 +4,7 @@
  * page asks for the library's parse ahead of time step by step, while the user does nothing, so that
  * the worker does not take the processor from the page while keys come.
  */
-import { answerTsRequest } from "./answer";
+import { answerTsRequest } from "./handle-request";
 import type { TsReply, TsRequest } from "./protocol";
 
 const scope = globalThis as unknown as {
