@@ -4,7 +4,7 @@ import { withKeys } from "../../editor/chords";
 import type { Answer } from "./answer";
 import { editTitle, type EditSession } from "./edit-session";
 import { lineDiff } from "./line-diff";
-import { drawnContent, useNearParts } from "./near-parts";
+import { drawnContent, useNearParts } from "../near-parts";
 import { extendStream, streamTail, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
 import { useFilled } from "./useFilled";

@@ -7,7 +7,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { Answer } from "./answer";
 import { CHUNK } from "./markdown";
 import { MarkdownLite } from "./MarkdownLite";
-import { drawAll } from "./near-parts";
+import { drawAll } from "../near-parts";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

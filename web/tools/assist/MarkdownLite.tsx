@@ -1,7 +1,7 @@
 /** An answer drawn as light markdown; every character of it is shown as text, never as markup. */
 import { Fragment, memo, useMemo, useRef } from "react";
 import type { Answer } from "./answer";
-import { drawnContent, useNearParts } from "./near-parts";
+import { drawnContent, useNearParts } from "../near-parts";
 import {
   blocksMarkup,
   CHUNK,
