@@ -6,7 +6,7 @@ import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
 /** Lowest first: a folder may import its own modules and those of the folders before it. */
-const LAYERS = ["editor", "platform", "tools", "workbench"] as const;
+const FOLDERS = ["editor", "platform", "tools", "workbench"] as const;
 
 type Sources = Map<string, string>;
 
@@ -19,7 +19,7 @@ function readSources(root: string): Sources {
       else if (/\.tsx?$/.test(name)) sources.set(relative(root, path).split("\\").join("/"), readFileSync(path, "utf8"));
     }
   };
-  for (const layer of LAYERS) if (existsSync(join(root, layer))) walk(join(root, layer));
+  for (const folder of FOLDERS) if (existsSync(join(root, folder))) walk(join(root, folder));
   return sources;
 }
 
@@ -39,12 +39,12 @@ function importGraph(sources: Sources): Map<string, string[]> {
   return graph;
 }
 
-const layerOf = (file: string) => LAYERS.indexOf(file.split("/")[0] as (typeof LAYERS)[number]);
+const folderOf = (file: string) => FOLDERS.indexOf(file.split("/")[0] as (typeof FOLDERS)[number]);
 
 function againstTheDirection(graph: Map<string, string[]>): string[] {
   const wrong: string[] = [];
   for (const [file, targets] of graph)
-    for (const target of targets) if (layerOf(target) > layerOf(file)) wrong.push(`${file} -> ${target}`);
+    for (const target of targets) if (folderOf(target) > folderOf(file)) wrong.push(`${file} -> ${target}`);
   return wrong;
 }
 
@@ -103,7 +103,7 @@ describe("the page's imports", () => {
     // A folder left out of the build's list would leave its changes out of the built page.
     const cmake = readFileSync(join(import.meta.dirname, "../zelvora-desktop/app/CMakeLists.txt"), "utf8");
     const watched = /foreach\(sub ([^)]*)\)/.exec(cmake)?.[1].split(/\s+/) ?? [];
-    expect(watched).toEqual(expect.arrayContaining([...LAYERS]));
+    expect(watched).toEqual(expect.arrayContaining([...FOLDERS]));
   });
 });
 
