@@ -19,8 +19,8 @@ import {
   type RowWindow,
 } from "./rows";
 import { clipPieces, cursorPieces, diagnosticsByLine, matchPieces, windowPieces, type Piece } from "./segments";
-import { SelectionBubble, useSelectionBubble } from "./SelectionBubble";
-import type { AssistActions, CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
+import { SelectionBubble, useSelectionBubble, type AssistActions } from "./SelectionBubble";
+import type { CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
 import { UNMEASURED_CHAR_W, useCellMetrics } from "./useCellMetrics";
 import { usePointerDrag } from "./usePointerDrag";
 import { useRevealRequests, type LineRequest, type SelectionRequest } from "./useRevealRequests";

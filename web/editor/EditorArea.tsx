@@ -3,7 +3,8 @@ import { Editor } from "./Editor";
 import { FindBar } from "./FindBar";
 import { GotoBox } from "./GotoBox";
 import { Minimap } from "./Minimap";
-import type { AssistActions, Diagnostic } from "./types";
+import type { AssistActions } from "./SelectionBubble";
+import type { Diagnostic } from "./types";
 import type { EditorState } from "./useEditorState";
 
 export interface EditorAreaProps {

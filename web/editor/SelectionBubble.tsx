@@ -8,7 +8,18 @@ import { withKeys } from "./chords";
 import { useLatest } from "./latest";
 import { bubblePosition, type AreaGeometry } from "./pointer-geometry";
 import { rowColAt, type RowMetrics } from "./rows";
-import type { AssistActions, KeyedAction } from "./types";
+
+/** A button's action, and the label of the keys that run the same command from anywhere, if any. */
+export interface KeyedAction {
+  run: () => void;
+  keys?: string;
+}
+
+export interface AssistActions {
+  explain: KeyedAction;
+  fix: KeyedAction;
+  edit: KeyedAction;
+}
 
 export interface Point {
   x: number;

@@ -62,18 +62,6 @@ export interface FindMatch {
   end: number;
 }
 
-/** A button's action, and the label of the keys that run the same command from anywhere, if any. */
-export interface KeyedAction {
-  run: () => void;
-  keys?: string;
-}
-
-export interface AssistActions {
-  explain: KeyedAction;
-  fix: KeyedAction;
-  edit: KeyedAction;
-}
-
 /** One open document. `path` is absent until the document is saved. */
 export interface EditorTab {
   id: number;
@@ -98,21 +86,6 @@ export interface EditorTab {
  * that a value of a wider type (a `Partial<EditorTab>`) does not pass for a patch.
  */
 export type TabPatch = Partial<Omit<EditorTab, "text" | "dirty">> & { text?: never; dirty?: never };
-
-/** A command's action; its result (a promise for the asynchronous ones) is let go. */
-export type CommandRun = () => unknown;
-
-/** One row of the workbench's command table, given by the hook that owns its action. */
-export interface CommandEntry {
-  /** Shown in the menus and the palette; the only text the palette's filter matches. */
-  title: string;
-  /** Greyed out when false; enabled when left out. */
-  enabled?: boolean;
-  run: CommandRun;
-}
-
-/** A hook's rows of the command table, keyed by command id; checked as rows where they are written. */
-export const commandEntries = <K extends string>(entries: Record<K, CommandEntry>) => entries;
 
 /** The tab of that id, or undefined once it has closed: how an action that waited finds its tab again. */
 export function findTab(tabs: readonly EditorTab[], id: number): EditorTab | undefined {

@@ -5,7 +5,7 @@
 import { useState } from "react";
 import type { KeyPress } from "./chords";
 import type { LineRequest, ViewportReport } from "./Editor";
-import { commandEntries, type CommandRun } from "./types";
+import { commandEntries, type CommandRun } from "./command-entry";
 import { useCursors } from "./useCursors";
 import { useEditCommit, type EditorHost } from "./useEditCommit";
 import { useEditorKeys } from "./useEditorKeys";

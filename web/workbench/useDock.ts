@@ -1,6 +1,6 @@
 // Which side-dock panel is shown and which folder the tree lists.
 import { useState } from "react";
-import { commandEntries } from "../editor/types";
+import { commandEntries } from "../editor/command-entry";
 
 export type DockPanel = "files" | "outline";
 

@@ -1,6 +1,7 @@
 // The open documents: the tab list, the active tab, and the actions that open, make and close them.
 import { useEffect, useLayoutEffect, useState, type MutableRefObject } from "react";
-import { commandEntries, findTab, type CommandRun, type EditorTab } from "../editor/types";
+import { commandEntries, type CommandRun } from "../editor/command-entry";
+import { findTab, type EditorTab } from "../editor/types";
 import { apiAnalyzeDrop, apiCoreInfo, apiReadFile } from "../platform/api";
 import { confirmDiscard, pickFolder, pickOpenFile } from "./dialogs";
 import { closeQuestion, closeTabIn, createDropHandler, mayQuit, tabFromFile, withCoreInfo } from "./documents";

@@ -2,7 +2,8 @@
 import type { MutableRefObject } from "react";
 import { useLatest } from "../editor/latest";
 import { useShowToast } from "../editor/toast";
-import { commandEntries, findTab, type CommandRun, type EditorTab, type FixResult } from "../editor/types";
+import { commandEntries, type CommandRun } from "../editor/command-entry";
+import { findTab, type EditorTab, type FixResult } from "../editor/types";
 import type { SavedPatch } from "./save";
 import { apiFormatDocument, apiRehighlight, apiWriteFile } from "../platform/api";
 import { confirmUtf8Save, pickSavePath } from "./dialogs";

@@ -2,7 +2,7 @@
 import { useEffect } from "react";
 import type React from "react";
 import { useLatest, useLatestState } from "../editor/latest";
-import { commandEntries, type CommandRun } from "../editor/types";
+import { commandEntries, type CommandRun } from "../editor/command-entry";
 import { onOff } from "./commands/table";
 import { startDockResize as followDockDrag } from "./dock/resize";
 import {

@@ -2,7 +2,7 @@
 import { createElement, useEffect, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, type CommandRun } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/command-entry";
 import type { PanelEntry } from "../panel";
 import { AssistSettingsPanel } from "./AssistSettingsPanel";
 import { assistKeyBackend } from "./client";

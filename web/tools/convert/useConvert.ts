@@ -2,7 +2,7 @@
 import { createElement, useMemo, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, type CommandRun } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/command-entry";
 import { apiConvert } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { useSelectionBefore } from "../tracked-range";

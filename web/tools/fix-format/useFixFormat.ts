@@ -3,7 +3,8 @@
 import type { MutableRefObject } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, findTab, type CommandRun, type EditorTab, type TabPatch } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/command-entry";
+import { findTab, type EditorTab, type TabPatch } from "../../editor/types";
 import { apiFixLints, apiFormatDocument, apiRehighlight } from "../../platform/api";
 import { inDesktopShell } from "../../platform/shell";
 import { doFormat, fixLints, runLintFix, type ActionHost } from "./actions";

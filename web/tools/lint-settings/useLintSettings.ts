@@ -2,7 +2,7 @@
 import { createElement, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
-import { commandEntries, type CommandRun } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/command-entry";
 import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
 import type { PanelEntry } from "../panel";
 import type { LintConfig, StoredLint } from "./lint-config";

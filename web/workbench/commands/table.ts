@@ -2,7 +2,7 @@
 // owns its action; this file fixes the ids, their menus, their keys and their order. The menus, the
 // palette and the key labels are drawn from it, and so is the window's key lookup (shortcuts.ts).
 import { chordLabel, type Chord } from "../../editor/chords";
-import type { CommandEntry } from "../../editor/types";
+import type { CommandEntry } from "../../editor/command-entry";
 import { SELECT_ALL_OCCURRENCES_KEYS } from "../../editor/useEditorKeys";
 
 export const MENU_NAMES = ["File", "Edit", "View", "Format", "Convert", "Assist"] as const;

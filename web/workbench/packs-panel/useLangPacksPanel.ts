@@ -1,6 +1,7 @@
 // The language packages panel's share of the App: its open flag and the add/remove operation.
 import { createElement, useState, type MutableRefObject } from "react";
-import { commandEntries, type CommandRun, type EditorTab } from "../../editor/types";
+import { commandEntries, type CommandRun } from "../../editor/command-entry";
+import type { EditorTab } from "../../editor/types";
 import type { PanelEntry } from "../../tools/panel";
 import type { InstalledPacks } from "../packs";
 import { LanguagePackagesPanel } from "./LanguagePackagesPanel";
