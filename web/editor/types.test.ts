@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { plainPlan, planText, type EditorTab, type TabPatch } from "../editor/types";
+import { plainPlan, planText, type EditorTab, type TabPatch } from "./types";
 
 describe("plainPlan", () => {
   it.each([
