@@ -1,13 +1,12 @@
 #include "zelvora/shell/host.h"
 
-#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
-#include <condition_variable>
 #include <exception>
-#include <thread>
 
+#include "message_reader.h"
+#include "page_events.h"
 #include "zelvora/shell/envelope.h"
 
 namespace zelvora::shell {
@@ -29,25 +28,6 @@ namespace {
 bool is_local(std::string_view uri) {
   const std::string_view origin = kOrigin;
   return uri.substr(0, origin.size()) == origin && (uri.size() == origin.size() || uri[origin.size()] == '/');
-}
-
-// The events a listener may name: the shell's own and any the page emits itself.
-bool valid_event_name(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                    c == '/' || c == ':' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
-std::string target_label(const json::Value& args) {
-  const json::Value* t = args.get("target");
-  if (!t) return {};
-  if (t->is_string()) return t->as_string();
-  const json::Value* label = t->get("label");
-  return label && label->is_string() ? label->as_string() : std::string();
 }
 
 }  // namespace
@@ -77,52 +57,14 @@ class PageChannel : public Channel {
 };
 
 Host::Host(const AppContext& ctx, Platform& platform, CommandHandler handler, std::vector<Plugin> plugins)
-    : ctx_(ctx), platform_(platform), handler_(std::move(handler)), plugins_(std::move(plugins)), quit_(platform) {}
+    : ctx_(ctx),
+      platform_(platform),
+      handler_(std::move(handler)),
+      plugins_(std::move(plugins)),
+      events_(std::make_unique<PageEvents>(platform)),
+      quit_(platform) {}
 
 bool Host::navigation_allowed(std::string_view uri) { return is_local(uri); }
-
-// One thread that reads long messages, one after another; it ends with the host, dropping what it
-// has not begun.
-class Host::Reader {
- public:
-  Reader() : thread_([this] { run(); }) {}
-  ~Reader() {
-    {
-      std::lock_guard lk(mu_);
-      stop_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-  void add(std::function<void()> job) {
-    {
-      std::lock_guard lk(mu_);
-      jobs_.push_back(std::move(job));
-    }
-    cv_.notify_all();
-  }
-
- private:
-  void run() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lk(mu_);
-        cv_.wait(lk, [&] { return stop_ || !jobs_.empty(); });
-        if (stop_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      guarded("reading a page message", job);
-    }
-  }
-
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> jobs_;
-  bool stop_ = false;
-  std::thread thread_;
-};
 
 Host::~Host() = default;
 
@@ -171,7 +113,7 @@ void Host::take_in(const std::string& window, std::string message, bool aside) {
     return;
   }
   in.reading = true;
-  if (!reader_) reader_ = std::make_unique<Reader>();
+  if (!reader_) reader_ = std::make_unique<MessageReader>();
   auto text = std::make_shared<std::string>(std::move(message));
   reader_->add([this, window, text, generation = generations_[window]] {
     auto req = std::make_shared<zel::Result<Request>>(decode_request(*text));
@@ -265,7 +207,7 @@ void Host::shell_command(const std::string& window, std::uint64_t id, const std:
     if (generations_[window] == generation) answer(window, id, std::move(r));
   };
   if (group == "event") {
-    reply(event_command(window, command, args));
+    reply(events_->command(window, command, args));
     return;
   }
   if (group == "window" && command == "destroy") {
@@ -291,51 +233,9 @@ void Host::shell_command(const std::string& window, std::uint64_t id, const std:
   reply(zel::fail(command_not_found("plugin:" + group + "|" + command)));
 }
 
-CommandResult Host::event_command(const std::string& window, const std::string& command, const json::Value& args) {
-  const json::Value* event = args.get("event");
-  if (!event || !event->is_string() || !valid_event_name(event->as_string())) {
-    return zel::fail("invalid args `event` for command `" + command + "`: expected an event name");
-  }
-  const std::string& name = event->as_string();
-  if (command == "listen") {
-    const json::Value* handler = args.get("handler");
-    if (!handler || !handler->is_number() || handler->as_number().kind != json::Number::Kind::UInt) {
-      return zel::fail("invalid args `handler` for command `listen`: expected a callback number");
-    }
-    const std::uint64_t lid = next_listener_++;
-    listeners_.push_back({lid, name, window, target_label(args), handler->as_number().u});
-    return std::to_string(lid);
-  }
-  if (command == "unlisten") {
-    const json::Value* eid = args.get("eventId");
-    if (!eid || !eid->is_number()) return zel::fail("invalid args `eventId` for command `unlisten`: expected a number");
-    std::erase_if(listeners_, [&](const Listener& l) { return l.id == eid->as_number().u && l.window == window; });
-    return std::string("null");
-  }
-  if (command == "emit" || command == "emit_to") {
-    const json::Value* payload = args.get("payload");
-    emit(name, command == "emit_to" ? target_label(args) : std::string(), payload ? json::write_compact(*payload) : "null");
-    return std::string("null");
-  }
-  return zel::fail(command_not_found("plugin:event|" + command));
-}
-
-void Host::emit(const std::string& event, const std::string& target, const std::string& payload_json) {
-  // Copied first: a handler's page may unlisten while we deliver.
-  const auto listeners = listeners_;
-  for (const auto& l : listeners) {
-    if (l.event != event) continue;
-    if (!target.empty() && !l.target.empty() && l.target != target) continue;
-    platform_.eval(l.window, callback_script(l.callback, event_record(event, l.id, payload_json)));
-  }
-}
-
 bool Host::hand_over(const char* event, const std::string& window) {
-  const bool watched = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
-    return l.event == event && (l.target.empty() || l.target == window);
-  });
-  if (!watched) return false;
-  emit(event, window, "null");
+  if (!events_->watched(event, window)) return false;
+  events_->emit(event, window, "null");
   return true;
 }
 
@@ -363,7 +263,7 @@ void Host::on_drag_drop(const std::string& window, const DragDrop& e) {
     pos.set("y", e.y);
     o.set("position", std::move(pos));
   }
-  emit(kDragDrop, window, json::write_compact(o));
+  events_->emit(kDragDrop, window, json::write_compact(o));
 }
 
 void Host::on_page_reset(const std::string& window) {
@@ -371,7 +271,7 @@ void Host::on_page_reset(const std::string& window) {
   quit_.forget(window);
   partial_.erase(window);
   inbox_.erase(window);
-  std::erase_if(listeners_, [&](const Listener& l) { return l.window == window; });
+  events_->forget(window);
   std::erase_if(held_, [&](const auto& h) { return h.second.window == window; });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The platform-independent half of the shell: answers the page's messages (permission check, the
-// shell's own commands, the plugins, the application's commands), keeps the page's event listeners
-// and turns window events into page events.
+// The platform-independent half of the shell: answers the page's messages (a long one joined from
+// its pieces and read on the thread of src/message_reader.cpp; the permission check, the shell's own
+// commands, the plugins with the event plugin of src/page_events.cpp, the application's commands),
+// holds large replies for the page to read, and turns window events into page events.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -29,6 +30,9 @@ inline constexpr const char* kReloadRequested = "zelvora://reload-requested";
 inline constexpr std::string_view kReplyPath = "/__reply/";
 
 using CommandHandler = std::function<bool(Call)>;
+
+class MessageReader;
+class PageEvents;
 
 // One call of a plugin's command, already admitted by the permission table.
 struct PluginCall {
@@ -77,19 +81,11 @@ class Host {
   ServedFile serve(std::string_view uri);
 
  private:
-  struct Listener {
-    std::uint64_t id;
-    std::string event;
-    std::string window;      // the page that listens
-    std::string target;      // label the event must concern; empty for any
-    std::uint64_t callback;  // the page's callback number
-  };
   struct HeldReply {
     std::string window;
     std::string payload;
   };
 
-  class Reader;
   // The messages of one page after a long one that is being read: they wait for it, in order.
   struct Inbox {
     bool reading = false;
@@ -102,8 +98,6 @@ class Host {
   void route(const std::string& window, std::uint64_t id, const std::string& cmd, zel::json::Value args);
   void shell_command(const std::string& window, std::uint64_t id, const std::string& group,
                      const std::string& command, zel::json::Value args);
-  CommandResult event_command(const std::string& window, const std::string& command, const zel::json::Value& args);
-  void emit(const std::string& event, const std::string& target, const std::string& payload_json);
   // Emits the event when the page listens for it about this window.
   bool hand_over(const char* event, const std::string& window);
   // Any thread; `generation` is the calling page's, taken when the call arrived.
@@ -113,8 +107,7 @@ class Host {
   Platform& platform_;
   CommandHandler handler_;
   std::vector<Plugin> plugins_;
-  std::vector<Listener> listeners_;  // event loop thread only
-  std::uint64_t next_listener_ = 1;
+  std::unique_ptr<PageEvents> events_;
   // Bumped on every page reset so late replies to a replaced page are dropped; event loop thread only.
   std::map<std::string, std::uint64_t> generations_;
   // Large replies until their page reads them or is reset; event loop thread only.
@@ -124,7 +117,7 @@ class Host {
   std::map<std::string, std::string> partial_;
   std::map<std::string, Inbox> inbox_;  // event loop thread only
   // Reads long messages off the event loop, so that a close request is not held up behind one.
-  std::unique_ptr<Reader> reader_;
+  std::unique_ptr<MessageReader> reader_;
   QuitGuard quit_;
 };
 
