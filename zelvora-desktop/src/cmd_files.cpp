@@ -36,7 +36,7 @@ using Folder = std::unique_ptr<DIR, CloseFolder>;
 
 CommandResult cmd_read_file(const std::string& path) {
   // What a cut-off save left is not shown as the file's text without a word.
-  if (auto clean = zel::fs::check_leftover_copy(path); !clean) return file_error(path, clean.error());
+  if (auto clean = zel::fs::check_unfinished_save(path); !clean) return file_error(path, clean.error());
   auto bytes = zel::fs::read_regular_file(path);
   if (!bytes) return file_error(path, bytes.error());
   const std::size_t size = bytes->size();
