@@ -110,6 +110,7 @@ CommandResult cmd_list_dir(const std::string& path) {
     it.key = zel::unicode::to_lower(name);
     it.entry.name = std::move(name);
     it.entry.is_dir = is_dir;
+    it.entry.invalid_utf8 = !zel::utf8::is_valid(raw);
     items.push_back(std::move(it));
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

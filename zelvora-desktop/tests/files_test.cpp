@@ -556,6 +556,30 @@ TEST_F(ListDir, OrderAndHiddenNames) {
   EXPECT_NE(call("list_dir", "{\"path\":\"" + d + "/\"}").find("\"" + d + "/src\""), std::string::npos);
 }
 
+// Regression: a name of Latin-1 bytes was listed with U+FFFD in its path and nothing else, so the
+// page opened nothing by it, or the file really named with U+FFFD beside it. Such an entry is
+// marked, and only such an entry.
+TEST_F(ListDir, NamesThatAreNotUtf8AreMarked) {
+  put(path("caf\xE9.txt"), "latin-1 name");
+  put(path("caf\xEF\xBF\xBD.txt"), "utf-8 name");
+  fsys::create_directory(path("d\xFF"));
+  const std::string reply = call("list_dir", "{\"path\":\"" + dir_ + "\"}");
+  ASSERT_EQ(reply.substr(0, 3), "OK ");
+  auto list = zel::json::parse_text(reply.substr(3));
+  ASSERT_TRUE(list.ok());
+  std::vector<std::string> got;
+  for (const auto& e : list->as_array()) {
+    const zel::json::Value* mark = e.get("invalid_utf8");
+    got.push_back(str(e, "path") + (e.get("is_dir")->as_bool() ? " dir" : "") + (mark ? " marked" : ""));
+  }
+  const std::string d = dir_;
+  EXPECT_EQ(got[0], d + "/d\xEF\xBF\xBD dir marked");
+  std::sort(got.begin() + 1, got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{d + "/d\xEF\xBF\xBD dir marked", d + "/caf\xEF\xBF\xBD.txt",
+                                           d + "/caf\xEF\xBF\xBD.txt marked"}));
+  EXPECT_NE(reply.find(",\"is_dir\":false,\"invalid_utf8\":true}"), std::string::npos);
+}
+
 TEST_F(ListDir, Failures) {
   put(path("f"), "");
   EXPECT_EQ(call("list_dir", "{\"path\":\"" + path("f") + "\"}"), "ERR " + path("f") + ": Not a directory (os error 20)");
