@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,16 @@ inline std::string as_user(std::optional<uid_t> uid, const std::string& home, co
 }
 
 inline std::string reply_text(const CommandResult& r) { return r.ok() ? "OK " + r.value() : "ERR " + r.error(); }
+
+// Where a save keeps the copy of the old bytes of `file`, in the folder of unfinished saves `saves`.
+inline std::string copy_of(const std::string& saves, const std::string& file) {
+  struct stat st{};
+  ::stat(file.c_str(), &st);
+  char key[64];
+  std::snprintf(key, sizeof key, "%llx-%llx.old", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return saves + "/" + key;
+}
 
 // What a save gives back when made by the user nobody with a home of its own.
 inline std::string save_as_nobody(const std::string& path, const std::string& text, const std::string& home) {

@@ -514,12 +514,7 @@ TEST_F(WriteFile, KilledSaveLeavesTheOldFile) {
     if (c.locked) set_immutable(folder, false);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
     if (c.locked) {
-      struct stat st;
-      ASSERT_EQ(stat(f.c_str(), &st), 0);
-      char key[64];
-      std::snprintf(key, sizeof key, "/%llx-%llx.old", static_cast<unsigned long long>(st.st_dev),
-                    static_cast<unsigned long long>(st.st_ino));
-      const std::string copy = saves() + key;
+      const std::string copy = zelvora::testing::copy_of(saves(), f);
       EXPECT_EQ(slurp(copy), old);
       EXPECT_EQ(call("read_file", "{\"path\":\"" + f + "\"}"),
                 "ERR " + f + ": a save of this file did not finish, and its earlier content is kept in " + copy +

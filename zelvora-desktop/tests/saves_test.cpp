@@ -21,6 +21,7 @@ namespace {
 
 namespace fsys = std::filesystem;
 using zelvora::testing::as_user;
+using zelvora::testing::copy_of;
 using zelvora::testing::filler;
 using zelvora::testing::kNobody;
 using zelvora::testing::names_in;
@@ -49,16 +50,6 @@ class Saves : public TempDir {
 std::string unfinished(const std::string& copy) {
   return ": a save of this file did not finish, and its earlier content is kept in " + copy +
          "; compare the two, then move or remove that copy to open or save this file";
-}
-
-// Where a save keeps the copy of the old bytes of `file`, in the folder of unfinished saves `saves`.
-std::string copy_of(const std::string& saves, const std::string& file) {
-  struct stat st{};
-  ::stat(file.c_str(), &st);
-  char key[64];
-  std::snprintf(key, sizeof key, "%llx-%llx.old", static_cast<unsigned long long>(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
-  return saves + "/" + key;
 }
 
 pid_t start_save(const std::string& path, const std::string& text, const std::function<void()>& before = [] {}) {
