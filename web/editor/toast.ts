@@ -1,8 +1,13 @@
-// The page's one-line message: shown at once, gone 1800 ms later. The App shows it; any hook of the
-// page reaches it through the context.
+// The page's one-line message: shown at once, gone 1800 ms later, or once there was time to read a
+// longer one. The App shows it; any hook of the page reaches it through the context.
 import { createContext, useContext, useState } from "react";
 
 export const TOAST_MS = 1800;
+/** However long the text, a toast is gone after this. */
+export const TOAST_MAX_MS = 20_000;
+
+/** How long a toast stays: 1800 ms, or 60 ms a character (about the pace of reading a path). */
+export const toastMs = (text: string) => Math.min(TOAST_MAX_MS, Math.max(TOAST_MS, 60 * text.length));
 
 export type ShowToast = (text: string) => void;
 
@@ -12,7 +17,7 @@ export function createToast(set: (text: string | null) => void): ShowToast {
   return (text: string) => {
     clearTimeout(timer);
     set(text);
-    timer = setTimeout(() => set(null), TOAST_MS);
+    timer = setTimeout(() => set(null), toastMs(text));
   };
 }
 

@@ -30,6 +30,8 @@ describe.skipIf(!haveDriver)("reply guards and the backend's replies", () => {
   const file = join(dir, "a.py");
   writeFileSync(file, "import os\nx=1;\n");
   mkdirSync(join(dir, "sub"));
+  // A name that is not UTF-8 is listed with its mark.
+  writeFileSync(Buffer.concat([Buffer.from(join(dir, "caf")), Buffer.from([0xe9]), Buffer.from(".txt")]), "");
   const calls: [ReplyCommand, unknown][] = [
     ["core_info", {}],
     ["read_file", { path: file }],

@@ -54,7 +54,9 @@ export const replyGuards = {
   fix_lints: nullOr(record({ text: str, applied: num, syntaxErrorLine: nullOr(num) })),
   format_document: record({ text: str, formatter: str, changed: bool }),
   convert: str,
-  list_dir: listOf(record({ name: str, path: str, is_dir: bool })),
+  // invalid_utf8 is present (true) when the entry's name was not UTF-8: name and path hold U+FFFD
+  // in place of its bytes, so the path does not name the entry.
+  list_dir: listOf(record({ name: str, path: str, is_dir: bool, invalid_utf8: optional(bool) })),
 };
 
 export type ReplyCommand = keyof typeof replyGuards;

@@ -25,7 +25,7 @@ import { findTab } from "../editor/types";
 import { ToastContext, useShowToast, useToast } from "../editor/toast";
 import { missingPack } from "./packs-panel/install";
 import { useLangPacksPanel } from "./packs-panel/useLangPacksPanel";
-import { errorText, inDesktopShell } from "../platform/shell";
+import { inDesktopShell } from "../platform/shell";
 import { useTabHeads } from "./tab-heads";
 import { nextUntitledName, untitledTab } from "./tabs";
 import { useTestHooks } from "./testHooks";
@@ -132,7 +132,8 @@ function Workbench({ toastText }: { toastText: string | null }) {
     toggleConvert: convert.toggleConvert,
     addPack: (id: string) => langPacks.setPackInstalled(id, true),
     toggleDock: dock.toggleDock,
-    openPath: (path: string) => void docs.openPath(path).catch((err) => showToast(`Open failed — ${errorText(err)}`)),
+    openPath: (path: string) => void docs.openReported(path),
+    openRefused: (why: string) => showToast(`Open failed — ${why}`),
     openFolder: () => void docs.openFolder(),
     revealLine: ed.edits.revealLine,
   });
@@ -233,6 +234,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
               rootFolder={dock.rootFolder}
               canFiles={inDesktopShell()}
               onOpenFile={frame.openPath}
+              onOpenRefused={frame.openRefused}
               onOpenFolder={frame.openFolder}
               onSelectTab={docs.setActiveId}
               onJump={frame.revealLine}

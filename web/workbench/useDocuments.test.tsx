@@ -146,6 +146,22 @@ describe("opening", () => {
     expect(docs.activeTab.name).toBe("a.txt");
   });
 
+  // Regression: a refused drop showed "Opening NAME" and then nothing, and Open File… closed its
+  // dialog without a word; the folder tree alone said why.
+  it.each([
+    ["a drop", () => sh.fire("zelvora://drag-drop", { type: "drop", paths: ["/w/huge.log"], position: { x: 1, y: 1 } })],
+    ["Open File…", () => void docs.openFile()],
+    ["the folder tree", () => void docs.openReported("/w/huge.log")],
+  ])("a read refused on %s shows the backend's reason", async (_, open) => {
+    await mount();
+    const why = "/w/huge.log: file too large (136000000 bytes; at most 134217722 are read)";
+    await act(async () => open());
+    if (sh.held.some((h) => h.cmd === "plugin:dialog|open")) await act(async () => sh.take("plugin:dialog|open").resolve("/w/huge.log"));
+    await act(async () => sh.take("read_file").reject(why));
+    expect(toasts.filter((t) => !t.startsWith("Opening "))).toEqual([`Open failed — ${why}`]);
+    expect(names()).toEqual(["App.tsx"]);
+  });
+
   it("a failed read opens nothing", async () => {
     await mount();
     let p!: Promise<void>;

@@ -10,7 +10,7 @@ import { useShowToast } from "../editor/toast";
 import { listenWhileMounted } from "./listeners";
 import type { InstalledPacks } from "./packs";
 import type { SavedPatch } from "./save";
-import { inDesktopShell } from "../platform/shell";
+import { errorText, inDesktopShell } from "../platform/shell";
 import { initialTab, nextUntitledName, untitledTab } from "./tabs";
 import type { ShellWindow } from "../platform/window";
 import { tellUnsaved, tellUnsavedTo } from "./unsaved";
@@ -133,10 +133,13 @@ export function useDocuments(host: DocumentsHost) {
     addTab(tabFromFile(file, hostRef.current.installedPacks.current));
   };
 
+  /** Opens `path` as every way of opening a file does: a refusal is shown with the backend's reason. */
+  const openReported = (path: string) => openPath(path).catch((err) => showToast(`Open failed — ${errorText(err)}`));
+
   const openFile = async () => {
     if (!inDesktopShell()) return;
     const path = await pickOpenFile();
-    if (path !== null) await openPath(path);
+    if (path !== null) await openReported(path);
   };
 
   const openFolder = async () => {
@@ -181,7 +184,7 @@ export function useDocuments(host: DocumentsHost) {
     }
   };
 
-  const openPathRef = useLatest(openPath);
+  const openReportedRef = useLatest(openReported);
 
   // Before the first paint: the quit guard asks about these tabs from the moment they can be seen.
   // The documents unmount only when the page has failed: the question still names what was unsaved.
@@ -209,7 +212,7 @@ export function useDocuments(host: DocumentsHost) {
 
   useEffect(() => {
     if (!inDesktopShell()) return;
-    const onDrop = createDropHandler((p) => void openPathRef.current(p).catch(() => {}), showToast);
+    const onDrop = createDropHandler((p) => void openReportedRef.current(p), showToast);
     return listenWhileMounted([
       {
         register: async () => (await loadWebviewModule()).getCurrentWebview().onDragDropEvent(onDrop),
@@ -234,6 +237,7 @@ export function useDocuments(host: DocumentsHost) {
     clearStyleDiags,
     addTab,
     openPath,
+    openReported,
     openFile,
     openFolder,
     newFile,

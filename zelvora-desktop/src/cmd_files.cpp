@@ -36,7 +36,7 @@ using Folder = std::unique_ptr<DIR, CloseFolder>;
 
 CommandResult cmd_read_file(const std::string& path) {
   // What a cut-off save left is not shown as the file's text without a word.
-  if (auto clean = zel::fs::check_leftover_copy(path); !clean) return file_error(path, clean.error());
+  if (auto clean = zel::fs::check_unfinished_save(path); !clean) return file_error(path, clean.error());
   auto bytes = zel::fs::read_regular_file(path);
   if (!bytes) return file_error(path, bytes.error());
   const std::size_t size = bytes->size();
@@ -110,6 +110,7 @@ CommandResult cmd_list_dir(const std::string& path) {
     it.key = zel::unicode::to_lower(name);
     it.entry.name = std::move(name);
     it.entry.is_dir = is_dir;
+    it.entry.invalid_utf8 = !zel::utf8::is_valid(raw);
     items.push_back(std::move(it));
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

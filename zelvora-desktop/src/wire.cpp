@@ -59,6 +59,7 @@ std::string to_json(const std::vector<DirEntry>& entries) {
     write_string(out, e.path);
     out += ",\"is_dir\":";
     out += e.is_dir ? "true" : "false";
+    if (e.invalid_utf8) out += ",\"invalid_utf8\":true";
     out.push_back('}');
   }
   out.push_back(']');

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dispatch_helpers.h"
+#include "file_fixtures.h"
 #include "folder_read.h"
 #include "reply_fields.h"
 #include "zel/fs.h"
@@ -34,37 +35,12 @@ using zelvora::testing::call;
 
 namespace {
 
-class TempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zel-files-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fsys::permissions(dir_, fsys::perms::owner_all, fsys::perm_options::add, ec);
-    fsys::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-  std::string file(const std::string& name, const std::string& bytes) const {
-    put(path(name), bytes);
-    return path(name);
-  }
-  std::string write(const std::string& p, const std::string& text, const std::string& eol) {
-    zel::json::Object o;
-    o.set("path", p);
-    o.set("text", text);
-    o.set("eol", eol);
-    return call("write_file", zel::json::write_compact(o));
-  }
-  std::string dir_;
-};
-
+using zelvora::testing::filler;
+using zelvora::testing::names_in;
+using zelvora::testing::save_as_nobody;
+using zelvora::testing::set_immutable;
+using zelvora::testing::SmallDisk;
+using zelvora::testing::TempDir;
 using ReadFile = TempDir;
 using WriteFile = TempDir;
 using ListDir = TempDir;
@@ -271,75 +247,6 @@ TEST_F(WriteFile, PathsHoldingNulAreRefusedByEveryFileCommand) {
   EXPECT_EQ(slurp(path("t.txt")), "old");
 }
 
-// Bytes that differ at every offset from the same length of `other`'s pattern.
-std::string filler(std::size_t n, char seed) {
-  std::string out(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>('a' + (i * 7 + static_cast<unsigned char>(seed)) % 26);
-  return out;
-}
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> out;
-  for (auto& e : fsys::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// Sets or clears the immutable flag of a folder (root only); false where it cannot be set.
-bool set_immutable(const std::string& dir, bool on) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int flags = 0;
-  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (done) {
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  if (fd >= 0) ::close(fd);
-  return done;
-}
-
-// A tmpfs of its own under the test folder (root only), unmounted with the fixture.
-class SmallDisk : public TempDir {
- protected:
-  void TearDown() override {
-    if (!mount_.empty()) ::umount2(mount_.c_str(), MNT_DETACH);
-    TempDir::TearDown();
-  }
-  // The mount point, or empty when this process may not mount.
-  std::string mount(const char* options) {
-    const std::string at = path("disk");
-    fsys::create_directory(at);
-    if (geteuid() != 0 || ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) != 0) return "";
-    mount_ = at;
-    return at;
-  }
-  std::string mount_;
-};
-
-// What a save gives back when made by the user nobody (the tests run as root).
-std::string save_as_nobody(const std::string& path, const std::string& text) {
-  int out[2];
-  if (::pipe(out) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(out[0]);
-    std::string reply = "could not become nobody";
-    if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
-      const zelvora::CommandResult r = zelvora::cmd_write_file(path, text, "LF");
-      reply = r.ok() ? "OK " + r.value() : "ERR " + r.error();
-    }
-    (void)!::write(out[1], reply.data(), reply.size());
-    _exit(0);
-  }
-  ::close(out[1]);
-  std::string got;
-  char buf[512];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  ::waitpid(child, nullptr, 0);
-  return got;
-}
-
 // Regression: a save replaced a file its owner had made read-only, and one of another user that
 // the saving user may not write (which then belonged to the saving user), since renaming a new
 // file over it needs only the folder's permission.
@@ -368,7 +275,7 @@ TEST_F(WriteFile, RefusedWhereTheFileMayNotBeWrittenAndNeverChangesItsOwner) {
     ASSERT_EQ(chmod(f.c_str(), c.mode), 0);
     struct stat before, after;
     ASSERT_EQ(stat(f.c_str(), &before), 0);
-    const std::string reply = save_as_nobody(f, "new");
+    const std::string reply = save_as_nobody(f, "new", home_for(zelvora::testing::kNobody));
     EXPECT_EQ(reply, c.saved ? "OK null" : "ERR " + f + ": Permission denied (os error 13)");
     EXPECT_EQ(slurp(f), c.saved ? "new" : "old");
     ASSERT_EQ(stat(f.c_str(), &after), 0);
@@ -422,66 +329,47 @@ TEST_F(WriteFile, KeepsOtherNamesAttributesAndAccessLists) {
   EXPECT_EQ(attribute(f, "system.posix_acl_access"), acl);
 }
 
-// Rewritten in place, a file that the disk cannot hold the copy or the new text of keeps its old
-// bytes and its other name, and nothing is left beside it.
+// Rewritten in place, a file keeps its old bytes and its other name, and nothing is left behind,
+// where its disk cannot hold the new text or the program's own folder cannot hold the copy.
 TEST_F(SmallDisk, InPlaceSaveThatDoesNotFitLeavesTheFile) {
   const std::string disk = mount("size=1m");
   if (disk.empty()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string copies = disk + "/data/com.quendal.zelvora/unfinished-saves";
   struct Case {
     const char* what;
     std::size_t old_size, new_size;
-  } cases[] = {{"the new text does not fit", 300 * 1024, 800 * 1024}, {"the copy does not fit", 600 * 1024, 100 * 1024}};
+    bool copy_on_disk;
+    std::string why;
+  } cases[] = {
+      {"the new text does not fit", 300 * 1024, 1200 * 1024, false, "No space left on device (os error 28)"},
+      {"the copy does not fit", 600 * 1024, 100 * 1024, true,
+       "no room for a copy of its earlier content in " + copies + ": No space left on device (os error 28); the file is left as it was"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.copy_on_disk) ::setenv("XDG_DATA_HOME", (disk + "/data").c_str(), 1);
     const std::string f = disk + "/f.txt", old = filler(c.old_size, 'o');
     put(f, old);
     fsys::create_hard_link(f, disk + "/g.txt");
-    EXPECT_EQ(write(f, filler(c.new_size, 'n'), "LF"), "ERR " + f + ": No space left on device (os error 28)");
+    EXPECT_EQ(write(f, filler(c.new_size, 'n'), "LF"), "ERR " + f + ": " + c.why);
     EXPECT_EQ(slurp(f), old);
     EXPECT_EQ(fsys::hard_link_count(f), 2u);
-    EXPECT_EQ(names_in(disk), (std::vector<std::string>{"f.txt", "g.txt"}));
+    std::vector<std::string> want{"f.txt", "g.txt"};
+    if (c.copy_on_disk) want.insert(want.begin(), "data");
+    EXPECT_EQ(names_in(disk), want);
+    EXPECT_EQ(names_in(c.copy_on_disk ? copies : saves()), std::vector<std::string>{});
     fsys::remove(f);
     fsys::remove(disk + "/g.txt");
+    ::unsetenv("XDG_DATA_HOME");
   }
-}
-
-// A save in place killed part way leaves the copy of the old bytes beside the file; the next
-// open and save of the file name it instead of taking the cut text for the file's own.
-TEST_F(WriteFile, KilledSaveInPlaceLeavesACopyThatIsNamed) {
-  const std::string old = filler(1 << 20, 'o'), text = filler(32 << 20, 'n');
-  const std::string f = path("big.txt"), copy = f + ".zelvora-old";
-  put(f, old);
-  fsys::create_hard_link(f, path("other.txt"));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit none{0, 0}, limit{8 << 20, 8 << 20};
-    setrlimit(RLIMIT_CORE, &none);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    (void)zelvora::cmd_write_file(f, text, "LF");
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
-  EXPECT_EQ(slurp(copy), old);
-  const std::string named = ": a save of this file did not finish, and its earlier content is kept in " + copy +
-                            "; compare the two, then move or remove that copy to open or save this file";
-  EXPECT_EQ(call("read_file", "{\"path\":\"" + f + "\"}"), "ERR " + f + named);
-  EXPECT_EQ(write(f, "newer", "LF"), "ERR " + f + named);
-  EXPECT_EQ(slurp(copy), old);
-  fsys::remove(copy);
-  ASSERT_EQ(write(f, "newer", "LF"), "OK null");
-  EXPECT_EQ(slurp(path("other.txt")), "newer");
-  EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"big.txt", "other.txt"}));
 }
 
 // Regression: with no room for the new text, a file in a folder that takes no new file (here an
-// immutable one) was left cut where the disk filled up.
+// immutable one, so that it is rewritten in place) was left cut where the disk filled up.
 TEST_F(SmallDisk, FullDiskLeavesTheOldFile) {
   const std::string disk = mount("size=1m");
   if (disk.empty()) GTEST_SKIP() << "mounting a tmpfs needs root";
-  const std::string old = filler(600 * 1024, 'o'), text = filler(700 * 1024, 'n');
+  const std::string old = filler(600 * 1024, 'o'), text = filler(1100 * 1024, 'n');
   fsys::create_directory(disk + "/open");
   fsys::create_directory(disk + "/locked");
   put(disk + "/open/f.txt", old);
@@ -494,48 +382,58 @@ TEST_F(SmallDisk, FullDiskLeavesTheOldFile) {
   if (!set_immutable(disk + "/locked", true)) GTEST_SKIP() << "this tmpfs keeps no immutable flag";
   const std::string reply = write(locked, text, "LF");
   set_immutable(disk + "/locked", false);
-  EXPECT_EQ(reply.substr(0, reply.find(':') + 1), "ERR " + locked + ":");
+  EXPECT_EQ(reply, "ERR " + locked + ": No space left on device (os error 28)");
   EXPECT_EQ(slurp(locked), old);
+  EXPECT_EQ(names_in(saves()), std::vector<std::string>{});
 }
 
-// A killed save leaves its temporary file; the next save of that file removes it, and with it the
-// room it took, while other names and a temporary still being written are kept.
-TEST_F(SmallDisk, NextSaveRemovesTemporariesOfKilledSaves) {
+// Regression: a save removed every file beside the file that nobody locked and that was shaped like
+// its temporary files, the user's own among them. Now the next save removes the temporary file of
+// a save that was killed, and with it the room it took, and nothing else.
+TEST_F(SmallDisk, NextSaveRemovesTheTemporaryOfAKilledSaveAndNothingElse) {
   const std::string disk = mount("size=1m");
   if (disk.empty()) GTEST_SKIP() << "mounting a tmpfs needs root";
   const std::string f = disk + "/f.txt";
-  put(f, filler(500 * 1024, 'o'));
-  put(disk + "/.f.txt.zelvora-Ab3xYz", filler(300 * 1024, 's'));
-  const char* kept[] = {".f.txt.zelvora-Ab3xY", ".f.txt.zelvora-Ab3xYz7", ".g.txt.zelvora-Ab3xYz", ".f.txt.zelvora-Ab-xYz"};
-  for (const char* k : kept) put(disk + "/" + k, "k");
-  put(disk + "/.f.txt.zelvora-InUse0", "busy");
-  const int busy = ::open((disk + "/.f.txt.zelvora-InUse0").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  put(f, filler(300 * 1024, 'o'));
+  const char* kept[] = {".f.txt.zelvora-Ab3xYz", ".f.txt.zelvora-old", ".zelvora-abcdefghij"};
+  for (const char* k : kept) put(disk + "/" + k, "mine");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none{0, 0}, limit{500 * 1024, 500 * 1024};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    (void)zelvora::cmd_write_file(f, filler(600 * 1024, 's'), "LF");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+  ASSERT_EQ(names_in(disk).size(), std::size(kept) + 2) << "the temporary file is left";
 
-  // 500 KB + 300 KB taken: the new 400 KB fit only once the stale temporary is gone.
+  // 300 KB + 500 KB taken: the new 400 KB fit only once the killed save's temporary is gone.
   const std::string text = filler(400 * 1024, 'n');
   EXPECT_EQ(write(f, text, "LF"), "OK null");
-  ::close(busy);
   EXPECT_EQ(slurp(f), text);
   std::vector<std::string> want(std::begin(kept), std::end(kept));
-  want.push_back(".f.txt.zelvora-InUse0");
   want.push_back("f.txt");
-  std::sort(want.begin(), want.end());
   EXPECT_EQ(names_in(disk), want);
+  for (const char* k : kept) EXPECT_EQ(slurp(disk + "/" + k), "mine");
+  EXPECT_EQ(names_in(saves()), std::vector<std::string>{});
 }
 
-// Regression: where no temporary file could be made beside it, the file was emptied and then
-// written in place, so a full disk or a kill left it cut. Such a save is refused now.
-TEST_F(SmallDisk, FolderThatTakesNoNewFileRefusesAndKeepsTheFile) {
-  const std::string refusal = ": cannot make a temporary file in its folder: ";
-  const std::string unchanged = "; the file is left as it was, since writing over it in place could cut it";
+// Regression: where no temporary file could be made beside it (a folder that is read-only to its
+// user, or immutable), a save was refused though the file itself may be written. It is rewritten
+// in place now; a file on a read-only mount is refused with that reason.
+TEST_F(SmallDisk, FolderThatTakesNoNewFileHasItsFileRewrittenInPlace) {
   const std::string old = filler(4096, 'o');
   if (geteuid() != 0) {
     put(path("f"), old);
     chmod(dir_.c_str(), 0555);
-    EXPECT_EQ(write(path("f"), "new", "LF"), "ERR " + path("f") + refusal + "Permission denied (os error 13)" + unchanged);
+    EXPECT_EQ(write(path("f"), "new", "LF"), "OK null");
     chmod(dir_.c_str(), 0755);
-    EXPECT_EQ(slurp(path("f")), old);
+    EXPECT_EQ(slurp(path("f")), "new");
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"f"});
     GTEST_SKIP() << "the immutable folder and the read-only mount need root";
   }
   // An immutable folder (root may write anywhere else): the file in it stays writable.
@@ -546,12 +444,12 @@ TEST_F(SmallDisk, FolderThatTakesNoNewFileRefusesAndKeepsTheFile) {
   if (immutable) {
     const std::string reply = write(locked, "new", "LF");
     set_immutable(path("locked"), false);
-    EXPECT_EQ(reply, "ERR " + locked + refusal + "Operation not permitted (os error 1)" + unchanged);
-    EXPECT_EQ(slurp(locked), old);
+    EXPECT_EQ(reply, "OK null");
+    EXPECT_EQ(slurp(locked), "new");
     EXPECT_EQ(names_in(path("locked")), std::vector<std::string>{"f"});
   }
 
-  // A read-only mount: the file cannot be written either, and that is the reason given.
+  // A read-only mount: the file cannot be written, and that is the reason given.
   const std::string disk = mount("size=1m");
   if (disk.empty()) GTEST_SKIP() << "this system allows no mount";
   put(disk + "/f", old);
@@ -569,8 +467,8 @@ TEST_F(WriteFile, KernelFileGivesItsOwnReason) {
 }
 
 // Regression: a program killed during a save in place left the file empty. Killed at any point
-// now, the file keeps its old bytes; where no temporary file can be made the save is refused
-// before anything is written.
+// now, the file keeps its old bytes; where no temporary file can be made beside it, and the file
+// is rewritten in place, a cut file is refused naming the copy of its old bytes.
 TEST_F(WriteFile, KilledSaveLeavesTheOldFile) {
   const std::string old = filler(1 << 20, 'o'), text = filler(64 << 20, 'n');
   struct Case {
@@ -604,7 +502,7 @@ TEST_F(WriteFile, KilledSaveLeavesTheOldFile) {
         bool growing = false;
         for (auto& e : fsys::directory_iterator(folder)) {
           std::error_code ec;
-          if (e.path().filename().string().rfind(".big.txt.zelvora-", 0) == 0 && e.file_size(ec) > (4u << 20)) growing = true;
+          if (e.path().filename().string().rfind(".zelvora-", 0) == 0 && e.file_size(ec) > (4u << 20)) growing = true;
         }
         if (growing) break;
         std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -614,12 +512,20 @@ TEST_F(WriteFile, KilledSaveLeavesTheOldFile) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     if (c.locked) set_immutable(folder, false);
-    if (!c.locked) {
-      EXPECT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+    if (c.locked) {
+      const std::string copy = zelvora::testing::copy_of(saves(), f);
+      EXPECT_EQ(slurp(copy), old);
+      EXPECT_EQ(call("read_file", "{\"path\":\"" + f + "\"}"),
+                "ERR " + f + ": a save of this file did not finish, and its earlier content is kept in " + copy +
+                    "; compare the two, then move or remove that copy to open or save this file");
+      fsys::remove(copy);
+      ASSERT_EQ(write(f, "small", "LF"), "OK null");
+      EXPECT_EQ(names_in(folder), std::vector<std::string>{"big.txt"});
+      continue;
     }
     const std::string now = slurp(f);
     EXPECT_TRUE(now == old) << "the file holds " << now.size() << " bytes";
-    if (c.locked) continue;
     EXPECT_EQ(names_in(folder).size(), 2u) << "the temporary file is left";
     // The next save clears it away.
     ASSERT_EQ(write(f, "small", "LF"), "OK null");
@@ -643,6 +549,30 @@ TEST_F(ListDir, OrderAndHiddenNames) {
             "{\"name\":\"srclink\",\"path\":\"" + d + "/srclink\",\"is_dir\":false}]");
   // A trailing separator is not doubled.
   EXPECT_NE(call("list_dir", "{\"path\":\"" + d + "/\"}").find("\"" + d + "/src\""), std::string::npos);
+}
+
+// Regression: a name of Latin-1 bytes was listed with U+FFFD in its path and nothing else, so the
+// page opened nothing by it, or the file really named with U+FFFD beside it. Such an entry is
+// marked, and only such an entry.
+TEST_F(ListDir, NamesThatAreNotUtf8AreMarked) {
+  put(path("caf\xE9.txt"), "latin-1 name");
+  put(path("caf\xEF\xBF\xBD.txt"), "utf-8 name");
+  fsys::create_directory(path("d\xFF"));
+  const std::string reply = call("list_dir", "{\"path\":\"" + dir_ + "\"}");
+  ASSERT_EQ(reply.substr(0, 3), "OK ");
+  auto list = zel::json::parse_text(reply.substr(3));
+  ASSERT_TRUE(list.ok());
+  std::vector<std::string> got;
+  for (const auto& e : list->as_array()) {
+    const zel::json::Value* mark = e.get("invalid_utf8");
+    got.push_back(str(e, "path") + (e.get("is_dir")->as_bool() ? " dir" : "") + (mark ? " marked" : ""));
+  }
+  const std::string d = dir_;
+  EXPECT_EQ(got[0], d + "/d\xEF\xBF\xBD dir marked");
+  std::sort(got.begin() + 1, got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{d + "/d\xEF\xBF\xBD dir marked", d + "/caf\xEF\xBF\xBD.txt",
+                                           d + "/caf\xEF\xBF\xBD.txt marked"}));
+  EXPECT_NE(reply.find(",\"is_dir\":false,\"invalid_utf8\":true}"), std::string::npos);
 }
 
 TEST_F(ListDir, Failures) {

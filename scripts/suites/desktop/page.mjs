@@ -26,6 +26,13 @@ export async function clickOn(drv, selector, text) {
   await drv.click(at[0], at[1]);
 }
 
+const KEYSYMS = { "-": "minus", "/": "slash", ".": "period", _: "Shift_L+underscore", " ": "space" };
+
+/** Types text into whatever has the focus on the display (a native dialog): letters, digits and "-/._ ". */
+export function typeKeysyms(drv, text) {
+  for (const ch of text) drv.systemKey(KEYSYMS[ch] ?? (/[A-Z]/.test(ch) ? `Shift_L+${ch}` : ch));
+}
+
 /** The system clipboard's text as another program on the display reads it ("" when it holds none). */
 export function clipboard() {
   try {

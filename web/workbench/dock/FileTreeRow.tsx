@@ -41,7 +41,19 @@ export function treeRows(root: readonly DirEntry[], folders: FolderStates): Tree
  * a new list starts with every folder collapsed, and a listing that arrives for an older list, or
  * after the tree is gone, is dropped.
  */
-export function useFileTree(root: readonly DirEntry[], onOpen: (path: string) => void) {
+/**
+ * Why an entry whose name is not UTF-8 is not opened: its path holds U+FFFD in place of the name's
+ * bytes, so it names no file, or another one.
+ */
+export const undecodableName = (entry: DirEntry) =>
+  entry.is_dir
+    ? `${entry.path}: the folder's name is not valid UTF-8 (shown with \uFFFD), so it cannot be listed here; rename it to list it`
+    : `${entry.path}: the file's name is not valid UTF-8 (shown with \uFFFD), so it cannot be opened here; rename it to open it`;
+
+/** A row's key: its path, unless its name is not UTF-8 and the path may stand for other entries too. */
+export const rowKey = (entry: DirEntry, index: number) => (entry.invalid_utf8 ? `${entry.path}\u0000${index}` : entry.path);
+
+export function useFileTree(root: readonly DirEntry[], onOpen: (path: string) => void, onRefused: (why: string) => void) {
   const [state, setState] = useState<{ root: readonly DirEntry[]; folders: FolderStates }>(() => ({ root, folders: new Map() }));
   const folders = state.root === root ? state.folders : EMPTY;
   const latestRoot = useRef(root);
@@ -63,6 +75,7 @@ export function useFileTree(root: readonly DirEntry[], onOpen: (path: string) =>
     });
 
   const click = (entry: DirEntry) => {
+    if (entry.invalid_utf8) return onRefused(undecodableName(entry));
     if (!entry.is_dir) return onOpen(entry.path);
     const listed = folders.has(entry.path);
     change(root, entry.path, (old) => ({ expanded: !old?.expanded, children: old?.children ?? null }));

@@ -27,7 +27,7 @@ let root: Root;
 let el: HTMLDivElement;
 const props: SideDockProps = {
   panel: "files", tabs: [], activeId: 0, outline: [], rootFolder: null, canFiles: true,
-  onOpenFile() {}, onOpenFolder() {}, onSelectTab() {}, onJump() {},
+  onOpenFile() {}, onOpenRefused() {}, onOpenFolder() {}, onSelectTab() {}, onJump() {},
 };
 const draw = (p: Partial<SideDockProps>) => act(() => root.render(<SideDock {...props} {...p} />));
 const names = () => [...el.querySelectorAll(".trow-name")].map((n) => n.textContent);
@@ -85,6 +85,26 @@ describe("folder rows", () => {
     await click("src");
     expect(names()).toEqual(["src", "a.ts"]);
     expect(held).toEqual([]);
+  });
+});
+
+// Regression: a name of Latin-1 bytes was listed with U+FFFD in its path, so a click opened nothing,
+// or the file really named with U+FFFD beside it.
+describe("entries whose names are not UTF-8", () => {
+  it("are refused with the reason, and never open or list the path they show", async () => {
+    const opened: string[] = [], refused: string[] = [];
+    await draw({ rootFolder: "/r", onOpenFile: (p) => opened.push(p), onOpenRefused: (why) => refused.push(why) });
+    const bad = (path: string, is_dir = false): DirEntry => ({ ...entry(path, is_dir), invalid_utf8: true });
+    await settle("/r", [bad("/r/d\uFFFDr", true), bad("/r/caf\uFFFD.txt"), entry("/r/caf\uFFFD.txt"), bad("/r/caf\uFFFD.txt")]);
+    expect(names()).toEqual(["d\uFFFDr", "caf\uFFFD.txt", "caf\uFFFD.txt", "caf\uFFFD.txt"]);
+    for (const row of el.querySelectorAll<HTMLElement>(".trow")) act(() => row.click());
+    expect(opened).toEqual(["/r/caf\uFFFD.txt"]);
+    expect(held).toEqual([]);
+    expect(refused).toEqual([
+      "/r/d\uFFFDr: the folder's name is not valid UTF-8 (shown with \uFFFD), so it cannot be listed here; rename it to list it",
+      "/r/caf\uFFFD.txt: the file's name is not valid UTF-8 (shown with \uFFFD), so it cannot be opened here; rename it to open it",
+      "/r/caf\uFFFD.txt: the file's name is not valid UTF-8 (shown with \uFFFD), so it cannot be opened here; rename it to open it",
+    ]);
   });
 });
 

@@ -4,7 +4,7 @@ import { apiListDir } from "../../platform/api";
 import type { DirEntry } from "../../platform/replies";
 import type { TabHead } from "../tab-heads";
 import type { DockPanel } from "../useDock";
-import { FileTreeRow, useFileTree } from "./FileTreeRow";
+import { FileTreeRow, rowKey, useFileTree } from "./FileTreeRow";
 import type { OutlineEntry, OutlineKind } from "./outline";
 
 export interface SideDockProps {
@@ -15,6 +15,8 @@ export interface SideDockProps {
   rootFolder: string | null;
   canFiles: boolean;
   onOpenFile(path: string): void;
+  /** An entry of the tree that cannot be opened, and why. */
+  onOpenRefused(why: string): void;
   onOpenFolder(): void;
   onSelectTab(id: number): void;
   onJump(line: number): void;
@@ -40,8 +42,8 @@ export const SideDock = memo(function SideDock(p: SideDockProps) {
 });
 
 function FilesPanel(props: SideDockProps & { root: DirEntry[] }) {
-  const { tabs, activeId, rootFolder, canFiles, onOpenFile, onOpenFolder, onSelectTab, root } = props;
-  const tree = useFileTree(root, onOpenFile);
+  const { tabs, activeId, rootFolder, canFiles, onOpenFile, onOpenRefused, onOpenFolder, onSelectTab, root } = props;
+  const tree = useFileTree(root, onOpenFile, onOpenRefused);
   const body = useRef<HTMLDivElement>(null);
   const [view, onScroll] = useView(body);
   const { first, last } = inView(view, tree.rows.length);
@@ -59,8 +61,8 @@ function FilesPanel(props: SideDockProps & { root: DirEntry[] }) {
         {rootFolder !== null ? (
           <>
             {first > 0 && <div style={{ height: first * ROW_H }} />}
-            {tree.rows.slice(first, last).map((r) => (
-              <FileTreeRow key={r.entry.path} row={r} onClick={tree.click} />
+            {tree.rows.slice(first, last).map((r, i) => (
+              <FileTreeRow key={rowKey(r.entry, first + i)} row={r} onClick={tree.click} />
             ))}
             {last < tree.rows.length && <div style={{ height: (tree.rows.length - last) * ROW_H }} />}
           </>

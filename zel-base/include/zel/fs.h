@@ -30,21 +30,24 @@ inline constexpr std::uint64_t kMaxReadBytes = kMaxReplyBytes / 2;
 Result<std::string> read_regular_file(const std::string& path);
 
 // Replaces the file's content so that a failure or a kill at any point leaves the old content or
-// the new one. A save is refused where the file itself may not be written, as a write in place
-// would be. The bytes go to a temporary file beside the target (".NAME.zelvora-XXXXXX"), are
-// flushed, given the target's owner, group, extended attributes (and so access lists) and
-// permission bits, and renamed over it. Where the rename would lose any of that (the file has
-// other names, or an owner or attribute cannot be given to a new file), the file is rewritten in
-// place instead, with a copy of its old bytes kept beside it ("NAME.zelvora-old") until the new
-// ones are flushed and put back on any failure; a copy that a kill left makes the next save (and
-// open, check_leftover_copy) fail, naming it. A symbolic link keeps pointing where it did: its
-// target is replaced. Where the folder does not let a file be created the save is refused and the
-// file left as it was. Temporary files of the same target left by killed saves are removed first.
-// Anything but a regular file or a missing one is refused without blocking.
+// the new one whole, in the file or in a copy that is named. A save is refused where the file
+// itself may not be written, as a write in place would be. The bytes go to a temporary file beside
+// the target (".zelvora-" and ten letters or digits), are flushed, given the target's owner,
+// group, extended attributes (and so access lists) and permission bits, and renamed over it. Where
+// that would lose any of it (the file has other names, or an owner or attribute cannot be given to
+// a new file), or no file can be made beside it, or the rename is refused (a mount point, another
+// file system), the file is rewritten in place instead, its old bytes first copied to the
+// program's own folder (unfinished-saves in $XDG_DATA_HOME/com.quendal.zelvora, by default under
+// ~/.local/share) and put back on any failure. Each save keeps a record there, named after the
+// file's device and inode and locked while it runs: two saves of one file run one after the
+// other, a save killed in place leaves its copy, which every name of the file is then refused
+// with (check_unfinished_save), and only temporary files that such records list are removed. A
+// symbolic link keeps pointing where it did: its target is replaced. Anything but a regular file
+// or a missing one is refused without blocking.
 Status write_file_replacing(const std::string& path, std::string_view bytes);
 
-// Fails, naming the copy, when a save in place of the file (through links) did not finish and
-// left the copy of its earlier content beside it.
-Status check_leftover_copy(const std::string& path);
+// Fails, naming the copy, when a save in place of the file (by any of its names) did not finish
+// and left the copy of its earlier content; waits while another save of the file runs.
+Status check_unfinished_save(const std::string& path);
 
 }  // namespace zel::fs

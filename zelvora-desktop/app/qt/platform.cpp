@@ -25,7 +25,6 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +34,7 @@
 #include "dialogs.h"
 #include "page_assets.h"
 #include "zelvora/shell/dialog.h"
+#include "zelvora/shell/engine_switches.h"
 #include "zelvora/shell/host.h"
 #include "zelvora/shell/menu.h"
 #include "zelvora/shell/platform.h"
@@ -51,25 +51,6 @@ std::string s(const QUrl& u) { return u.toString(QUrl::FullyEncoded).toStdString
 bool automation() {
   const char* a = std::getenv("ZELVORA_AUTOMATION");
   return a && std::string(a) == "1";
-}
-
-// The engine's switches as Qt hands them on (split at spaces), without those that open the
-// DevTools protocol or its window unless the test driver runs the program.
-std::string engine_switches(const char* given, bool keep_debugging) {
-  std::string out;
-  std::string_view rest = given ? given : "";
-  while (!rest.empty()) {
-    const std::size_t cut = std::min(rest.find(' '), rest.size());
-    std::string token(rest.substr(0, cut));
-    rest.remove_prefix(std::min(cut + 1, rest.size()));
-    std::string lower = token;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool debugging = lower.find("remote-debugging") != std::string::npos || lower.find("devtools") != std::string::npos;
-    if (token.empty() || (debugging && !keep_debugging)) continue;
-    if (!out.empty()) out += ' ';
-    out += token;
-  }
-  return out;
 }
 
 // Chromium reads these when it starts. Its sandbox refuses to run as root; the DevTools port is for
@@ -91,7 +72,8 @@ void prepare_engine_environment() {
   }
   // No WebRTC traffic: without a proxy no UDP is used, so a peer connection gathers no candidates
   // and sends no STUN request.
-  std::string flags = engine_switches(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), automation());
+  const char* given = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  std::string flags = engine_switches(given ? given : "", automation());
   flags += " --force-webrtc-ip-handling-policy=disable_non_proxied_udp --webrtc-ip-handling-policy=disable_non_proxied_udp";
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   // The desktop's own file chooser rather than Qt's.

@@ -14,6 +14,9 @@ struct DirEntry {
   std::string name;
   std::string path;
   bool is_dir = false;
+  // The name was not UTF-8: name and path hold U+FFFD in place of its bytes, so the path does not
+  // name the entry. Written ("invalid_utf8":true, last) only when set.
+  bool invalid_utf8 = false;
 };
 
 std::string to_json(const std::vector<zel::Diagnostic>& list);

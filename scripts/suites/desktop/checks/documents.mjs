@@ -2,9 +2,10 @@
 // the quit guard. Files are opened through the page's test hooks (the native file dialog cannot be
 // driven), which exist only under ZELVORA_AUTOMATION=1.
 import { execFileSync } from "node:child_process";
-import { chmodSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { chmodSync, linkSync, mkdirSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from "node:fs";
+import { basename, dirname, join } from "node:path";
 import { assertEq, sleep, until } from "../driver.mjs";
+import { clickOn, typeKeysyms } from "../page.mjs";
 
 const hook = (drv, name, ...args) =>
   drv.evaluate(`await window.__zelvoraTest.run(...args); return true;`, name, ...args).then(() => undefined);
@@ -67,8 +68,7 @@ export const checks = [
     const p = file(drv, "locked.txt", "keep\n");
     // Root ignores permission bits, so as root the file is made immutable instead.
     const root = process.getuid() === 0;
-    const lock = (on) =>
-      root ? execFileSync("chattr", [on ? "+i" : "-i", p]) : chmodSync(join(drv.home, "docs"), on ? 0o555 : 0o755);
+    const lock = (on) => (root ? execFileSync("chattr", [on ? "+i" : "-i", p]) : chmodSync(p, on ? 0o444 : 0o644));
     lock(true);
     try {
       await openAndType(drv, p, "q");
@@ -82,8 +82,9 @@ export const checks = [
     }
   } },
   // Regression: where no new file could be made beside it, the save emptied the file and wrote it
-  // again in place, so a full disk left it cut.
-  { name: "a save where the folder takes no new file keeps the old bytes, also on a full disk", run: async (drv) => {
+  // again in place, so a full disk left it cut; later such a save was refused. It is rewritten in
+  // place now, after the room for it is taken.
+  { name: "a save where the folder takes no new file rewrites the file in place, and keeps the old bytes on a full disk", run: async (drv) => {
     const root = process.getuid() === 0;
     const disk = join(drv.home, "small");
     mkdirSync(disk, { recursive: true });
@@ -114,15 +115,16 @@ export const checks = [
     lock(true);
     try {
       await openAndType(drv, p, "qq");
-      await hook(drv, "save");
-      const want = `Save failed — ${p}: cannot make a temporary file in its folder: `;
-      const shown = await until("the toast", async () => (await toast(drv))?.startsWith(want) && toast(drv)).catch(() => toast(drv));
-      if (!shown?.startsWith(want)) throw new Error(`toast ${shown}`);
-      assertEq((await activeTab(drv)).dirty, true, "still dirty");
-      assertEq(readFileSync(p, "utf8") === old, true, "bytes on disk unchanged");
-      // With the folder open again and room on the disk, the same tab saves.
-      lock(false);
-      rmSync(join(disk, "filler"), { force: true });
+      if (mounted) {
+        await hook(drv, "save");
+        const want = `Save failed — ${p}: No space left on device (os error 28)`;
+        const shown = await until("the toast", async () => (await toast(drv)) === want && want).catch(() => toast(drv));
+        assertEq(shown, want, "toast");
+        assertEq((await activeTab(drv)).dirty, true, "still dirty");
+        assertEq(readFileSync(p, "utf8") === old, true, "bytes on disk unchanged");
+        rmSync(join(disk, "filler"), { force: true });
+      }
+      // With room on the disk the same tab saves, the folder still taking no new file.
       await hook(drv, "save");
       await until("the clean tab", async () => !(await activeTab(drv)).dirty);
       assertEq(readFileSync(p, "utf8") === `qq${old}`, true, "the new bytes on disk");
@@ -135,10 +137,12 @@ export const checks = [
     const a = file(drv, "first.py", "print(1)\n");
     const b = file(drv, "second.rs", "fn main() {}\n");
     const toasts = [];
+    // An earlier check's toast may still be on screen.
+    const earlier = await toast(drv);
     await drv.dropFile([a, b], 600, 400);
     await until("the toast", async () => {
       const t = await toast(drv);
-      if (t && !toasts.includes(t)) toasts.push(t);
+      if (t && t !== earlier && !toasts.includes(t)) toasts.push(t);
       return t === "Opening 2 files";
     });
     const opened = await until("both tabs", async () => {
@@ -147,6 +151,88 @@ export const checks = [
     });
     assertEq([a, b].map((p) => opened.filter((t) => t.path === p).length), [1, 1], "tabs per file");
     assertEq(toasts, ["Opening 2 files"], "toasts");
+  } },
+  // Regression: a dropped file the backend refused showed "Opening NAME" and then nothing, and Open
+  // File… closed its dialog without a word; only the folder tree said why.
+  { name: "a file the backend refuses says why on every way of opening it: a drop, Open File… and the folder tree", run: async (drv) => {
+    // Typed into the file dialog, so its path is one of lower-case letters, digits and "-/.".
+    const folder = `/tmp/zelvora-refused-${process.pid}`;
+    rmSync(folder, { recursive: true, force: true });
+    mkdirSync(folder);
+    try {
+      const huge = join(folder, "huge.log");
+      writeFileSync(huge, "");
+      truncateSync(huge, 136000000);
+      // A save in place killed part way, as the headless driver under a file size limit is.
+      const cut = join(folder, "cut.txt"), old = "o".repeat(1 << 20);
+      writeFileSync(cut, old);
+      linkSync(cut, join(folder, "other.txt"));
+      const save = `write_file\t${JSON.stringify({ path: cut, text: "n".repeat(4 << 20), eol: "LF" })}\n`;
+      const dispatch = join(dirname(dirname(drv.app)), "zel-dispatch");
+      try {
+        execFileSync("bash", ["-c", 'ulimit -c 0 -f 2048; exec "$0"', dispatch], { input: save, env: { ...process.env, HOME: drv.home }, stdio: ["pipe", "ignore", "ignore"] });
+      } catch {
+        // Killed by the limit, as meant.
+      }
+      const { dev, ino } = statSync(cut, { bigint: true });
+      const copy = join(drv.home, ".local/share/com.quendal.zelvora/unfinished-saves", `${dev.toString(16)}-${ino.toString(16)}.old`);
+      assertEq(readFileSync(copy, "utf8") === old, true, "the copy holds the old text");
+      const reasons = [
+        [huge, `${huge}: file too large (136000000 bytes; at most 134217722 are read)`],
+        [cut, `${cut}: a save of this file did not finish, and its earlier content is kept in ${copy}; compare the two, then move or remove that copy to open or save this file`],
+      ];
+      await until("the test hooks", () => drv.evaluate(`return !!window.__zelvoraTest`));
+      await hook(drv, "openFolder", folder);
+      await until("the listing", () => drv.evaluate(`return document.querySelectorAll(".dock-body .trow").length === 3`));
+      const before = (await tabs(drv)).length;
+      const ways = [
+        ["a drop", (p) => drv.dropFile(p, 600, 400)],
+        ["Open File…", async (p) => {
+          await clickOn(drv, ".ed-ta");
+          await drv.press("o", ["Control"]);
+          // A path typed into the dialog opens its location field.
+          await drv.answerDialog("Open File", "slash");
+          typeKeysyms(drv, p.slice(1));
+          drv.systemKey("Return");
+        }],
+        ["the folder tree", (p) => clickOn(drv, ".trow", basename(p))],
+      ];
+      for (const [way, open] of ways) {
+        for (const [p, reason] of reasons) {
+          const want = `Open failed — ${reason}`;
+          await open(p);
+          const shown = await until(`the reason, on ${way}`, async () => (await toast(drv)) === want && want, 30000).catch(() => toast(drv));
+          assertEq(shown, want, `the toast on ${way}`);
+        }
+      }
+      assertEq((await tabs(drv)).length, before, "tabs");
+      rmSync(copy);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  } },
+  // Regression: a name of Latin-1 bytes was listed with U+FFFD in its path, so a click opened
+  // nothing, or the file really named with U+FFFD beside it, and a save went there.
+  { name: "a file whose name is not UTF-8 is refused from the folder tree, and never opens the one named with U+FFFD", run: async (drv) => {
+    const folder = join(drv.home, "names");
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(Buffer.concat([Buffer.from(join(folder, "caf")), Buffer.from([0xe9]), Buffer.from(".txt")]), "latin-1 name\n");
+    const real = join(folder, "caf\ufffd.txt");
+    writeFileSync(real, "utf-8 name\n");
+    await until("the test hooks", () => drv.evaluate(`return !!window.__zelvoraTest`));
+    await hook(drv, "openFolder", folder);
+    await until("the listing", () => drv.evaluate(`return document.querySelectorAll(".dock-body .trow").length === 2`));
+    const refusal = `Open failed — ${real}: the file's name is not valid UTF-8 (shown with \ufffd), so it cannot be opened here; rename it to open it`;
+    for (const i of [0, 1]) {
+      const at = await drv.evaluate(`const r = document.querySelectorAll(".dock-body .trow")[args[0]].getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];`, i);
+      await drv.click(at[0], at[1]);
+      await sleep(500);
+    }
+    const shown = await until("the refusal", async () => (await toast(drv)) === refusal && refusal).catch(() => toast(drv));
+    assertEq(shown, refusal, "the toast");
+    const opened = (await tabs(drv)).filter((t) => t.path?.startsWith(folder));
+    assertEq(opened.map((t) => [t.path, t.text]), [[real, "utf-8 name\n"]], "tabs of the folder");
   } },
   { name: "quitting with one and with two dirty tabs asks with the exact texts and keeps the window on Cancel", run: async (drv) => {
     // The read-only file's tab is still dirty.

@@ -178,27 +178,33 @@ export const checks = [
   } },
   { name: "without the automation switch the engine's debugging and inspector ports stay shut", run: async (drv) => {
     const ports = [await freePort(), await freePort()];
-    const doors = drv.shell === "qt"
-      ? { QTWEBENGINE_CHROMIUM_FLAGS: `--remote-debugging-port=${ports[0]} --auto-open-devtools-for-tabs`, QTWEBENGINE_REMOTE_DEBUGGING: String(ports[1]) }
-      : { WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${ports[0]}`, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${ports[1]}` };
-    const env = { ...process.env, HOME: mkdtempSync(join(drv.home, "doors-")), ...doors };
-    delete env.ZELVORA_AUTOMATION;
-    const child = spawn(drv.app, [], { env, stdio: "ignore" });
-    try {
-      // The engine opens such a port as it starts, before the page: once the window is there and
-      // a while after, it would be open.
-      await until("the window", () => {
-        try {
-          drv.poke("shown", `Zelvora@${child.pid}`);
-          return true;
-        } catch {
-          return false;
-        }
-      }, 30000);
-      await sleep(3000);
-      assertEq([await listening(ports[0]), await listening(ports[1])], [false, false], "ports open");
-    } finally {
-      child.kill("SIGKILL");
+    // On Qt also written with quotes, which the engine drops before it reads the switch.
+    const doorSets = drv.shell === "qt"
+      ? [
+          { QTWEBENGINE_CHROMIUM_FLAGS: `--remote-debugging-port=${ports[0]} --auto-open-devtools-for-tabs`, QTWEBENGINE_REMOTE_DEBUGGING: String(ports[1]) },
+          { QTWEBENGINE_CHROMIUM_FLAGS: `--lang=en --remote-debuggin""g-port=${ports[0]} "--remote-debugging-port=${ports[1]}"` },
+        ]
+      : [{ WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${ports[0]}`, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${ports[1]}` }];
+    for (const doors of doorSets) {
+      const env = { ...process.env, HOME: mkdtempSync(join(drv.home, "doors-")), ...doors };
+      delete env.ZELVORA_AUTOMATION;
+      const child = spawn(drv.app, [], { env, stdio: "ignore" });
+      try {
+        // The engine opens such a port as it starts, before the page: once the window is there and
+        // a while after, it would be open.
+        await until("the window", () => {
+          try {
+            drv.poke("shown", `Zelvora@${child.pid}`);
+            return true;
+          } catch {
+            return false;
+          }
+        }, 30000);
+        await sleep(3000);
+        assertEq([await listening(ports[0]), await listening(ports[1])], [false, false], `ports open with ${JSON.stringify(doors)}`);
+      } finally {
+        child.kill("SIGKILL");
+      }
     }
   } },
   { name: "a channel delivers every message in order, then its end", run: async (drv) => {

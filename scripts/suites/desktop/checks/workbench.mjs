@@ -4,7 +4,7 @@
 import { existsSync, mkdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, until } from "../driver.mjs";
-import { clickOn, hook, hooksReady, texts } from "../page.mjs";
+import { clickOn, hook, hooksReady, texts, typeKeysyms } from "../page.mjs";
 
 const editorText = (drv) => drv.evaluate(`return document.querySelector(".ed-ta").value`);
 const focusIs = (drv, selector) => drv.evaluate(`return !!document.activeElement?.matches(args[0])`, selector);
@@ -20,10 +20,6 @@ async function newTab(drv) {
   await drv.press("n", ["Control"]);
   await until("the new tab", async () => (await editorText(drv)) === "");
   await clickOn(drv, ".ed-ta");
-}
-
-async function typeKeysyms(drv, text) {
-  for (const ch of text) drv.systemKey(ch === "-" ? "minus" : ch);
 }
 
 export const checks = [
@@ -147,7 +143,7 @@ export const checks = [
     await drv.answerDialog("Save", "End");
     // The proposed name, replaced by a new one in whatever folder the dialog shows.
     for (let i = 0; i < "one.txt".length; i++) drv.systemKey("BackSpace");
-    await typeKeysyms(drv, name);
+    typeKeysyms(drv, name);
     drv.systemKey("Return");
     try {
       await until("the copy", () => existsSync(join(dir, name)) || existsSync(astray));
