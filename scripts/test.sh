@@ -7,6 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 took() { local s=$((SECONDS - $1)); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
 begin=$SECONDS
 "$ROOT/scripts/setup.sh" || exit 1
+source "$ROOT/scripts/node-path.sh"
 "$ROOT/scripts/build.sh" || exit 1
 times=("setup and build $(took "$begin")")
 echo "== setup and build took $(took "$begin")"
