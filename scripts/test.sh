@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite. Ends with one line
-# "N passed, N failed" adding up all runners; exits non-zero when anything failed.
+# "N passed, N failed" adding up all runners; exits non-zero when anything failed, and when a suite
+# ran no check.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Minutes and seconds since a reading of SECONDS.
@@ -36,16 +37,27 @@ fi
 export ZEL_TIME_SCALE
 echo "time limits x${ZEL_TIME_SCALE} ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
 
-status=0
+status=0 suites=0
 # ZEL_SUITES (a regular expression over the suites' names) runs only some of them.
 for suite in "$ROOT"/scripts/suites/*.sh; do
   [[ -z "${ZEL_SUITES:-}" || "$(basename "$suite" .sh)" =~ $ZEL_SUITES ]] || continue
-  name="$(basename "$suite" .sh)" start=$SECONDS
+  name="$(basename "$suite" .sh)" start=$SECONDS results=$(wc -l <"$ZEL_RESULTS")
+  suites=$((suites + 1))
   echo "== $name"
   bash "$suite" || status=1
+  # A suite whose checks all went missing (nothing built, a filter that matches nothing) fails.
+  ran=$(tail -n +$((results + 1)) "$ZEL_RESULTS" | awk '$1 == "RESULT" { n += $3 + $4 } END { print n + 0 }')
+  if ((ran == 0)); then
+    echo "== $name ran no check"
+    echo "RESULT $name 0 1" >>"$ZEL_RESULTS"
+  fi
   echo "== $name took $(took "$start")"
   times+=("$name $(took "$start")")
 done
+if ((suites == 0)); then
+  echo "ZEL_SUITES='${ZEL_SUITES}' matches no suite of scripts/suites/"
+  echo "RESULT suites 0 1" >>"$ZEL_RESULTS"
+fi
 
 passed=0 failed=0
 while read -r _ _ p f; do
