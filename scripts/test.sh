@@ -7,9 +7,11 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Minutes and seconds since a reading of SECONDS.
 took() { local s=$((SECONDS - $1)); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
 begin=$SECONDS
+export ZEL_RESULTS="$(mktemp /tmp/zelvora-results.XXXXXX)"
+trap 'rm -f "$ZEL_RESULTS"' EXIT
 "$ROOT/scripts/setup.sh" || exit 1
 source "$ROOT/scripts/node-path.sh"
-"$ROOT/scripts/build.sh" || exit 1
+"$ROOT/scripts/checkout-writes.sh" "$ROOT" "$ROOT/scripts/build.sh" || exit 1
 times=("setup and build $(took "$begin")")
 echo "== setup and build took $(took "$begin")"
 
@@ -20,7 +22,6 @@ export CCACHE_DIR="${CCACHE_DIR:-$REAL_HOME/.cache/ccache}"
 export RUSTUP_HOME="${RUSTUP_HOME:-$REAL_HOME/.rustup}" CARGO_HOME="${CARGO_HOME:-$REAL_HOME/.cargo}"
 export ZEL_TEST_HOME="$(mktemp -d /tmp/zelvora-test-home.XXXXXX)"
 export HOME="$ZEL_TEST_HOME" ZEL_ROOT="$ROOT" ZEL_BUILD_DIR="${ZEL_BUILD_DIR:-$ROOT/build}"
-export ZEL_RESULTS="$(mktemp /tmp/zelvora-results.XXXXXX)"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 trap 'rm -rf "$ZEL_TEST_HOME" "$ZEL_RESULTS"' EXIT
 
