@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The test command's own scripts (scripts/tests/): a suite that runs nothing fails.
+# The test command's own scripts (scripts/tests/): a suite that runs nothing fails, what the build
+# writes into the checkout is caught, the desktop checks' waits grow with a slow machine.
 set -uo pipefail
 out="$(mktemp)"
 node --test --test-reporter=tap "$ZEL_ROOT"/scripts/tests/*.test.mjs 2>&1 | tee "$out"
