@@ -7,6 +7,7 @@
 # ZEL_BENCH_PIECE the characters per piece (64), ZEL_BENCH_ONLY=qt (or webkitgtk) measures one shell.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/node-path.sh"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
 work="$(mktemp -d /tmp/zelvora-bench-assist.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

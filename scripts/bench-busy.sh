@@ -10,6 +10,7 @@
 # before a change. ZEL_BENCH_BUSY="close folder keys" picks the parts.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/node-path.sh"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
 dirs=("$@")
 ((${#dirs[@]})) || dirs=("$BUILD/zelvora-desktop/app" "$BUILD/webkitgtk/zelvora-desktop/app")

@@ -6,6 +6,7 @@
 # ZEL_BENCH_RUNS the calls per file (7).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/node-path.sh"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
 work="$(mktemp -d /tmp/zelvora-bench-reply.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

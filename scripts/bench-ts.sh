@@ -5,6 +5,7 @@
 # after Brotli.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/node-path.sh"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
 cd "$ROOT/web"
 ZEL_BROWSER_INCLUDE=test/bench/ts.perf.ts npx vitest run --config test/browser/vitest.config.ts --testTimeout=3600000

@@ -152,7 +152,11 @@ async function measureDock(drv) {
   await drv.evaluate("await window.__zelvoraTest.run('openFolder', args[0]); return true;", folder);
   await until("the folder listed", () => inPage(drv, `return [...document.querySelectorAll(".dock-body .trow-name")].some((e) => e.textContent === "many")`));
   await inPage(drv, `[...document.querySelectorAll(".dock-body .trow")].find((r) => r.textContent === "many").click(); return true;`);
-  await until("the folder expanded", () => inPage(drv, `return document.querySelectorAll(".dock-body .trow").length > args[0]`, DOCK_ENTRIES), 60000);
+  // The dock draws only the rows in view: the folder is expanded once its first entry is drawn and
+  // the list is as tall as all its rows.
+  await until("the folder expanded", () => inPage(drv, `const body = document.querySelector(".dock-body");
+    const first = [...body.querySelectorAll(".trow")].find((r) => r.textContent === "entry-00000.txt");
+    return !!first && body.scrollHeight / first.getBoundingClientRect().height > args[0];`, DOCK_ENTRIES), 60000);
   await caret(drv, Math.floor(text.length / 2));
   out[DOCK_STATES[1]] = await typingCost(drv, n);
   await railTo(drv, "Outline");

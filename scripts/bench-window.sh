@@ -12,6 +12,7 @@
 # ZEL_BENCH_SIZES="" leaves out the first).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/node-path.sh"
 BUILD="${ZEL_BUILD_DIR:-$ROOT/build}"
 work="$(mktemp -d /tmp/zelvora-bench-window.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

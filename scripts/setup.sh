@@ -3,6 +3,7 @@
 # everything is present it only checks, in a few seconds.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/node-path.sh"
 
 APT_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
@@ -20,7 +21,8 @@ find_missing() {
   for p in "${APT_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
 }
 find_missing
 if ((${#missing[@]})); then
@@ -48,5 +50,16 @@ npm_install() {
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   echo "$hash" >"$stamp"
 }
+# A node too old for the page's tools (Debian 12's is 18) stays as it is: its npm installs the
+# pinned Node and npm from the npm registry into third_party/node, which node-path.sh puts first.
+if ! node_fits; then
+  echo "setup: node $(node --version 2>/dev/null || echo '(none)') is too old for Vite and Vitest (^20.19 or >=22.12)"
+  npm_install "$ROOT/third_party/node"
+  source "$ROOT/scripts/node-path.sh"
+  if ! node_fits; then
+    echo "setup: the node installed into third_party/node does not run here: $(node --version 2>&1)" >&2
+    exit 1
+  fi
+fi
 npm_install "$ROOT/third_party"
 npm_install "$ROOT/web"

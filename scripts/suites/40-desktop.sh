@@ -9,14 +9,17 @@ pass() { echo "PASS $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 
 if [[ ! -x "$ZEL_BUILD_DIR/zelvora-desktop/app/zelvora" ]]; then
-  echo "desktop: the window program is not built (ZEL_BUILD_APP off)"
-  echo "RESULT desktop 0 0" >>"$ZEL_RESULTS"
-  exit 0
+  echo "desktop: no check ran: the window program is not built in $ZEL_BUILD_DIR (ZEL_BUILD_APP off)"
+  echo "RESULT desktop 0 1" >>"$ZEL_RESULTS"
+  exit 1
 fi
 # Each window program that was built: the default one, and the WebKitGTK one beside it.
 for DIR in "$ZEL_BUILD_DIR/zelvora-desktop/app" "$ZEL_BUILD_DIR/webkitgtk/zelvora-desktop/app"; do
   APP="$DIR/zelvora"
-  [[ -x "$APP" ]] || continue
+  if [[ ! -x "$APP" ]]; then
+    echo "desktop: $APP is not built (ZEL_BUILD_WEBKITGTK=0): its checks do not run"
+    continue
+  fi
   shell="$(cat "$DIR/zelvora.shell")"
 
   # Without a display the program stops before any window, whatever its arguments.

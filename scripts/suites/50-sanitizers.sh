@@ -34,12 +34,12 @@ count_ctest() {
   local dir="$1" jobs="$2" log
   shift 2
   log="$(mktemp)"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout $((600 * SCALE)) "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout $((600 * SCALE)) "$@") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]} total fails
   total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
   fails=$(grep -oE '[0-9]+ tests failed out of' "$log" | grep -oE '^[0-9]+' || echo 0)
   if [[ $rc -ne 0 && ${fails:-0} -eq 0 ]]; then fails=1; fi
-  passed=$((passed + ${total:-0} - ${fails:-0})) failed=$((failed + ${fails:-0}))
+  passed=$((passed + (${total:-0} > fails ? ${total:-0} - fails : 0))) failed=$((failed + fails))
   rm -f "$log"
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -169,11 +170,29 @@ TEST_F(FakePrograms, PrettierGetsTheLastPathComponent) {
   }
 }
 
+namespace zel::syntax {
+
+// A failed expectation shows the outcome's kind and text, not its bytes.
+void PrintTo(const FormatterOutcome& o, std::ostream* os) {
+  static const char* const kinds[] = {"output", "not installed", "failed"};
+  *os << kinds[static_cast<int>(o.kind)] << " \"" << o.text << "\"";
+}
+
+}  // namespace zel::syntax
+
 namespace {
+
+// The real programs start an interpreter or a toolchain proxy: prettier alone takes over 10 s on
+// two busy cores. Their answers are checked under a limit only a hang reaches; the budget that
+// ends a slow program has a test of its own above.
+std::chrono::milliseconds real_program_limit() {
+  const char* scale = std::getenv("ZEL_TIME_SCALE");
+  return std::chrono::minutes(1) * std::max(1, scale ? std::atoi(scale) : 1);
+}
 
 // The real formatter programs, when this machine has them.
 void expect_real(const char* program, std::vector<std::string> args, const char* in, const char* out) {
-  auto r = run_formatter_program(program, args, in);
+  auto r = run_formatter_program(program, args, in, real_program_limit());
   if (r.kind == FormatterOutcome::Kind::NotInstalled) {
     std::cout << program << " is not installed; skipped\n";
     return;
@@ -191,7 +210,7 @@ TEST(RealFormatters, PrettierRustfmtGofmt) {
   expect_real("prettier", {"--stdin-filepath", "App.ts"}, "let a = {b:1}", "let a = { b: 1 };\n");
   expect_real("rustfmt", {"--edition", "2021"}, "fn main(){let x=1;}", "fn main() {\n    let x = 1;\n}\n");
   expect_real("gofmt", {}, "package a\nfunc f(){}\n", "package a\n\nfunc f() {}\n");
-  auto bad = run_formatter_program("gofmt", {}, "package");
+  auto bad = run_formatter_program("gofmt", {}, "package", real_program_limit());
   if (bad.kind != FormatterOutcome::Kind::NotInstalled) {
     EXPECT_EQ(bad.kind, FormatterOutcome::Kind::Failed);
     EXPECT_NE(bad.text.find("expected 'IDENT'"), std::string::npos) << bad.text;

@@ -36,6 +36,8 @@
 //                                (ended, session lost, page gone, failed or not answering); ends it hard
 //   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what), withLimit(promise, ms, what)
 //   scaled(ms)                   a limit that catches a hang, grown for a slow or busy machine
+//   settle(ms)                   the wait before checking that something did not happen, grown
+//                                alike: a slow fault shows only after it
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -45,6 +47,7 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Limits that catch a hang grow with the machine's slowness (scripts/test.sh sets the factor).
 export const TIME_SCALE = Math.max(1, Number(process.env.ZEL_TIME_SCALE) || 1);
 export const scaled = (ms) => ms * TIME_SCALE;
+export const settle = (ms) => sleep(scaled(ms));
 
 export async function until(what, fn, ms = 10000) {
   // A loaded machine (several builds beside the suite) can take many times the usual wait.

@@ -48,4 +48,9 @@ for (const file of readdirSync(dir).filter((f) => f.endsWith(".mjs")).sort()) {
   }
   await drv?.stop().catch(() => {});
 }
+if (passed + failed === 0) {
+  const why = only ? `ZEL_DESKTOP_CHECKS=${only.source} matches none` : `${dir} holds none`;
+  console.log(`FAIL [${shell}] no desktop check ran: ${why}`);
+  failed++;
+}
 console.log(`SUMMARY ${passed} ${failed}`);

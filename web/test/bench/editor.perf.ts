@@ -55,4 +55,4 @@ it("types and scrolls a 100,000-line document", async () => {
   const paging: number[] = [];
   for (let i = 0; i < 100; i++) paging.push(await timedPress("PageDown"));
   stats("page down", paging);
-}, 600_000);
+});

@@ -2,7 +2,7 @@
 // and the native dialogs. The file to save is opened through the page's test hooks (ZELVORA_AUTOMATION=1).
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { assertEq, sleep, until } from "../driver.mjs";
+import { assertEq, settle, until } from "../driver.mjs";
 
 const tabs = (drv) => drv.evaluate(`return (await window.__zelvoraTest.run("tabs")).map((t) => ({ path: t.path ?? null, dirty: t.dirty }));`);
 const activeTab = (drv) =>
@@ -39,7 +39,7 @@ export const checks = [
         return true;
       }
     });
-    await sleep(500);
+    await settle(500);
     assertEq(await tabs(drv), before, "tabs after the dialog closed");
   } },
 ];

@@ -4,7 +4,7 @@
 import { execFileSync } from "node:child_process";
 import { chmodSync, linkSync, mkdirSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
-import { assertEq, sleep, until } from "../driver.mjs";
+import { assertEq, scaled, settle, until } from "../driver.mjs";
 import { clickOn, typeKeysyms } from "../page.mjs";
 
 const hook = (drv, name, ...args) =>
@@ -227,7 +227,7 @@ export const checks = [
       const at = await drv.evaluate(`const r = document.querySelectorAll(".dock-body .trow")[args[0]].getBoundingClientRect();
         return [r.left + r.width / 2, r.top + r.height / 2];`, i);
       await drv.click(at[0], at[1]);
-      await sleep(500);
+      await settle(500);
     }
     const shown = await until("the refusal", async () => (await toast(drv)) === refusal && refusal).catch(() => toast(drv));
     assertEq(shown, refusal, "the toast");
@@ -243,11 +243,11 @@ export const checks = [
       await drv.answerDialog("Unsaved changes", key);
     };
     await quit("Escape");
-    await sleep(500);
+    await settle(500);
     assertEq(drv.running(), true, "running after Cancel");
     await openAndType(drv, join(drv.home, "docs", "first.py"), "#");
     await quit("Escape");
-    await sleep(500);
+    await settle(500);
     assertEq(drv.running(), true, "running after the second Cancel");
     assertEq(await drv.evaluate(`return window.__zelvoraTest.notes()`), [
       'message: "locked.txt" has unsaved changes. Quit without saving?',
@@ -274,28 +274,30 @@ export const checks = [
     // Once the key has made the tab dirty, the page's thread stays taken for a while.
     await drv.evaluate(`const T = window.__zelvoraTest;
       while (!(await T.run("tabs")).some((t) => t.dirty)) await new Promise((r) => setTimeout(r, 20));
-      setTimeout(() => { const end = Date.now() + 8000; while (Date.now() < end); }, 0);
-      return true;`);
-    await sleep(200);
+      setTimeout(() => { const end = Date.now() + args[0]; while (Date.now() < end); }, 0);
+      return true;`, 8000 + scaled(200));
+    // The page's timer takes its thread before the request comes.
+    await settle(200);
     drv.requestClose();
     await drv.answerDialog("Unsaved changes", "Escape");
-    await sleep(500);
+    await settle(500);
     assertEq(drv.running(), true, "running after Cancel");
     const question = `message: "${name}" has unsaved changes. Quit without saving?`;
     assertEq(drv.notes().at(-1), `${question} [plain, default Cancel]`, "the question shown");
     // The page, free again, takes the request up and leaves it to the shell's answer.
     await until("the page free again", () => drv.evaluate(`return true`), 60000);
-    await sleep(500);
+    await settle(500);
     assertEq(drv.notes().filter((n) => n.startsWith(question)).length, 1, "questions shown");
     assertEq((await drv.evaluate(`return window.__zelvoraTest.notes()`)).filter((n) => n === question), [], "questions the page asked");
     assertEq((await tabs(drv)).find((t) => t.path === p)?.dirty, true, "the tab still unsaved");
   } })),
   { name: "a close request while the page draws one edit after another asks, and quits on Discard", run: async (drv) => {
     await until("the editor", () => drv.evaluate(`return !!document.querySelector(".ed-ta")`));
-    // Edits as fast as the page takes them, each drawn, for a few seconds.
+    // Edits as fast as the page takes them, each drawn, for a few seconds (a busy machine's first
+    // edit of the long line the last check left can take longer than that).
     await drv.evaluate(
       `const ta = document.querySelector(".ed-ta");
-       const end = Date.now() + 4000;
+       const end = Date.now() + args[0];
        const edit = () => {
          if (Date.now() > end) return;
          ta.setRangeText("y", ta.selectionStart, ta.selectionStart, "end");
@@ -304,9 +306,12 @@ export const checks = [
        };
        ta.focus();
        edit();
+       window.__drawn = false;
+       requestAnimationFrame(() => (window.__drawn = true));
        return true;`,
+      scaled(4000),
     );
-    await sleep(500);
+    await until("the first edit drawn", () => drv.evaluate(`return window.__drawn`));
     drv.requestClose();
     await drv.confirmDialog("Unsaved changes");
     await until("the program to end", () => !drv.running(), 10000);

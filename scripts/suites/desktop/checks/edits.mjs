@@ -3,7 +3,7 @@
 // extra cursors, and a key the editor takes reaching no window shortcut.
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { assertEq, sleep, until } from "../driver.mjs";
+import { assertEq, settle, until } from "../driver.mjs";
 import { clickOn, hook, hooksReady, setClipboard } from "../page.mjs";
 
 const editorText = (drv) => drv.evaluate(`return document.querySelector(".ed-ta").value`);
@@ -151,7 +151,7 @@ export const checks = [
     // A key typed after them shows that both have been handled.
     await drv.press("x");
     await until("the typed key", async () => (await editorText(drv)).includes("x"));
-    await sleep(300);
+    await settle(300);
     assertEq(await drv.evaluate("return window.__palette || !!document.querySelector('.palette')"), false, "the palette opened");
   } },
 ];

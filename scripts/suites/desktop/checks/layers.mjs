@@ -2,7 +2,7 @@
 // CJK and emoji lines under every zoom, and one-line files of very many coloured pieces.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { assertEq, sleep, until } from "../driver.mjs";
+import { assertEq, settle, until } from "../driver.mjs";
 import { hook, hooksReady } from "../page.mjs";
 
 const activeText = (drv) => drv.evaluate(`return document.querySelector(".ed-ta")?.value ?? null`);
@@ -105,9 +105,21 @@ const setWrap = (drv, on) =>
     if ((await drv.evaluate(`return !!document.querySelector(".ed-main.wrap")`)) === on) return true;
     await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
     await drv.press("z", ["Alt"]);
-    await sleep(1000);
-    return false;
+    // Shown at the page's next frame; a press it missed is made again.
+    return until("the wrap switch", () => drv.evaluate(`return !!document.querySelector(".ed-main.wrap")`).then((w) => w === on), 1000)
+      .catch(() => false);
   });
+
+// Each zoom key changes the editor's font size; the next key waits for it.
+async function zoom(drv, keys) {
+  const size = () => drv.evaluate(`return getComputedStyle(document.querySelector(".ed-ta")).fontSize`);
+  await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+  for (const k of keys) {
+    const before = await size();
+    await drv.press(k, ["Control"]);
+    await until(`the zoom after Control+${k}`, async () => (await size()) !== before);
+  }
+}
 
 /** Clicks the drawn code unit `at` of line `k` and checks that the caret lands before or after that very unit. */
 async function clickLandsAt(drv, k, at, label) {
@@ -146,9 +158,7 @@ export const checks = [
     const targets = [[61, 0], [20, -1], [43, -1], [47, -2], [90, 0], [2, 1]];
     await clicksLand(drv, targets, "zoom 1");
     for (const [keys, label] of [[["=", "="], "zoomed in"], [["0", "-", "-"], "zoomed out"]]) {
-      await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
-      for (const k of keys) await drv.press(k, ["Control"]);
-      await sleep(500);
+      await zoom(drv, keys);
       await clicksLand(drv, targets, label);
     }
     await drv.press("0", ["Control"]);
@@ -165,9 +175,7 @@ export const checks = [
     lines[12] = tabs;
     await openFile(drv, "long.txt", lines.join("\n") + "\n");
     for (const [keys, label] of [[[], "zoom 1"], [["="], "zoomed in"]]) {
-      await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
-      for (const k of keys) await drv.press(k, ["Control"]);
-      await sleep(500);
+      await zoom(drv, keys);
       for (const w of ["w350", "w799", "w120"]) await clickLandsAt(drv, 5, words.indexOf(w), label);
       for (const t of ["t200", "t17"]) await clickLandsAt(drv, 12, tabs.indexOf(t), label);
       await clickLandsAt(drv, 20, 2, label);
@@ -197,7 +205,7 @@ export const checks = [
       await drv.answerDialog("Unsaved changes", "Escape");
       const notes = await until("the quit question", () => drv.notes().length > asked && drv.notes());
       if (!/unsaved changes\. Quit without saving\? \[plain, default Cancel\]$/.test(notes.at(-1))) throw new Error(`question ${notes.at(-1)}`);
-      await sleep(300);
+      await settle(300);
       assertEq(drv.running(), true, "running after Cancel");
       // Scrolled to the far end the line is still drawn there, in colour where the plan has it.
       await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.scrollLeft = ta.scrollWidth; return true;`);

@@ -4,7 +4,7 @@ import dgram from "node:dgram";
 import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { connect } from "node:net";
 import { join } from "node:path";
-import { assertEq, sleep, until } from "../driver.mjs";
+import { assertEq, scaled, settle, until } from "../driver.mjs";
 import { clipboard, hook, hooksReady, setClipboard } from "../page.mjs";
 import { freePort } from "../webdriver.mjs";
 
@@ -200,7 +200,7 @@ export const checks = [
             return false;
           }
         }, 30000);
-        await sleep(3000);
+        await settle(3000);
         assertEq([await listening(ports[0]), await listening(ports[1])], [false, false], `ports open with ${JSON.stringify(doors)}`);
       } finally {
         child.kill("SIGKILL");
@@ -225,7 +225,7 @@ export const checks = [
   { name: "the page cannot navigate away from its origin", run: async (drv) => {
     for (const to of ["file:///etc/hostname", "http://127.0.0.1:9/"]) {
       await drv.evaluate(`location.href = args[0]; return true;`, to).catch(() => {});
-      await sleep(700);
+      await settle(700);
       assertEq(await drv.url(), "zelvora://localhost/index.html", `address after navigating to ${to}`);
     }
     assertEq(await drv.evaluate(`return window.open("/index.html") === null`), true, "no second window");
@@ -282,7 +282,8 @@ export const checks = [
       const n = menus().length;
       await drv.systemClick(x, y, 3);
       const shown = await until("the right-click", () => menus().length > n && menus().at(-1));
-      await sleep(400);
+      // The menu takes the keyboard a moment after it shows.
+      await settle(400);
       if (key) drv.systemKey(key);
       return shown;
     };
@@ -290,7 +291,7 @@ export const checks = [
     // The engine's menu had Reload under "r" (Qt) and "R" (WebKitGTK): nothing of it is left.
     assertEq(await rightClick(await at(".dock"), "r"), "menu:", "menu on the dock");
     drv.systemKey("Escape");
-    await sleep(1500);
+    await settle(1500);
     assertEq([await drv.url(), await drv.evaluate("return window.__samePage === true")], ["zelvora://localhost/index.html", true], "the same page");
 
     await hooksReady(drv);
@@ -326,7 +327,7 @@ export const checks = [
     const reload = () => drv.shell === "qt" ? drv.cdp.Page.reload() : drv.evaluate("setTimeout(() => location.reload(), 50); return true");
     await reload();
     await drv.answerDialog("Unsaved changes", "Escape");
-    await sleep(1000);
+    await settle(1000);
     assertEq(await drv.evaluate("return window.__samePage === true"), true, "the page after Cancel");
     assertEq((await hook(drv, "tabs")).map((t) => [t.name, t.dirty]), tabs.map((t) => [t.name, t.dirty]), "the tabs after Cancel");
     await reload();
@@ -343,7 +344,7 @@ export const checks = [
     const previous = tabs[(i - 1 + tabs.length) % tabs.length].id;
     const r = await drv.evaluate(`const b = document.querySelector(".ed-ta").getBoundingClientRect(); return [b.left + 60, b.top + b.height / 2];`);
     await drv.systemClick(r[0], r[1]);
-    await sleep(300);
+    await settle(300);
     drv.systemKey("Control_L+Shift_L+Tab");
     await until("the previous tab", async () => (await hook(drv, "activeId")) === previous, 5000);
     drv.systemKey("Super_L+k");
@@ -369,7 +370,7 @@ export const checks = [
          return { candidates };`,
         server.address().port,
       );
-      await sleep(300);
+      await settle(300);
       assertEq([r.candidates, packets], [[], 0], "candidates gathered, packets at the STUN server");
     } finally {
       server.close();
@@ -418,7 +419,7 @@ export const checks = [
     // The guard asks: Cancel.
     await drv.answerDialog("Unsaved changes", "Escape");
     await until("the close request", () => drv.evaluate(`return window.__closes`));
-    await sleep(300);
+    await settle(300);
     assertEq(await drv.evaluate(`return window.__closes`), 1, "close requests seen");
     assertEq(drv.running(), true, "program still running");
     await drv.evaluate(`const m = await import(args[0]); m.getCurrentWindow().destroy(); return true;`, windowModule).catch(() => {});
@@ -436,7 +437,7 @@ export const checks = [
     const pids = drv.webProcesses();
     if (!pids.length) throw new Error("no web process found");
     for (const pid of pids) process.kill(pid, "SIGKILL");
-    await sleep(1000);
+    await settle(1000);
     assertEq(drv.running(), true, "program survives its page");
     drv.requestClose();
     await until("the program to end", () => !drv.running(), 10000);
@@ -446,8 +447,10 @@ export const checks = [
   // then "invalid session id") from one that can, and the next check gets a new program.
   { name: "a page process that ends during a script leaves the program lost, and a new one answers", run: async (drv) => {
     assertEq(await drv.lost(), null, "a healthy program");
-    const script = drv.evaluate("await new Promise((r) => setTimeout(r, 5000)); return 1").then(() => "answered", (e) => e.message);
-    await sleep(1000);
+    // The script outlasts the wait for it to be under way.
+    const script = drv.evaluate("await new Promise((r) => setTimeout(r, args[0])); return 1", 4000 + scaled(1000))
+      .then(() => "answered", (e) => e.message);
+    await settle(1000);
     const pids = drv.webProcesses();
     if (!pids.length) throw new Error("no web process found");
     for (const pid of pids) process.kill(pid, "SIGKILL");
