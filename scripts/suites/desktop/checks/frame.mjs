@@ -43,9 +43,11 @@ export const checks = [
 
     await clickOn(drv, ".trow", "main.py");
     await until("main.py active", async () => (await activeTab(drv))?.path === main);
-    assertEq(await drv.evaluate(`return document.querySelector(".ed-ta").value`), "def main():\n    pass\n", "editor text");
-    assertEq((await texts(drv, ".opts .chip b"))[0], "Python", "language");
-    assertEq((await texts(drv, ".status .st"))[0], main, "status path");
+    // The tab is active in the page's state a draw before the editor, the options bar and the
+    // status bar show it.
+    await waitFor(drv, "the editor text", () => drv.evaluate(`return document.querySelector(".ed-ta").value`), "def main():\n    pass\n");
+    await waitFor(drv, "the language", async () => (await texts(drv, ".opts .chip b"))[0], "Python");
+    await waitFor(drv, "the status path", async () => (await texts(drv, ".status .st"))[0], main);
     // A second click activates the same tab.
     await clickOn(drv, ".trow", "main.py");
     assertEq((await hook(drv, "tabs")).filter((t) => t.path === main).length, 1, "tabs of main.py");
