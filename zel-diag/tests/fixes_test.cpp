@@ -192,8 +192,15 @@ TEST(ShellcheckFixes, Positions) {
   EXPECT_EQ(a.count, 1u);
 }
 
+// The buffers the fixtures were captured from.
+constexpr const char* kUnusedMutBuffer = "pub fn f() -> i32 {\n    let mut x = 5;\n    x\n}\n";
+constexpr const char* kTestOnlyImportBuffer =
+    "use std::path::Path;\nuse std::fmt::Write;\n\npub fn f() -> usize { 1 }\n\n#[test]\nfn t() {\n"
+    "    assert!(Path::new(\"a\").is_relative());\n}\n";
+
 TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
-  const ParsedFixes captured = parse_rustc_suggestions(test::fixture("rustc_unused_mut.jsonl"));
+  const std::string unused_mut = test::fixture("rustc_unused_mut.jsonl");
+  const ParsedFixes captured = parse_rustc_suggestions(unused_mut, unused_mut, kUnusedMutBuffer);
   EXPECT_EQ(captured.edits, (std::vector<TextEdit>{{28, 32, ""}}));
   EXPECT_EQ(captured.found, 1u);
 
@@ -212,21 +219,46 @@ TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
             0u);
 }
 
-TEST(RustcSuggestions, UnusedImportsOnlyWhenUnusedWithTestsAndNoErrors) {
+TEST(RustcSuggestions, UnusedOnlyWhenUnusedWithTestsAndNoErrors) {
   // use std::path::Path is used by a #[test] function only; use std::fmt::Write by nothing.
   const std::string alone = test::fixture("rustc_test_only_import.jsonl");
   const std::string with_tests = test::fixture("rustc_test_only_import_tests.jsonl");
-  EXPECT_TRUE(rustc_reports_unused_imports(alone));
-  const ParsedFixes r = parse_rustc_suggestions(alone, with_tests);
+  const std::string unused_mut = test::fixture("rustc_unused_mut.jsonl");
+  EXPECT_TRUE(rustc_reports_usage_lints(alone));
+  EXPECT_TRUE(rustc_reports_usage_lints(unused_mut));
+  const ParsedFixes r = parse_rustc_suggestions(alone, with_tests, kTestOnlyImportBuffer);
   EXPECT_EQ(r.found, 1u);
   EXPECT_EQ(r.edits, (std::vector<TextEdit>{{21, 42, ""}}));
-  // Without the run with --test no import is taken away; other fixes still are.
-  EXPECT_EQ(parse_rustc_suggestions(alone).found, 0u);
-  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_unused_mut.jsonl")).found, 1u);
-  // An error in the run with --test makes its view of the imports unreliable too.
-  EXPECT_EQ(parse_rustc_suggestions(alone, with_tests + R"({"message":"x","level":"error","spans":[],"children":[]})").found, 0u);
+  // Without the run with --test nothing said unused is taken away, an import or a mut.
+  EXPECT_EQ(parse_rustc_suggestions(alone, std::nullopt, kTestOnlyImportBuffer).found, 0u);
+  EXPECT_EQ(parse_rustc_suggestions(unused_mut, std::nullopt, kUnusedMutBuffer).found, 0u);
+  // The run with --test must report the same lint at the same place.
+  EXPECT_EQ(parse_rustc_suggestions(unused_mut, alone, kUnusedMutBuffer).found, 0u);
+  // An error in the run with --test makes its view of what is used unreliable too.
+  EXPECT_EQ(parse_rustc_suggestions(alone, with_tests + R"({"message":"x","level":"error","spans":[],"children":[]})",
+                                    kTestOnlyImportBuffer)
+                .found,
+            0u);
   // A macro rustc cannot expand (here fuzz_target!) hides uses: an error, so no fix at all.
-  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_macro_error.jsonl"), with_tests).found, 0u);
+  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_macro_error.jsonl"), with_tests, kTestOnlyImportBuffer).found, 0u);
+}
+
+// Code under a feature or another platform is in neither build: a name it uses stays as it is.
+TEST(RustcSuggestions, UnusedNamesThatOtherCfgsUseStay) {
+  const std::string unused_mut = test::fixture("rustc_unused_mut.jsonl");
+  struct Case {
+    const char* tail;  // after the buffer the fixture was captured from
+    std::size_t found;
+  } cases[] = {
+      {"", 1},
+      {"#[cfg(feature = \"extra\")]\nfn g() { let y = x; }\n", 0},
+      {"#[cfg(unix)]\nconst X: u8 = 1;\nfn h() { x; }\n", 1},  // the gated item ends at its `;`
+      {"#[cfg(test)]\nfn g() { let y = x; }\n", 1},         // the run with --test sees that code
+      {"#[cfg(not(windows))]\nmod m { fn g() { x(); } }\n", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(parse_rustc_suggestions(unused_mut, unused_mut, std::string(kUnusedMutBuffer) + c.tail).found, c.found)
+        << c.tail;
 }
 
 TEST(GoVetFixes, FirstAlternativeFromTheStandardErrorTree) {
