@@ -483,6 +483,13 @@ TEST_F(FixBehaviour, PythonSafeFixes) {
       {"negation.py",
        "x, y = 1, [2]\nprint(not x in y == [3], not x in y, not x is None, not x + 1 in y and True)\n", true},
       {"imports.py", "def h():\n    import os, sys\n    return os.sep, len(sys.argv) > 0\nprint(h())\n", true},
+      {"layout.py",
+       "import functools\nx = ( 1, 2 )\na,  b = 1,\t2\nc = a|b\nd = a%b\ne  = a\nf =  b\ng\t= a\nh =\tb\n"
+       "if  a in  x and\tb:\n    print(e, f, g, h)\nif a  in x\tand b:\n    print(c)\n##  section\nk = 1 # inline\n\n\n"
+       "def outer():\n    y = 1\n    def inner(p: int=1):\n        return p + y\n    return inner()\n\n\n"
+       "class Box:\n    @ staticmethod\n\n    def make():\n        return 2\n"
+       "print(x, a, b, c, d, k, outer(), Box.make(), functools.reduce(lambda s, v: s+v, [1, 2]))\n",
+       true},
       // Fixes that are not applied: == None to is None (a class may define ==), lambda to def.
       {"compare.py",
        "class A:\n    def __eq__(self, other):\n        return True\n\n\nprint(A() == None, A() != None)\n"
