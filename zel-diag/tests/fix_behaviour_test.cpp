@@ -248,6 +248,26 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
   });
 }
 
+// The safe fixes of TypeScript's own syntax compile to the same program and emit the same values.
+TEST_F(FixBehaviour, TypeScriptSafeFixesCompileAsBefore) {
+  check(std::vector<Case>{
+      {"typescript", Runner::Tsc, "main.ts",
+       {{"shapes.ts", "export interface Shape { a: number }\nexport class Point { x = 1; }\nexport const origin = 0;\n", false},
+        {"main.ts",
+         "import { Shape, Point, origin } from './shapes';\nenum Color { Red, Green = 5, Blue }\n"
+         "const enum Dir { Up = 1, Down }\nmodule Ns { export const v = 3; }\nlet count: number = 0;\ncount += 1;\n"
+         "class Box { size: number = 2; label: string = 'b'; }\nfunction pad(s: string, width: number = 2) { return s.padStart(width); }\n"
+         "let lit: 'a' = 'a';\nconst one = 1 as 1;\nconst two = <2>2;\ninterface Fn { (x: number): number }\n"
+         "type Fn2 = { (x: number): string };\ninterface Empty {}\nconst double: Fn = (x) => x * 2;\n"
+         "const str: Fn2 = (x) => String(x);\nconst e: Empty = {};\nfunction id<T extends unknown>(x: T): T { return x; }\n"
+         "const maybe: { v?: number } = { v: 1 };\nconst sh: Shape = { a: origin };\nlet pt: Point | undefined;\n"
+         "interface Local { b: number }\nconst loc: Local = { b: 2 };\nexport { Local, loc };\n"
+         "console.log(Color.Blue, Color[5], Dir.Down, Ns.v, count, new Box().size, new Box().label, pad('x'), lit, one, two);\n"
+         "console.log(double(4), str(1), JSON.stringify(e), id(7), maybe!!.v, sh.a, typeof pt, loc.b, 0 === -0);\n",
+         true}}},
+  });
+}
+
 // Whether a function is constructed, or its source read back, is decided where it is used, which
 // may be another file; an arrow cannot be constructed and reads back as another text.
 TEST_F(FixBehaviour, FunctionsOtherCodeConstructsOrReadsBackStayFunctions) {
