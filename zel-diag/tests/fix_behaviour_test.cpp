@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::on_path;
 
-enum class Runner { Node, Tsc, Python, Rust };
+enum class Runner { Node, Tsc, Python, Rust, Shell, C };
 
 struct File {
   const char* name;  // its extension picks the language and, for JavaScript, script or module
@@ -50,6 +50,8 @@ const char* runner_name(Runner r) {
     case Runner::Tsc: return "tsc";
     case Runner::Python: return "python";
     case Runner::Rust: return "rust";
+    case Runner::Shell: return "sh";
+    case Runner::C: return "c";
   }
   return "";
 }
@@ -481,6 +483,27 @@ TEST_F(FixBehaviour, RustcFixesKeepTestAndFeatureBuilds) {
          "        let m: HashMap<u8, u8> = HashMap::new();\n        assert!(m.is_empty());\n    }\n}\n",
          true}}},
   });
+}
+
+// The external tools' fixes that a save applies, and those it must not: quoting a variable stops
+// the splitting the script relies on, a format specifier prints another value. (go vet's fixes
+// are read from captured output: the go release here offers none for the cases they cover.)
+TEST_F(FixBehaviour, ToolFixesKeepWhatTheProgramDoes) {
+  std::vector<Case> cases;
+  if (on_path("shellcheck") && on_path("sh"))
+    cases.push_back({"shell", Runner::Shell, "main.sh",
+                     {{"main.sh",
+                       "#!/bin/sh\nflags=\"-n  x\"\nset -- \"a  *\"\necho $flags $1\nnow=`echo b c`\ncd /nonexistent 2>/dev/null\n"
+                       "echo \"$now\" `printf '%s' d`\n",
+                       true}}});
+  if (on_path("clang") && on_path("cc"))
+    cases.push_back({"c", Runner::C, "main.c",
+                     {{"main.c",
+                       "int printf(const char *, ...);\n#if 1\nint main(void) { long l = 1L << 40; printf(\"%d\\n\", l); return 0; }\n"
+                       "#endif ONE\n",
+                       true}}});
+  if (cases.empty()) GTEST_SKIP() << "neither shellcheck nor clang installed";
+  check(cases);
 }
 
 TEST_F(FixBehaviour, PythonSafeFixes) {

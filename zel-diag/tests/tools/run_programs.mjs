@@ -5,7 +5,8 @@
 // - "tsc": every TypeScript file of the folder compiled as one program (tsconfig.json in the
 //   folder adds options), its diagnostics written out, then the emitted entry run with node;
 // - "python": the entry with python3;
-// - "rust": the entry built and run with rustc, with rustc --test, and with the feature "extra".
+// - "rust": the entry built and run with rustc, with rustc --test, and with the feature "extra";
+// - "sh": the entry with sh; "c": built with cc and run.
 // Usage: node run_programs.mjs <typescript package folder> <jobs.json>, the jobs file holding
 // [{"dir": ..., "run": ..., "entry": ...}, ...].
 import { spawn } from "node:child_process";
@@ -128,12 +129,20 @@ async function runRust(dir, entry) {
   return { out, err, status };
 }
 
+async function runC(dir, entry) {
+  const built = await spawnCollect("cc", ["-w", "-o", "bin-c", entry], dir);
+  if (built.status !== 0) return { out: "does not compile\n", err: built.err, status: built.status };
+  return spawnCollect(join(dir, "bin-c"), [], dir);
+}
+
 function run(job) {
   switch (job.run) {
     case "node": return spawnCollect(process.execPath, [basename(transpiled(join(job.dir, job.entry)))], job.dir);
     case "python": return spawnCollect("python3", [job.entry], job.dir);
     case "tsc": return runTsc(job.dir, job.entry);
     case "rust": return runRust(job.dir, job.entry);
+    case "sh": return spawnCollect("sh", [job.entry], job.dir);
+    case "c": return runC(job.dir, job.entry);
   }
   return Promise.resolve({ out: "", err: `unknown runner ${job.run}`, status: -1 });
 }
