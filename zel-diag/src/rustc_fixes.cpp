@@ -54,10 +54,12 @@ bool usage_based(std::string_view code) { return code.starts_with("unused_") || 
 
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The end of the `#[...]` attribute starting at `at`, brackets and strings balanced; npos when open.
-std::size_t attribute_end(std::string_view text, std::size_t at) {
+// Where a bracketed run starting at `at` ends, strings skipped: just after the bracket that closes
+// its outermost level; or, for a statement, after its first `;` outside brackets or the `}` that
+// closes its first block. npos when a run never closes; the text's end when a statement does not.
+std::size_t balanced_end(std::string_view text, std::size_t at, bool statement) {
   int depth = 0;
-  for (std::size_t i = at + 1; i < text.size(); ++i) {
+  for (std::size_t i = at; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {
       for (++i; i < text.size() && text[i] != '"'; ++i)
@@ -65,30 +67,12 @@ std::size_t attribute_end(std::string_view text, std::size_t at) {
     } else if (c == '[' || c == '(' || c == '{') {
       ++depth;
     } else if (c == ']' || c == ')' || c == '}') {
-      if (--depth == 0) return i + 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
-// The end of the item or statement starting at `at`: its first `;` or its first block closed at
-// the outermost level.
-std::size_t item_end(std::string_view text, std::size_t at) {
-  int depth = 0;
-  for (std::size_t i = at; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
-    } else if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (--depth <= 0 && c == '}') return i + 1;
-    } else if (c == ';' && depth == 0) {
+      if (--depth <= 0 && (!statement || c == '}')) return i + 1;
+    } else if (statement && c == ';' && depth == 0) {
       return i + 1;
     }
   }
-  return text.size();
+  return statement ? text.size() : std::string_view::npos;
 }
 
 // The names that code under a #[cfg(...)] attribute mentions, other than cfg(test) and
@@ -96,11 +80,11 @@ std::size_t item_end(std::string_view text, std::size_t at) {
 std::vector<std::string_view> names_under_other_cfgs(std::string_view text) {
   std::vector<std::string_view> names;
   for (std::size_t at = text.find("#[cfg("); at != std::string_view::npos; at = text.find("#[cfg(", at + 1)) {
-    const std::size_t end = attribute_end(text, at);
+    const std::size_t end = balanced_end(text, at + 1, false);
     if (end == std::string_view::npos) break;
     const std::string_view attr = text.substr(at, end - at);
     if (attr == "#[cfg(test)]" || attr == "#[cfg(not(test))]") continue;
-    const std::size_t stop = item_end(text, end);
+    const std::size_t stop = balanced_end(text, end, true);
     for (std::size_t i = end; i < stop;) {
       if (!ident_char(text[i])) {
         ++i;
