@@ -1,13 +1,9 @@
 // assist streams one assistant request to the page's channel; assist_cancel stops it.
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "assist_cancels.h"
+#include "delta_batcher.h"
 #include "zel/assist/client.h"
 #include "zel/utf8.h"
 #include "zelvora/commands.h"
@@ -27,77 +23,6 @@ struct AssistJob {
   std::string instruction;
   std::shared_ptr<Channel> channel;
   zel::CancelFlag flag;
-};
-
-// Send failures are ignored: the request runs to its end whatever the page does with its channel.
-void send_assist_delta(Channel& channel, std::string_view piece) { channel.send(wire::assist_delta_json(piece)); }
-
-// At most one delta message a frame: a backend that streams faster than that would otherwise send
-// the page a message, and make it draw, for every few characters. A piece after a quiet spell goes
-// out at once; what follows within the frame goes out together at its end. No message carries more
-// than kMessage bytes: the page reads each message in one task, so what piled up while the page or
-// this thread was held goes out as several messages in a row.
-class DeltaBatcher {
- public:
-  static constexpr std::chrono::milliseconds kFrame{16};
-  static constexpr std::size_t kMessage = 256 * 1024;
-
-  explicit DeltaBatcher(Channel& channel) : channel_(channel), sender_([this] { run(); }) {}
-  DeltaBatcher(const DeltaBatcher&) = delete;
-  DeltaBatcher& operator=(const DeltaBatcher&) = delete;
-  ~DeltaBatcher() { finish(); }
-
-  void add(std::string_view piece) {
-    {
-      std::lock_guard lock(mutex_);
-      held_ += piece;
-    }
-    wake_.notify_one();
-  }
-
-  // Sends what is held and stops; after it, no delta follows.
-  void finish() {
-    {
-      std::lock_guard lock(mutex_);
-      finished_ = true;
-    }
-    wake_.notify_one();
-    if (sender_.joinable()) sender_.join();
-  }
-
- private:
-  void run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return finished_ || !held_.empty(); });
-      if (!held_.empty()) {
-        const std::string out = std::exchange(held_, {});
-        lock.unlock();
-        send_in_messages(out);
-        lock.lock();
-      }
-      if (finished_ && held_.empty()) return;
-      wake_.wait_for(lock, kFrame, [this] { return finished_; });
-    }
-  }
-
-  // Messages of at most kMessage bytes, each ending where a character does.
-  void send_in_messages(std::string_view text) {
-    while (!text.empty()) {
-      std::size_t cut = std::min(text.size(), kMessage);
-      while (cut > 0 && cut < text.size() && zel::utf8::is_continuation(static_cast<unsigned char>(text[cut]))) cut--;
-      if (cut == 0) cut = std::min(text.size(), kMessage);
-      send_assist_delta(channel_, text.substr(0, cut));
-      text.remove_prefix(cut);
-    }
-  }
-
-  Channel& channel_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::string held_;
-  bool finished_ = false;
-  std::thread sender_;  // last: it starts once the rest is built
 };
 
 constexpr std::size_t kDoneWithText = 64 * 1024;

@@ -130,8 +130,9 @@ TEST(AssistCommand, ALongAnswerEndsWithItsLengthAfterItsDeltas) {
     joined += text;
   }
   EXPECT_EQ(joined, whole);
+  // How much piles up in the pause depends on the machine's speed; DeltaBatcher's own test holds
+  // the page until the whole pile is there.
   EXPECT_LE(longest, 256u * 1024);
-  EXPECT_GE(longest, 256u * 1024 - 3);
 }
 
 TEST(AssistCommand, AFastStreamReachesThePageInFewDeltasThatAddUpToTheAnswer) {
