@@ -42,6 +42,19 @@ Level header_level(std::string_view line) {
   return level;
 }
 
+// The warnings whose own fix-its only add what the compiler reads the same way: braces around a
+// subobject's initializers, a comment for the tokens after #endif, a last newline, `override`, a
+// stray semicolon taken away. Others change what the program does: a format specifier prints
+// another value, a replacement for a deprecated call calls another function.
+bool fixits_keep_meaning(std::string_view warning) {
+  static constexpr std::string_view kFlags[] = {"[-Wmissing-braces]",  "[-Wextra-tokens]",   "[-Wnewline-eof]",
+                                                "[-Winconsistent-missing-override]", "[-Wsuggest-override]",
+                                                "[-Wextra-semi]",      "[-Wextra-semi-stmt]", "[-Wempty-init-stmt]"};
+  for (std::string_view flag : kFlags)
+    if (warning.ends_with(flag)) return true;
+  return false;
+}
+
 bool from_macro_expansion(std::string_view note) {
   return note.find(": note: expanded from macro ") != std::string_view::npos ||
          note.find(": note: expanded from here") != std::string_view::npos;
@@ -94,9 +107,10 @@ std::string unescape_clang_fixit(std::string_view escaped) {
   return utf8::decode_lossy(bytes);
 }
 
-// Only a warning's own fix-its are applied: an error makes clang's view of the rest unreliable
-// (its recovery guesses), a note's fix-its are alternatives to each other, and a warning raised
-// inside a macro expansion would have its fix written into the macro or repeated at every use.
+// Only a warning's own fix-its are applied, of the warnings whose fix-its keep the meaning: an error
+// makes clang's view of the rest unreliable (its recovery guesses), a note's fix-its are
+// alternatives to each other, and a warning raised inside a macro expansion would have its fix
+// written into the macro or repeated at every use.
 ParsedFixes parse_clang_fixits(std::string_view err, std::string_view text) {
   ParsedFixes r;
   std::vector<TextEdit> group;  // the fix-its of the warning being read
@@ -116,7 +130,7 @@ ParsedFixes parse_clang_fixits(std::string_view err, std::string_view text) {
       if (level == Level::Error) return {};
       if (level == Level::Warning) {
         close_group();
-        group_kept = true;
+        group_kept = fixits_keep_meaning(line);
       } else if (level == Level::Note && from_macro_expansion(line)) {
         group_kept = false;
       }

@@ -31,10 +31,10 @@ ParsedFixes parse_tool_fixes(LintTool tool, const ToolOutput& out, std::string_v
     case LintTool::PythonLinter: break;
     case LintTool::Shellcheck: return parse_shellcheck_fixes(out.out, text);
     case LintTool::Rustc: {
-      if (!rustc_reports_unused_imports(out.err)) return parse_rustc_suggestions(out.err);
+      if (!rustc_reports_usage_lints(out.err)) return parse_rustc_suggestions(out.err, std::nullopt, text);
       auto with_tests = run_rustc(text, true);
-      if (!with_tests) return parse_rustc_suggestions(out.err);
-      return parse_rustc_suggestions(out.err, with_tests->err);
+      if (!with_tests) return parse_rustc_suggestions(out.err, std::nullopt, text);
+      return parse_rustc_suggestions(out.err, with_tests->err, text);
     }
     case LintTool::GoVet: {
       // go vet writes its JSON tree to standard error; standard output is read too in case a

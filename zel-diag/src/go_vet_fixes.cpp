@@ -36,6 +36,11 @@ bool edits_of_finding(const json::Value& finding, std::vector<TextEdit>& edits) 
   return gave;
 }
 
+// The analyzers whose fixes write the same program another way: string(rune(i)) for string(i),
+// field names in a composite literal. Others change what it does (a buffered signal channel, a
+// format string made constant, a self-assignment of a map element taken away).
+bool fixes_keep_meaning(std::string_view analyzer) { return analyzer == "stringintconv" || analyzer == "composites"; }
+
 }  // namespace
 
 ParsedFixes parse_go_vet_fixes(std::string_view output) {
@@ -45,7 +50,7 @@ ParsedFixes parse_go_vet_fixes(std::string_view output) {
   for (const auto& [pkg, analyzers] : root->as_object()) {
     if (!analyzers.is_object()) continue;
     for (const auto& [name, findings] : analyzers.as_object()) {
-      if (!findings.is_array()) continue;
+      if (!findings.is_array() || !fixes_keep_meaning(name)) continue;
       for (const auto& finding : findings.as_array())
         if (edits_of_finding(finding, r.edits)) ++r.found;
     }

@@ -3,6 +3,9 @@
 #include "zel/diag/tools.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 namespace zel::diag {
 
@@ -46,15 +49,76 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> primary_spans(const json::V
   return out;
 }
 
+// Lints that tell what the code does not use: what the tests or a feature use, this build does not see.
+bool usage_based(std::string_view code) { return code.starts_with("unused_") || code == "dead_code"; }
+
+bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Where a bracketed run starting at `at` ends, strings skipped: just after the bracket that closes
+// its outermost level; or, for a statement, after its first `;` outside brackets or the `}` that
+// closes its first block. npos when a run never closes; the text's end when a statement does not.
+std::size_t balanced_end(std::string_view text, std::size_t at, bool statement) {
+  int depth = 0;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '[' || c == '(' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == ')' || c == '}') {
+      if (--depth <= 0 && (!statement || c == '}')) return i + 1;
+    } else if (statement && c == ';' && depth == 0) {
+      return i + 1;
+    }
+  }
+  return statement ? text.size() : std::string_view::npos;
+}
+
+// The names that code under a #[cfg(...)] attribute mentions, other than cfg(test) and
+// cfg(not(test)), whose code one of the two builds compiles: a feature, a platform.
+std::vector<std::string_view> names_under_other_cfgs(std::string_view text) {
+  std::vector<std::string_view> names;
+  for (std::size_t at = text.find("#[cfg("); at != std::string_view::npos; at = text.find("#[cfg(", at + 1)) {
+    const std::size_t end = balanced_end(text, at + 1, false);
+    if (end == std::string_view::npos) break;
+    const std::string_view attr = text.substr(at, end - at);
+    if (attr == "#[cfg(test)]" || attr == "#[cfg(not(test))]") continue;
+    const std::size_t stop = balanced_end(text, end, true);
+    for (std::size_t i = end; i < stop;) {
+      if (!ident_char(text[i])) {
+        ++i;
+        continue;
+      }
+      const std::size_t b = i;
+      while (i < stop && ident_char(text[i])) ++i;
+      names.push_back(text.substr(b, i - b));
+    }
+  }
+  return names;
+}
+
+// The last name in a span of the buffer: the variable of `mut v`, the import of `a::b as c`.
+std::string_view last_name(std::string_view text, std::uint64_t start, std::uint64_t end) {
+  if (start > end || end > text.size()) return {};
+  std::string_view span = text.substr(start, end - start);
+  std::size_t e = span.size();
+  while (e > 0 && !ident_char(span[e - 1])) --e;
+  std::size_t b = e;
+  while (b > 0 && ident_char(span[b - 1])) --b;
+  return span.substr(b, e - b);
+}
+
 }  // namespace
 
-bool rustc_reports_unused_imports(std::string_view err) {
+bool rustc_reports_usage_lints(std::string_view err) {
   for (std::string_view line : tool_lines(err))
-    if (auto doc = json::parse_text(line); doc && code_of(*doc) == "unused_imports") return true;
+    if (auto doc = json::parse_text(line); doc && usage_based(code_of(*doc))) return true;
   return false;
 }
 
-ParsedFixes parse_rustc_suggestions(std::string_view err, std::optional<std::string_view> test_err) {
+ParsedFixes parse_rustc_suggestions(std::string_view err, std::optional<std::string_view> test_err,
+                                    std::string_view text) {
   std::vector<json::Value> docs;
   for (std::string_view line : tool_lines(err)) {
     auto doc = json::parse_text(line);
@@ -64,28 +128,35 @@ ParsedFixes parse_rustc_suggestions(std::string_view err, std::optional<std::str
     if (string_at(*doc, "level") == "error") return {};
     docs.push_back(std::move(*doc));
   }
-  // An import used only by tests or by a test-only item looks unused without --test.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> unused_with_tests;
+  // A name used only by tests or by a test-only item looks unused without --test; one used only
+  // under a feature or another platform looks unused in both builds.
+  using Finding = std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>;
+  std::vector<Finding> unused_with_tests;
   bool tests_clean = test_err.has_value();
   if (test_err) {
     for (std::string_view line : tool_lines(*test_err)) {
       auto doc = json::parse_text(line);
       if (!doc) continue;
       if (string_at(*doc, "level") == "error") tests_clean = false;
-      if (code_of(*doc) == "unused_imports")
-        for (const auto& s : primary_spans(*doc)) unused_with_tests.push_back(s);
+      if (usage_based(code_of(*doc)))
+        for (const auto& s : primary_spans(*doc)) unused_with_tests.push_back({std::string(code_of(*doc)), s});
     }
   }
+  const std::vector<std::string_view> gated = names_under_other_cfgs(text);
   ParsedFixes r;
   for (const json::Value& doc : docs) {
     const json::Value* children = doc.get("children");
     if (!children || !children->is_array()) continue;
-    if (code_of(doc) == "unused_imports") {
+    if (const std::string_view code = code_of(doc); usage_based(code)) {
       if (!tests_clean) continue;
       const auto spans = primary_spans(doc);
       bool all = !spans.empty();
-      for (const auto& s : spans)
-        if (std::find(unused_with_tests.begin(), unused_with_tests.end(), s) == unused_with_tests.end()) all = false;
+      for (const auto& s : spans) {
+        if (std::find(unused_with_tests.begin(), unused_with_tests.end(), Finding{std::string(code), s}) == unused_with_tests.end())
+          all = false;
+        const std::string_view name = last_name(text, s.first, s.second);
+        if (name.empty() || std::find(gated.begin(), gated.end(), name) != gated.end()) all = false;
+      }
       if (!all) continue;
     }
     bool gave = false;

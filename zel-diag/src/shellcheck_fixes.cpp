@@ -2,6 +2,8 @@
 #include "zel/diag/fixes.h"
 #include "zel/utf8.h"
 
+#include <algorithm>
+
 namespace zel::diag {
 
 namespace {
@@ -18,6 +20,16 @@ std::optional<std::size_t> shellcheck_offset(std::string_view text, std::uint64_
   return p;
 }
 
+// Whether a comment's fix keeps what the script does. Quoting a variable (SC2086) stops the
+// splitting and globbing of a value the script may rely on, `cd ... || exit` (SC2164) ends the
+// script where it went on: what either does depends on values at run time. Backticks become $(...)
+// (SC2006) alike only without a backslash inside, which the two forms read differently.
+bool fix_keeps_meaning(const json::Value& comment, std::string_view text, std::size_t start, std::size_t end) {
+  const auto code = json_uint(comment.get("code"));
+  if (code != 2006u) return false;
+  return start <= end && end <= text.size() && text.substr(start, end - start).find('\\') == std::string_view::npos;
+}
+
 }  // namespace
 
 ParsedFixes parse_shellcheck_fixes(std::string_view out, std::string_view text) {
@@ -31,6 +43,7 @@ ParsedFixes parse_shellcheck_fixes(std::string_view out, std::string_view text) 
     const json::Value* reps = fix ? fix->get("replacements") : nullptr;
     if (!reps || !reps->is_array()) continue;
     bool gave = false;
+    const std::size_t first = r.edits.size();
     for (const auto& rep : reps->as_array()) {
       const auto line = json_uint(rep.get("line"));
       const auto column = json_uint(rep.get("column"));
@@ -44,7 +57,15 @@ ParsedFixes parse_shellcheck_fixes(std::string_view out, std::string_view text) 
       r.edits.push_back({*start, *end, replacement->as_string()});
       gave = true;
     }
-    if (gave) ++r.found;
+    if (gave) {
+      std::size_t lo = r.edits[first].start, hi = r.edits[first].end;
+      for (std::size_t i = first; i < r.edits.size(); ++i) lo = std::min(lo, r.edits[i].start), hi = std::max(hi, r.edits[i].end);
+      if (!fix_keeps_meaning(comment, text, lo, hi)) {
+        r.edits.resize(first);
+        continue;
+      }
+      ++r.found;
+    }
   }
   return r;
 }

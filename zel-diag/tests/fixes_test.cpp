@@ -125,15 +125,24 @@ TEST(ClangFixits, WarningsOwnFixitsOnly) {
   EXPECT_EQ(notes.found, 0u);
   EXPECT_TRUE(notes.edits.empty());
 
-  // A warning raised inside a macro expansion keeps its fix-it; a plain warning's is taken.
+  // A format specifier's fix prints another value: neither the plain warning's nor the ones raised
+  // inside a macro expansion are taken.
   const std::string macro_text =
       "int printf(const char *, ...);\n#define P(f, x) printf(f, x)\nvoid f(void) { P(\"%d\", \"s\"); P(\"%d\", \"t\"); }\n"
       "void g(void) { printf(\"é%d\", \"s\"); }\n";
-  const ParsedFixes macro = parse_clang_fixits(test::fixture("clang_macro_expansion.txt"), macro_text);
-  EXPECT_EQ(macro.found, 1u);
-  std::string want = macro_text;
-  want.replace(want.find("é%d") + 2, 2, "%s");
-  EXPECT_EQ(apply_edits(macro_text, macro.edits).text, want);
+  EXPECT_EQ(parse_clang_fixits(test::fixture("clang_macro_expansion.txt"), macro_text).found, 0u);
+}
+
+TEST(ClangFixits, OnlyFixitsThatKeepTheMeaning) {
+  const std::string text = "#if 1\n#endif X\n#define M(a) a\nM(1)\n";
+  auto warning = [](const char* at, const char* flag) {
+    return std::string("<stdin>:") + at + ": warning: w [" + flag + "]\nfix-it:\"<stdin>\":{2:8-2:8}:\"//\"\n";
+  };
+  EXPECT_EQ(parse_clang_fixits(warning("2:8", "-Wextra-tokens"), text).edits, (std::vector<TextEdit>{{13, 13, "//"}}));
+  EXPECT_EQ(parse_clang_fixits(warning("2:8", "-Wformat"), text).found, 0u);
+  EXPECT_EQ(parse_clang_fixits(warning("2:8", "-Wdeprecated-declarations"), text).found, 0u);
+  // Raised inside a macro expansion, a fix-it that keeps the meaning is still not taken.
+  EXPECT_EQ(parse_clang_fixits(warning("4:3", "-Wmissing-braces") + "<stdin>:3:14: note: expanded from macro 'M'\n", text).found, 0u);
 }
 
 TEST(ClangFixits, Ranges) {
@@ -152,17 +161,19 @@ TEST(ClangFixits, Ranges) {
       {R"(fix-it:"<stdin>":{1:1-1:2}:"x)", {}},
   };
   for (const auto& c : cases) {
-    const ParsedFixes r = parse_clang_fixits("<stdin>:1:1: warning: w\n" + c.fixit + "\n", text);
+    const ParsedFixes r = parse_clang_fixits("<stdin>:1:1: warning: w [-Wextra-tokens]\n" + c.fixit + "\n", text);
     EXPECT_EQ(r.edits, c.want) << c.fixit;
     EXPECT_EQ(r.found, c.want.size()) << c.fixit;
   }
 }
 
-TEST(ShellcheckFixes, TabIndentedFixLandsOnTheWord) {
+// Quoting a variable stops the splitting and globbing of a value the script may rely on: what it
+// does then depends on the value at run time, so the quotes are not added on save.
+TEST(ShellcheckFixes, QuotingIsNotAFixThatKeepsTheMeaning) {
   const std::string text = "if true; then\n\techo $1\nfi\n";
   const ParsedFixes r = parse_shellcheck_fixes(test::fixture("shellcheck_tab.json1"), text);
-  EXPECT_EQ(r.found, 1u);
-  EXPECT_EQ(apply_edits(text, r.edits).text, "if true; then\n\techo \"$1\"\nfi\n");
+  EXPECT_EQ(r.found, 0u);
+  EXPECT_TRUE(r.edits.empty());
 }
 
 TEST(ShellcheckFixes, Positions) {
@@ -171,10 +182,12 @@ TEST(ShellcheckFixes, Positions) {
     return R"({"line":)" + std::to_string(l) + R"(,"column":)" + std::to_string(c) + R"(,"endLine":)" +
            std::to_string(el) + R"(,"endColumn":)" + std::to_string(ec) + R"(,"replacement":")" + s + "\"}";
   };
-  auto out = [](std::initializer_list<std::string> comments) {
+  // Comments of SC2006 (backticks to $(...)), whose fixes keep the meaning.
+  auto out = [](std::initializer_list<std::string> comments, int code = 2006) {
     std::string s = R"({"comments":[)";
     bool first = true;
-    for (const auto& c : comments) s += (first ? "" : ",") + (R"({"fix":{"replacements":[)" + c + "]}}"), first = false;
+    for (const auto& c : comments)
+      s += (first ? "" : ",") + (R"({"code":)" + std::to_string(code) + R"(,"fix":{"replacements":[)" + c + "]}}"), first = false;
     return s + "]}";
   };
   // Column one past the last character of the buffer ends at its end; further out is skipped.
@@ -183,6 +196,11 @@ TEST(ShellcheckFixes, Positions) {
   EXPECT_TRUE(parse_shellcheck_fixes(out({rep(2, 0, 2, 1, "X")}), text).edits.empty());
   EXPECT_TRUE(parse_shellcheck_fixes(out({rep(5, 1, 5, 1, "X")}), text).edits.empty());
   EXPECT_TRUE(parse_shellcheck_fixes("not json", text).edits.empty());
+  // Other codes (SC2086 quoting, SC2164 cd || exit) and backticks around a backslash are not fixed.
+  EXPECT_TRUE(parse_shellcheck_fixes(out({rep(1, 1, 1, 2, "X")}, 2086), text).edits.empty());
+  EXPECT_TRUE(parse_shellcheck_fixes(out({rep(1, 1, 1, 2, "X")}, 2164), text).edits.empty());
+  EXPECT_TRUE(parse_shellcheck_fixes(out({rep(1, 1, 1, 2, "$(") + "," + rep(1, 5, 1, 6, ")")}), "`\\$x`\n").edits.empty());
+  EXPECT_EQ(parse_shellcheck_fixes(out({rep(1, 1, 1, 2, "$(") + "," + rep(1, 6, 1, 7, ")")}), "`date`\n").edits.size(), 2u);
 
   // Overlapping replacements of two comments: both counted, the later one applied.
   const ParsedFixes two = parse_shellcheck_fixes(out({rep(1, 1, 1, 3, "X"), rep(1, 2, 1, 3, "Y")}), text);
@@ -192,8 +210,15 @@ TEST(ShellcheckFixes, Positions) {
   EXPECT_EQ(a.count, 1u);
 }
 
+// The buffers the fixtures were captured from.
+constexpr const char* kUnusedMutBuffer = "pub fn f() -> i32 {\n    let mut x = 5;\n    x\n}\n";
+constexpr const char* kTestOnlyImportBuffer =
+    "use std::path::Path;\nuse std::fmt::Write;\n\npub fn f() -> usize { 1 }\n\n#[test]\nfn t() {\n"
+    "    assert!(Path::new(\"a\").is_relative());\n}\n";
+
 TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
-  const ParsedFixes captured = parse_rustc_suggestions(test::fixture("rustc_unused_mut.jsonl"));
+  const std::string unused_mut = test::fixture("rustc_unused_mut.jsonl");
+  const ParsedFixes captured = parse_rustc_suggestions(unused_mut, unused_mut, kUnusedMutBuffer);
   EXPECT_EQ(captured.edits, (std::vector<TextEdit>{{28, 32, ""}}));
   EXPECT_EQ(captured.found, 1u);
 
@@ -212,21 +237,46 @@ TEST(RustcSuggestions, MachineApplicableChildrenOnly) {
             0u);
 }
 
-TEST(RustcSuggestions, UnusedImportsOnlyWhenUnusedWithTestsAndNoErrors) {
+TEST(RustcSuggestions, UnusedOnlyWhenUnusedWithTestsAndNoErrors) {
   // use std::path::Path is used by a #[test] function only; use std::fmt::Write by nothing.
   const std::string alone = test::fixture("rustc_test_only_import.jsonl");
   const std::string with_tests = test::fixture("rustc_test_only_import_tests.jsonl");
-  EXPECT_TRUE(rustc_reports_unused_imports(alone));
-  const ParsedFixes r = parse_rustc_suggestions(alone, with_tests);
+  const std::string unused_mut = test::fixture("rustc_unused_mut.jsonl");
+  EXPECT_TRUE(rustc_reports_usage_lints(alone));
+  EXPECT_TRUE(rustc_reports_usage_lints(unused_mut));
+  const ParsedFixes r = parse_rustc_suggestions(alone, with_tests, kTestOnlyImportBuffer);
   EXPECT_EQ(r.found, 1u);
   EXPECT_EQ(r.edits, (std::vector<TextEdit>{{21, 42, ""}}));
-  // Without the run with --test no import is taken away; other fixes still are.
-  EXPECT_EQ(parse_rustc_suggestions(alone).found, 0u);
-  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_unused_mut.jsonl")).found, 1u);
-  // An error in the run with --test makes its view of the imports unreliable too.
-  EXPECT_EQ(parse_rustc_suggestions(alone, with_tests + R"({"message":"x","level":"error","spans":[],"children":[]})").found, 0u);
+  // Without the run with --test nothing said unused is taken away, an import or a mut.
+  EXPECT_EQ(parse_rustc_suggestions(alone, std::nullopt, kTestOnlyImportBuffer).found, 0u);
+  EXPECT_EQ(parse_rustc_suggestions(unused_mut, std::nullopt, kUnusedMutBuffer).found, 0u);
+  // The run with --test must report the same lint at the same place.
+  EXPECT_EQ(parse_rustc_suggestions(unused_mut, alone, kUnusedMutBuffer).found, 0u);
+  // An error in the run with --test makes its view of what is used unreliable too.
+  EXPECT_EQ(parse_rustc_suggestions(alone, with_tests + R"({"message":"x","level":"error","spans":[],"children":[]})",
+                                    kTestOnlyImportBuffer)
+                .found,
+            0u);
   // A macro rustc cannot expand (here fuzz_target!) hides uses: an error, so no fix at all.
-  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_macro_error.jsonl"), with_tests).found, 0u);
+  EXPECT_EQ(parse_rustc_suggestions(test::fixture("rustc_macro_error.jsonl"), with_tests, kTestOnlyImportBuffer).found, 0u);
+}
+
+// Code under a feature or another platform is in neither build: a name it uses stays as it is.
+TEST(RustcSuggestions, UnusedNamesThatOtherCfgsUseStay) {
+  const std::string unused_mut = test::fixture("rustc_unused_mut.jsonl");
+  struct Case {
+    const char* tail;  // after the buffer the fixture was captured from
+    std::size_t found;
+  } cases[] = {
+      {"", 1},
+      {"#[cfg(feature = \"extra\")]\nfn g() { let y = x; }\n", 0},
+      {"#[cfg(unix)]\nconst X: u8 = 1;\nfn h() { x; }\n", 1},  // the gated item ends at its `;`
+      {"#[cfg(test)]\nfn g() { let y = x; }\n", 1},         // the run with --test sees that code
+      {"#[cfg(not(windows))]\nmod m { fn g() { x(); } }\n", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(parse_rustc_suggestions(unused_mut, unused_mut, std::string(kUnusedMutBuffer) + c.tail).found, c.found)
+        << c.tail;
 }
 
 TEST(GoVetFixes, FirstAlternativeFromTheStandardErrorTree) {
@@ -236,9 +286,17 @@ TEST(GoVetFixes, FirstAlternativeFromTheStandardErrorTree) {
   EXPECT_EQ(r.found, 1u);
   EXPECT_EQ(parse_go_vet_fixes(test::fixture("govet_json.txt")).found, 0u);
   EXPECT_EQ(parse_go_vet_fixes("[1]").found, 0u);
-  EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"a":[{"suggested_fixes":[{"edits":[{"filename":"x.go","start":1,"end":2}]}]}]}})").found, 0u);
-  EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"a":[{"suggested_fixes":[{"edits":[{"filename":"/t/main.go","start":1,"end":2}]}]}]}})").edits,
+  EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"composites":[{"suggested_fixes":[{"edits":[{"filename":"x.go","start":1,"end":2}]}]}]}})").found, 0u);
+  EXPECT_EQ(parse_go_vet_fixes(R"({"p":{"composites":[{"suggested_fixes":[{"edits":[{"filename":"/t/main.go","start":1,"end":2}]}]}]}})").edits,
             (std::vector<TextEdit>{{1, 2, ""}}));
+  // Analyzers whose fixes change what the program does are not taken: a buffered signal channel,
+  // a self-assignment taken away (of a map element it adds the key).
+  for (const char* analyzer : {"sigchanyzer", "assign", "printf"})
+    EXPECT_EQ(parse_go_vet_fixes(std::string(R"({"p":{")") + analyzer +
+                                 R"(":[{"suggested_fixes":[{"edits":[{"filename":"/t/main.go","start":1,"end":2}]}]}]}})")
+                  .found,
+              0u)
+        << analyzer;
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ constexpr FileKind JS = FileKind::JavaScript;
 
 TEST(JsComplexityRules, NoBannedTypes) {
   check_rule("complexity", "noBannedTypes", TS, {
-      {"let a: String;", 0, 7, 13, "let a: string;"},
+      // The primitive is narrower than the object type: a String object no longer fits.
+      {"let a: String;", 0, 7, 13, "let a: String;"},
       {"let f: Function;", 0, 7, 15},
       {"let o: {};", 0, 7, 9},
       {"let a: string; let o: { a: number };"},
@@ -19,9 +20,14 @@ TEST(JsComplexityRules, NoBannedTypes) {
 
 TEST(JsComplexityRules, NoExtraBooleanCast) {
   check_rule("complexity", "noExtraBooleanCast", JS, {
-      {"if (!!x) {}", 0, 4, 7, "if (x) {}"},
-      {"while (Boolean(x)) {}", 0, 7, 17, "while (x) {}"},
+      {"if (!!(x > 1)) {}", 0, 4, 13, "if ((x > 1)) {}"},
+      {"while (Boolean(x > 0 && y !== z)) {}", 0, 7, 32, "while (x > 0 && y !== z) {}"},
       {"const a = !!!b;", 0, 11, 14, "const a = !b;"},
+      {"const a = !Boolean(b);", 0, 11, 21, "const a = !b;"},
+      // A condition that is a function or a promise is an error to the compiler, not under `!!`.
+      {"if (!!x) {}", 0, 4, 7, "if (!!x) {}"},
+      {"while (Boolean(x)) {}", 0, 7, 17, "while (Boolean(x)) {}"},
+      {"const a = !!f() ? 1 : 2;", 0, 10, 15, "const a = !!f() ? 1 : 2;"},
       {"const a = x ? !!y : z;"},
       {"const a = !!b;"},
       {"function Boolean() {} if (Boolean(x)) {}"},
@@ -38,8 +44,11 @@ TEST(JsComplexityRules, NoForEach) {
 
 TEST(JsComplexityRules, NoMultipleSpacesInRegularExpressionLiterals) {
   check_rule("complexity", "noMultipleSpacesInRegularExpressionLiterals", JS, {
-      {"const r = /a   b/;", 0, 12, 15, "const r = /a {3}b/;"},
-      {"const r = /a   +b/;", 0, 12, 15, "const r = /a {2} +b/;"},
+      {"/a   b/.test(s);", 0, 2, 5, "/a {3}b/.test(s);"},
+      {"s.replace(/a   +b/g, '');", 0, 12, 15, "s.replace(/a {2} +b/g, '');"},
+      // Where the literal can be reached, so can its source text.
+      {"const r = /a   b/;", 0, 12, 15, "const r = /a   b/;"},
+      {"f(/a   b/);", 0, 4, 7, "f(/a   b/);"},
       {"const r = /a {3}b/;"},
       {"const r = /[  ]/;"},
       {"const r = /[\\]  ]/;"},
@@ -88,6 +97,8 @@ TEST(JsComplexityRules, NoUselessEmptyExport) {
       {"import a from 'a';\nexport {};", 1, 0, 10, "import a from 'a';\n"},
       {"export {};"},
   });
+  // `export as namespace` names a global for a module's declarations; it makes no module.
+  check_rule("complexity", "noUselessEmptyExport", TS, {{"export as namespace Lib;\nexport {};"}});
 }
 
 TEST(JsComplexityRules, NoUselessFragments) {
@@ -111,6 +122,15 @@ TEST(JsComplexityRules, NoUselessLoneBlockStatements) {
   check_rule("complexity", "noUselessLoneBlockStatements", JS, {
       {"{}", 0, 0, 2, ""},
       {"if (a) { f(); { g(); } }", 0, 14, 22, "if (a) { f();  g();  }"},
+      {"f()\n{ g() }\nh()", 1, 0, 7, "f()\n g() \nh()"},
+      {"if (a) {}\n{ (b) }", 1, 0, 7, "if (a) {}\n (b) "},
+      // Without the braces a statement left open runs on into the next one, and a string first
+      // becomes a directive.
+      {"f()\n{ (g) }", 1, 0, 7, "f()\n{ (g) }"},
+      {"const h = function () {}\n{ [g] }", 1, 0, 7, "const h = function () {}\n{ [g] }"},
+      {"{ a = b }\n(c)", 0, 0, 9, "{ a = b }\n(c)"},
+      {"f()\n{}\n(c)", 1, 0, 2, "f()\n{}\n(c)"},
+      {"{ 'use strict'; }\nx = 1;", 0, 0, 17, "{ 'use strict'; }\nx = 1;"},
       {"{ let a = 1; }"},
       {"switch (a) { case 1: { f(); } }"},
   });
@@ -139,6 +159,10 @@ TEST(JsComplexityRules, NoUselessThisAlias) {
        "function f() {  return () => this.x; }"},
       {"function f() { const self = this; return function () { return self.x; }; }"},
       {"function f() { let self = this; self = o; }"},
+      // Other scripts share a script's top level, and eval reads names.
+      {"const self = this; f(() => self.x);", 0, 6, 17, "const self = this; f(() => self.x);"},
+      {"function f() { const self = this; return () => eval('self.x'); }", 0, 21, 32,
+       "function f() { const self = this; return () => eval('self.x'); }"},
   });
 }
 
@@ -147,6 +171,13 @@ TEST(JsComplexityRules, NoUselessTypeConstraint) {
       {"function f<T extends any>() {}", 0, 13, 24, "function f<T>() {}"},
       {"interface I<T extends unknown> {}", 0, 14, 29},
       {"function f<T extends string>() {}"},
+  });
+  // A lone type parameter before an arrow's parameters reads as a JSX tag in TSX.
+  check_rule("complexity", "noUselessTypeConstraint", TSX, {
+      {"const f = <T extends unknown>(x: T) => x;", 0, 13, 28, "const f = <T,>(x: T) => x;"},
+      {"const f = <T extends unknown = string>(x: T) => x;", 0, 13, 28, "const f = <T = string,>(x: T) => x;"},
+      {"const f = <T extends any, U>(x: T) => x;", 0, 13, 24, "const f = <T, U>(x: T) => x;"},
+      {"function f<T extends any>() {}", 0, 13, 24, "function f<T>() {}"},
   });
 }
 
@@ -159,18 +190,26 @@ TEST(JsComplexityRules, NoWith) {
 
 TEST(JsComplexityRules, UseArrowFunction) {
   check_rule("complexity", "useArrowFunction", TS, {
-      {"const f = function (a: number): number { return a; };", 0, 10, 52,
-       "const f = (a: number): number => { return a; };"},
-      {"const g = async function () {};", 0, 10, 30, "const g = async () => {};"},
-      {"(function () {})();", 0, 1, 15, "(() => {})();"},
+      {"xs.map(function (a: number): number { return a; });", 0, 7, 49, "xs.map((a: number): number => { return a; });"},
+      {"p.then(async function () {});", 0, 7, 27, "p.then(async () => {});"},
+      {"setTimeout(function () { f(); }, 1);", 0, 11, 31, "setTimeout(() => { f(); }, 1);"},
+      {"new Promise(function (resolve) { resolve(1); });", 0, 12, 46, "new Promise((resolve) => { resolve(1); });"},
       {"const f = function () { return this.x; };"},
       {"const f = function* () {};"},
       {"const f = function g() { return g(); };"},
       {"const C = memo(function C() { return 1; });"},
       {"const f = function () { return () => arguments; };"},
-      // Constructed, or its prototype used: an arrow has neither. Its methods may still change.
-      {"var P = function () {};\nP.prototype.hi = function () { return 'hi'; };\nnew P().hi();", 1, 17, 45,
-       "var P = function () {};\nP.prototype.hi = () => { return 'hi'; };\nnew P().hi();"},
+      // A function that leaves for anywhere else may be constructed or have its source read there,
+      // maybe in another file; a default export is a hoisted declaration.
+      {"const f = function (a: number): number { return a; };", 0, 10, 52,
+       "const f = function (a: number): number { return a; };"},
+      {"module.exports = function (v) { return v; };", 0, 17, 43, "module.exports = function (v) { return v; };"},
+      {"export default function () { return 1; }", 0, 15, 40, "export default function () { return 1; }"},
+      {"(function () {})();", 0, 1, 15, "(function () {})();"},
+      {"define(function () { return 1; });", 0, 7, 32, "define(function () { return 1; });"},
+      {"setTimeout.call(null, function () {});", 0, 22, 36, "setTimeout.call(null, function () {});"},
+      // Constructed, or its prototype used: an arrow has neither. Its methods may still be reported.
+      {"var P = function () {};\nP.prototype.hi = function () { return 'hi'; };\nnew P().hi();", 1, 17, 45},
       {"const Q = function () {}; const q = new Q();"},
       {"let R; R = function () {}; f(x instanceof R);"},
       {"exports.S = function () {}; new exports.S();"},
@@ -178,12 +217,20 @@ TEST(JsComplexityRules, UseArrowFunction) {
       {"const T = function () {}; class U extends T {}"},
       {"const V = function () {}; util.inherits(W, V);"},
   });
+  check_rule("complexity", "useArrowFunction", TSX, {
+      {"xs.map(function <T>(x: T) { return x; });", 0, 7, 39, "xs.map(<T,>(x: T) => { return x; });"},
+      {"xs.map(function <T, U>(x: T) { return x; });", 0, 7, 42, "xs.map(<T, U>(x: T) => { return x; });"},
+  });
 }
 
 TEST(JsComplexityRules, UseFlatMap) {
   check_rule("complexity", "useFlatMap", JS, {
-      {"xs.map((x) => [x]).flat();", 0, 0, 25, "xs.flatMap((x) => [x]);"},
-      {"xs.map(f).flat(1);", 0, 0, 17, "xs.flatMap(f);"},
+      {"[1, 2].map((x) => [x]).flat();", 0, 0, 29, "[1, 2].flatMap((x) => [x]);"},
+      {"Object.keys(o).filter(g).map(f).flat(1);", 0, 0, 39, "Object.keys(o).filter(g).flatMap(f);"},
+      {"const xs = Array.from(s); xs.map(f).flat();", 0, 26, 42, "const xs = Array.from(s); xs.flatMap(f);"},
+      // Anything else may be a collection with map and flat methods of its own.
+      {"xs.map((x) => [x]).flat();", 0, 0, 25, "xs.map((x) => [x]).flat();"},
+      {"let xs = []; xs.map(f).flat();", 0, 13, 29, "let xs = []; xs.map(f).flat();"},
       {"xs.map(f).flat(2);"},
       {"xs.filter(f).flat();"},
   });
@@ -210,6 +257,16 @@ TEST(JsComplexityRules, UseRegexLiterals) {
   check_rule("complexity", "useRegexLiterals", JS, {
       {"new RegExp('abc', 'g');", 0, 0, 22, "/abc/g;"},
       {"RegExp('a/b');", 0, 0, 13, "/a\\/b/;"},
+      {"new RegExp('');", 0, 0, 14, "/(?:)/;"},
+      // A constructor that throws would become a file that does not load.
+      {"new RegExp('*');", 0, 0, 15, "new RegExp('*');"},
+      {"new RegExp('(');", 0, 0, 15, "new RegExp('(');"},
+      {"new RegExp('a', 'gg');", 0, 0, 21, "new RegExp('a', 'gg');"},
+      // Newer syntax that an engine may not read, and errors the code is ready to catch.
+      {"new RegExp('[a]', 'v');", 0, 0, 22, "new RegExp('[a]', 'v');"},
+      {"new RegExp('(?<=a)b');", 0, 0, 21, "new RegExp('(?<=a)b');"},
+      {"try { new RegExp('a'); } catch {}", 0, 6, 21, "try { new RegExp('a'); } catch {}"},
+      {"try { f(() => new RegExp('a')); } catch {}", 0, 14, 29, "try { f(() => /a/); } catch {}"},
       {"new RegExp(pattern);"},
       {"new RegExp('a', flags);"},
   });

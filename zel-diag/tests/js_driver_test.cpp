@@ -164,23 +164,23 @@ TEST(JsDriver, DisabledPrefixRemovesFindingsAndFixes) {
   EXPECT_TRUE(has_rule(*some, "useExponentiationOperator"));
   EXPECT_TRUE(lint_js(Language::JavaScript, text, disabled({"use"}))->empty());
 
-  auto fixed = fix_js(Language::JavaScript, text, disabled({"useConst"}));
+  auto fixed = fix_js(Language::JavaScript, text, disabled({"useConst"}), "m.mjs");
   EXPECT_EQ(fixed->count, 0u);
   EXPECT_EQ(fixed->text, text);
-  EXPECT_EQ(fix_js(Language::JavaScript, text, {})->count, 1u);
+  EXPECT_EQ(fix_js(Language::JavaScript, text, {}, "m.mjs")->count, 1u);
 }
 
 TEST(JsDriver, AppliesAtMostTwentyFiveFixes) {
   std::string text;
   for (int i = 0; i < 30; ++i) text += "let v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
-  auto fixed = fix_js(Language::TypeScript, text, {});
+  auto fixed = fix_js(Language::TypeScript, text, {}, "m.mts");
   ASSERT_TRUE(fixed);
   EXPECT_EQ(fixed->count, 25u);
   std::size_t consts = 0;
   for (std::size_t p = fixed->text.find("const "); p != std::string::npos; p = fixed->text.find("const ", p + 1)) ++consts;
   EXPECT_EQ(consts, 25u);
 
-  auto three = fix_js(Language::TypeScript, "let a = 1;\nlet b = 2;\nlet c = 3;\n", {});
+  auto three = fix_js(Language::TypeScript, "let a = 1;\nlet b = 2;\nlet c = 3;\n", {}, "m.mts");
   EXPECT_EQ(three->count, 3u);
   EXPECT_EQ(three->text, "const a = 1;\nconst b = 2;\nconst c = 3;\n");
 }

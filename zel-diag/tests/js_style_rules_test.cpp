@@ -62,9 +62,17 @@ TEST(JsStyleRules, NoVar) {
 
 TEST(JsStyleRules, UseConst) {
   check_rule("style", "useConst", JS, {
-      {"let a = 1; f(a);", 0, 4, 5, "const a = 1; f(a);"},
-      {"let { a, b } = o;", 0, 6, 7, "const { a, b } = o;"},
+      {"let a = 1; f(a); export {};", 0, 4, 5, "const a = 1; f(a); export {};"},
+      {"let { a, b } = o; module.exports = a;", 0, 6, 7, "const { a, b } = o; module.exports = a;"},
       {"for (let x of xs) f(x);", 0, 9, 10, "for (const x of xs) f(x);"},
+      // The top level of a script is shared with the page's other scripts, which may assign it.
+      {"let a = 1; f(a);", 0, 4, 5, "let a = 1; f(a);"},
+      // A direct eval in its scope may assign it; an indirect one sees only the global scope.
+      {"function g() { let a = 1; eval(s); return a; }", 0, 19, 20, "function g() { let a = 1; eval(s); return a; }"},
+      {"function g() { let a = 1; (0, eval)(s); return a; }", 0, 19, 20,
+       "function g() { const a = 1; (0, eval)(s); return a; }"},
+      {"function g() { let a = 1; return () => eval(s); }", 0, 19, 20, "function g() { let a = 1; return () => eval(s); }"},
+      {"function g() { let a = 1; return a; }\neval(s);", 0, 19, 20, "function g() { const a = 1; return a; }\neval(s);"},
       {"let a = 1; a = 2;"},
       {"let a; a = 1; f(a);", 0, 4, 5, "let a; a = 1; f(a);"},
       {"let a; f(a); a = 1;"},
@@ -103,7 +111,9 @@ TEST(JsStyleRules, UseNodejsImportProtocol) {
 
 TEST(JsStyleRules, UseNumberNamespace) {
   check_rule("style", "useNumberNamespace", JS, {
-      {"parseInt('1');", 0, 0, 8, "Number.parseInt('1');"},
+      // Number.parseInt and parseFloat are ES2015: an ES5 library or engine has only the globals.
+      {"parseInt('1');", 0, 0, 8, "parseInt('1');"},
+      {"const f = parseFloat;", 0, 10, 20, "const f = parseFloat;"},
       {"const a = -Infinity;", 0, 10, 19, "const a = Number.NEGATIVE_INFINITY;"},
       {"const o = { NaN };", 0, 12, 15, "const o = { NaN: Number.NaN };"},
       {"Number.isNaN(x);"},
@@ -206,8 +216,22 @@ TEST(JsStyleRules, UseLiteralEnumMembers) {
 
 TEST(JsStyleRules, UseShorthandFunctionType) {
   check_rule("style", "useShorthandFunctionType", TS, {
-      {"interface F { (a: number): string }", 0, 14, 33, "type F = (a: number) => string;"},
+      {"interface F { (a: number): string } export {};", 0, 14, 33, "type F = (a: number) => string; export {};"},
+      {"function f() { interface F { (): void } }", 0, 29, 37, "function f() { type F = () => void; }"},
       {"type F = { (): void };", 0, 11, 19, "type F = () => void;"},
+      // An interface may be merged with, by another declaration here or, exported or global, by
+      // another file; inside it `this` is the interface.
+      {"interface F { (a: number): string }", 0, 14, 33, "interface F { (a: number): string }"},
+      {"export interface F { (): void }", 0, 21, 29, "export interface F { (): void }"},
+      {"interface F { (): void } export { F };", 0, 14, 22, "interface F { (): void } export { F };"},
+      {"interface F { (): void } export default F;", 0, 14, 22, "interface F { (): void } export default F;"},
+      {"interface F { (): void } interface F { (x: 1): 1 } export {};", 0, 14, 22,
+       "interface F { (): void } interface F { (x: 1): 1 } export {};"},
+      {"declare global { interface F { (): void } } export {};", 0, 31, 39,
+       "declare global { interface F { (): void } } export {};"},
+      {"namespace N { interface F { (): void } } export {};", 0, 28, 36,
+       "namespace N { interface F { (): void } } export {};"},
+      {"function f() { interface F { (): this } }", 0, 29, 37, "function f() { interface F { (): this } }"},
       {"interface F { (): void; x: number }"},
       {"interface F extends G { (): void }"},
   });
@@ -224,8 +248,16 @@ TEST(JsStyleRules, UseExportType) {
 
 TEST(JsStyleRules, UseImportType) {
   check_rule("style", "useImportType", TS, {
-      {"import { A } from 'a'; let x: A;", 0, 0, 22, "import type { A } from 'a'; let x: A;"},
+      // With verbatimModuleSyntax a plain import still loads its module and `import type` does not.
+      {"import { A } from 'a'; let x: A;", 0, 0, 22, "import { A } from 'a'; let x: A;"},
       {"import { A, b } from 'a'; let x: A = b;", 0, 9, 10, "import { type A, b } from 'a'; let x: A = b;"},
+      // Decorator metadata names a decorated class's parameter and member types as values.
+      {"import { A, b } from 'a'; @d class C { constructor(x: A) {} } b();", 0, 9, 10,
+       "import { A, b } from 'a'; @d class C { constructor(x: A) {} } b();"},
+      {"import { A, b } from 'a'; class C { @d m(x: A) {} } b();", 0, 9, 10,
+       "import { A, b } from 'a'; class C { @d m(x: A) {} } b();"},
+      {"import { A, b } from 'a'; class C { m(x: A) {} } b();", 0, 9, 10,
+       "import { type A, b } from 'a'; class C { m(x: A) {} } b();"},
       {"import * as ns from 'a'; let x: ns.T;", 0, 0, 24},
       {"import { A } from 'a'; new A();"},
       {"import { A } from 'a';"},

@@ -98,8 +98,10 @@ TEST(JsSuspiciousRules, CallsAndLiterals) {
   });
   check("noExtraNonNullAssertion", TS, {
       {"const b = a!!;", 0, 10, 13, "const b = a!;"},
-      {"const b = a!?.c;", 0, 10, 12, "const b = a?.c;"},
-      {"a!?.();", 0, 0, 2, "a?.();"},
+      {"const b = a!!?.c;", 0, 10, 13, "const b = a!?.c;"},
+      // Before ?. the assertion decides the type: a?.c may be undefined, a!?.c not.
+      {"const b = a!?.c;", 0, 10, 12, "const b = a!?.c;"},
+      {"a!?.();", 0, 0, 2, "a!?.();"},
       {"const b = a!.c;"},
   });
 }
@@ -200,13 +202,14 @@ TEST(JsSuspiciousRules, StatementsAndMembers) {
   check("noRedundantUseStrict", JS, {
       // Module code (it imports or exports) is strict anyway.
       {"\"use strict\";\nexport const a = f();", 0, 0, 13, "export const a = f();"},
+      // A function's directive is part of the source it reads back as, which may run elsewhere.
       {"import a from \"a\";\nfunction f() {\n  'use strict';\n  return a;\n}", 2, 2, 15,
-       "import a from \"a\";\nfunction f() {\n  return a;\n}"},
-      // A script is strict only through the directive; a repeated one inside may go.
+       "import a from \"a\";\nfunction f() {\n  'use strict';\n  return a;\n}"},
+      // A script is strict only through the directive.
       {"\"use strict\";\nx = 1;", 0, 0, 13, "\"use strict\";\nx = 1;"},
       {"function f() {\n  'use strict';\n  return 1;\n}", 1, 2, 15, "function f() {\n  'use strict';\n  return 1;\n}"},
-      {"'use strict';\nfunction f() {\n  'use strict';\n}", 0, 0, 13, "'use strict';\nfunction f() {\n}"},
-      {"class A { m() { 'use strict'; } }", 0, 16, 29, "class A { m() {  } }"},
+      {"'use strict';\nfunction f() {\n  'use strict';\n}", 0, 0, 13, "'use strict';\nfunction f() {\n  'use strict';\n}"},
+      {"class A { m() { 'use strict'; } }", 0, 16, 29, "class A { m() { 'use strict'; } }"},
       {"f(\"use strict\");"},
       {"f();\n\"use strict\";"},
   });
@@ -254,13 +257,25 @@ TEST(JsSuspiciousRules, Types) {
       {"let a: unknown; let b: string;"},
   });
   check("noConstEnum", TS, {
-      {"const enum E { A }", 0, 0, 18, "enum E { A }"},
-      {"export declare const  enum E { A }", 0, 15, 34, "export declare enum E { A }"},
+      {"function f() { const enum E { A } return E.A; }", 0, 15, 33, "function f() { enum E { A } return E.A; }"},
+      {"const enum E { A } export {};", 0, 0, 18, "enum E { A } export {};"},
+      // Other files inline an exported or global const enum and do not load its module; a
+      // declared one has no object at run time.
+      {"const enum E { A }", 0, 0, 18, "const enum E { A }"},
+      {"export const enum E { A }", 0, 7, 25, "export const enum E { A }"},
+      {"export declare const  enum E { A }", 0, 15, 34, "export declare const  enum E { A }"},
+      {"function f() { declare const enum E { A } }", 0, 23, 41, "function f() { declare const enum E { A } }"},
       {"enum E { A }"},
   });
   check("noEmptyInterface", TS, {
-      {"interface A {}", 0, 0, 14, "type A = {}"},
-      {"export interface B<T> {}", 0, 7, 24, "export type B<T> = {}"},
+      {"interface A {} export {};", 0, 0, 14, "type A = {}; export {};"},
+      {"function f() { interface B<T> {} let b: B<1>; }", 0, 15, 32, "function f() { type B<T> = {}; let b: B<1>; }"},
+      // Merged or augmented: by a declaration of the same name, or, exported or global, by other files.
+      {"interface A {}", 0, 0, 14, "interface A {}"},
+      {"export interface B<T> {}", 0, 7, 24, "export interface B<T> {}"},
+      {"export default interface J {}", 0, 15, 29, "export default interface J {}"},
+      {"interface A {} interface A { x: 1 } export {};", 0, 0, 14, "interface A {} interface A { x: 1 } export {};"},
+      {"declare global { interface Window {} } export {};", 0, 17, 36, "declare global { interface Window {} } export {};"},
       {"interface A { a: string }"},
       {"interface B extends A {}"},
       {"declare module \"mod\" { interface C {} }"},

@@ -67,6 +67,12 @@ TEST(PythonFix, BlankLinesAndStatements) {
       {"do();\n", "do()\n", 1},
       {"if not x in y:\n    pass\n", "if x not in y:\n    pass\n", 1},
       {"if not x is y:\n    pass\n", "if x is not y:\n    pass\n", 1},
+      // Stacked one-line overloads are a group; only the implementation of several lines is set apart.
+      {"import typing\n\n\n@typing.overload\ndef f(x: int) -> int: ...\n@typing.overload\ndef f(x: str) -> str: ...\n"
+       "def f(x):\n    return x\n",
+       "import typing\n\n\n@typing.overload\ndef f(x: int) -> int: ...\n@typing.overload\ndef f(x: str) -> str: ...\n\n\n"
+       "def f(x):\n    return x\n",
+       1},
   });
 }
 

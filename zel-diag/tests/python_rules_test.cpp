@@ -170,12 +170,19 @@ TEST(PythonRules, BlankLines) {
           {"@decorator\n\ndef f():\n    pass\n", "E304 2:0"},
           {"def f():\n    pass\nx = 1\n", "E305 2:0"},
           {"def a():\n    x = 1\n    def b():\n        pass\n", "E306 2:4"},
+          // A definition of several lines ends the group, before it or after it.
+          {"@overload\ndef f(x: int) -> int: ...\n@overload\ndef f(x: str) -> str: ...\ndef f(x):\n    return x\n", "E302 4:0"},
+          {"def f():\n    pass\ndef g(): pass\n", "E302 2:0"},
+          {"x = 1\ndef g(): pass\n", "E302 1:0"},
       },
       {
           {"import os\n\n\ndef f():\n    pass\n\n\nx = 1\n", "E30"},
           {"def f():\n    pass\n", "E302"},  // nothing before the first statement
           {"x = 1\n\n\n# comment\ndef f():\n    pass\n", "E302"},
           {"def f(): pass\ndef g(): pass\n", "E302"},
+          // A group of one-liners: stacked overloads and their one-line implementation.
+          {"x = 1\n\n\n@overload\ndef f(x: int) -> int: ...\n@overload\ndef f(x: str) -> str: ...\ndef f(x): return x\n", "E30"},
+          {"class A:\n    @overload\n    def f(self, x: int) -> int: ...\n    @overload\n    def f(self, x: str) -> str: ...\n", "E30"},
           {"class A:\n\n    def f(self):\n        pass\n\n    def g(self):\n        pass\n", "E30"},
           {"class A:\n    \"\"\"Doc.\"\"\"\n    def f(self):\n        pass\n", "E301"},
           {"@a\n@b\ndef f():\n    pass\n", "E304"},
@@ -194,6 +201,8 @@ TEST(PythonRules, ImportsAndStatements) {
           {"try:\n    pass\nexcept:\n    pass\n", "E722 2:0"},
           {"f = lambda x: 2 * x\n", "E731 0:0"},
           {"f: Callable = lambda x: 2 * x\n", "E731 0:0"},
+          {"f = lambda x=1: x\n", "E731 0:0"},
+          {"f = lambda x, y=(1, 2), *a, **k: x\n", "E731 0:0"},
       },
       {
           {"import os\nimport sys\nfrom a import b, c\n", "E401"},
@@ -203,7 +212,7 @@ TEST(PythonRules, ImportsAndStatements) {
           {"def f(): pass\n", "E701"},
           {"x = 'a;b'  # c; d\n", "E70"},
           {"try:\n    pass\nexcept Exception:\n    pass\n", "E722"},
-          {"f.x = lambda x: x\nf = (lambda x: x)(1)\nf = [lambda: 0]\n", "E731"},
+          {"f.x = lambda x: x\nf = (lambda x: x)(1)\nf = [lambda: 0]\nf = g = lambda: 0\n", "E731"},
       });
 }
 

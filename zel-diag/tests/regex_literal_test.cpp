@@ -58,3 +58,47 @@ TEST(RegexLiteral, Classes) {
   EXPECT_TRUE(is_combining(0x0301));
   EXPECT_FALSE(is_combining('a'));
 }
+
+// A literal is read with the file: any pattern that does not read in some engine must be left a
+// RegExp call. Each row was checked against node's RegExp.
+TEST(RegexLiteral, PatternsThatReadAsLiteralsEverywhere) {
+  struct Case {
+    const char* pattern;
+    const char* flags;
+    bool reads;
+  } cases[] = {
+      {"a+b", "g", true},
+      {"(?:a|b)*?c{2,3}", "im", true},
+      {"[a-z\\d-]\\/", "", true},
+      {"a{", "", true},  // a brace that is no quantifier is a character without u
+      {"\\u{1F600}", "u", true},
+      {"[\\u0041-\\x5A]", "u", false},  // doubtful ranges count as not
+      {"*", "", false},
+      {"a**", "", false},
+      {"(", "", false},
+      {"a)", "", false},
+      {"[a", "", false},
+      {"z-a", "", true},
+      {"[z-a]", "", false},
+      {"a{2,1}", "", false},
+      {"{2}", "", false},
+      {"^*", "", false},
+      {"\\", "", false},
+      {"a", "gg", false},
+      {"a", "x", false},
+      {"a{", "u", false},
+      {"\\-", "u", false},
+      {"[\\-]", "u", true},
+      {"\\c", "u", false},
+      {"[a]", "v", false},   // newer than ES2015
+      {"a.b", "s", false},
+      {"a", "d", false},
+      {"(?<=a)b", "", false},
+      {"(?<name>a)", "", false},
+      {"\\p{L}", "u", false},
+      {"a\nb", "", false},
+      {"a\xE2\x80\xA8" "b", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(literal_pattern_reads_everywhere(c.pattern, c.flags), c.reads) << "/" << c.pattern << "/" << c.flags;
+}

@@ -163,9 +163,15 @@ TEST_F(ToolRuns, ShellcheckFindingsAndQuotingFixOnTabIndentedLine) {
   ASSERT_EQ(found->size(), 1u);
   EXPECT_TRUE((*found)[0].message.starts_with("SC2148: "));
 
-  auto fixed = fix_document(Language::Shell, script, off);  // disabled codes do not reach tool fixes
+  // Quoting is not applied (what the script does depends on $1); backticks become $(...), past the
+  // tab and the two-byte character. Disabled codes do not reach tool fixes.
+  auto fixed = fix_document(Language::Shell, script, off);
   ASSERT_TRUE(fixed);
-  EXPECT_EQ(fixed->text, "if true; then\n\techo é \"$1\"\nfi\n");
+  EXPECT_EQ(fixed->text, script);
+  EXPECT_EQ(fixed->applied, 0u);
+  fixed = fix_document(Language::Shell, "if true; then\n\techo é `date`\nfi\n", off);
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, "if true; then\n\techo é $(date)\nfi\n");
   EXPECT_EQ(fixed->applied, 1u);
   EXPECT_EQ(fixed->syntax_error_line, std::nullopt);
 
@@ -241,11 +247,17 @@ TEST_F(ToolRuns, ClangTypoFixWithNonAsciiName) {
   EXPECT_EQ(fixed->applied, 0u);
 
   // A warning's fix-it, columns past a two-byte character.
+  const std::string tokens = "#if 1 /* é */\n#endif /* é */ X\n";
+  fixed = fix_document(Language::C, tokens, {});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->text, "#if 1 /* é */\n#endif /* é */ //X\n");
+  EXPECT_EQ(fixed->applied, 1u);
+  // A format specifier's fix-it would print another value: it is not applied.
   const std::string format = "int printf(const char *, ...);\nvoid g(void) { printf(\"é%d\", \"s\"); }\n";
   fixed = fix_document(Language::C, format, {});
   ASSERT_TRUE(fixed);
-  EXPECT_EQ(fixed->text, "int printf(const char *, ...);\nvoid g(void) { printf(\"é%s\", \"s\"); }\n");
-  EXPECT_EQ(fixed->applied, 1u);
+  EXPECT_EQ(fixed->text, format);
+  EXPECT_EQ(fixed->applied, 0u);
 
   // A C++ header checked as C: clang's recovery would make "namespace test; {".
   const std::string header = "namespace test {\nint f(int x) { return x; }\n}\n";

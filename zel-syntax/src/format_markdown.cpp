@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "zel/syntax/budget.h"
@@ -235,9 +238,33 @@ std::string render_code_block(cmark_node* node) {
   return out + fence;
 }
 
+// The library's renderer writes strong emphasis around emphasis alone as `***x***`, which reads
+// back as emphasis around strong: the inner emphasis is written with underscores, `**_x_**`.
+void keep_strong_around_emphasis(cmark_node* node, cmark_mem* mem) {
+  std::vector<cmark_node*> inner;
+  cmark_iter* it = cmark_iter_new(node);
+  for (auto ev = cmark_iter_next(it); ev != CMARK_EVENT_DONE; ev = cmark_iter_next(it)) {
+    cmark_node* n = cmark_iter_get_node(it);
+    cmark_node* parent = cmark_node_parent(n);
+    if (ev == CMARK_EVENT_ENTER && cmark_node_get_type(n) == CMARK_NODE_EMPH && parent &&
+        cmark_node_get_type(parent) == CMARK_NODE_STRONG && !cmark_node_previous(n) && !cmark_node_next(n))
+      inner.push_back(n);
+  }
+  cmark_iter_free(it);
+  for (cmark_node* emph : inner) {
+    cmark_node* written = cmark_node_new_with_mem(CMARK_NODE_CUSTOM_INLINE, mem);
+    cmark_node_set_on_enter(written, "_");
+    cmark_node_set_on_exit(written, "_");
+    while (cmark_node* child = cmark_node_first_child(emph)) cmark_node_append_child(written, child);
+    cmark_node_insert_before(emph, written);
+    cmark_node_free(emph);
+  }
+}
+
 // A block through the library's renderer, in a document of its own.
 std::string render_leaf(cmark_node* node, Work& work) {
   if (!work.budget.spend(render_steps(node))) return {};
+  keep_strong_around_emphasis(node, work.mem);
   // The library frees a tree with its root's allocator, and allocates the rendering with it.
   NodePtr doc(cmark_node_new_with_mem(CMARK_NODE_DOCUMENT, work.mem), &cmark_node_free);
   cmark_node_unlink(node);
@@ -293,16 +320,42 @@ std::size_t front_matter_length(std::string_view text) {
   return 0;
 }
 
+// The HTML a document renders to, with the comments that keep two lists apart left out.
+std::string html_of(cmark_node* doc, cmark_mem* mem) {
+  // The library allocates the rendering with the tree's allocator.
+  char* rendered = cmark_render_html(doc, CMARK_OPT_UNSAFE);
+  std::string out = rendered ? rendered : "";
+  mem->free(rendered);
+  constexpr std::string_view kEndList = "<!-- end list -->\n";
+  for (auto at = out.find(kEndList); at != std::string::npos; at = out.find(kEndList, at)) out.erase(at, kEndList.size());
+  return out;
+}
+
+// Whether `formatted` renders to `html`; none when the budget runs out on the way.
+std::optional<bool> renders_to(std::string_view formatted, const std::string& html, SyntaxBudget& budget) {
+  ParseArena arena(budget);
+  NodePtr doc(arena.parse(formatted), &cmark_node_free);
+  if (!doc || !budget.spend(render_steps(doc.get()))) return std::nullopt;
+  return html_of(doc.get(), arena.mem()) == html;
+}
+
 Result<std::string> format_markdown_body(std::string_view text) {
   SyntaxBudget budget(text.size());
-  ParseArena arena(budget);
-  NodePtr doc(arena.parse(text), &cmark_node_free);
-  if (!doc) return fail(over_budget());
-  Work work{budget, arena.mem()};
-  std::string out = render_blocks(doc.get(), false, 0, work);
-  if (budget.exhausted()) return fail(over_budget());
+  std::string out, before;
+  {
+    ParseArena arena(budget);
+    NodePtr doc(arena.parse(text), &cmark_node_free);
+    if (!doc || !budget.spend(render_steps(doc.get()))) return fail(over_budget());
+    before = html_of(doc.get(), arena.mem());
+    Work work{budget, arena.mem()};
+    out = render_blocks(doc.get(), false, 0, work);
+    if (budget.exhausted()) return fail(over_budget());
+  }
   if (!out.empty()) out.push_back('\n');
-  return out;
+  // Formatting must not change what the text renders to; where the renderer would, the text stays.
+  const auto same = renders_to(out, before, budget);
+  if (!same) return fail(over_budget());
+  return *same ? out : std::string(text);
 }
 
 }  // namespace
@@ -312,7 +365,7 @@ Result<std::string> format_markdown(std::string_view text) {
   if (front == 0) return format_markdown_body(text);
   std::string_view rest = text.substr(front);
   auto body = format_markdown_body(rest);
-  if (!body) return body;
+  if (!body || *body == rest) return body ? Result<std::string>(std::string(text)) : body;
   std::string out(text.substr(0, front));
   if (out.back() != '\n' && !body->empty()) out.push_back('\n');
   // One blank line after the block when the text had one.

@@ -103,6 +103,24 @@ TEST(FormatMarkdown, CommonMarkLayout) {
   for (const auto& c : cases) EXPECT_EQ(md_out(c.in), c.out) << c.in;
 }
 
+// Formatting never changes what the text renders to. Strong emphasis around emphasis alone was
+// written ***x***, which reads back as emphasis around strong; where the library's renderer would
+// write a text that renders otherwise (a paragraph that begins with a line break), it stays as it is.
+TEST(FormatMarkdown, KeepsWhatTheTextRendersTo) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"**_x_**", "**_x_**\n"},
+      {"__*x*__ and *__y__*\n", "**_x_** and ***y***\n"},
+      {"- **_a b_**\n", "- **_a b_**\n"},
+      {"**_x_ y**\n", "***x* y**\n"},
+      {"\\\nline\n", "\\\nline\n"},
+      {"---\nt: 1\n---\n\\\nline\n", "---\nt: 1\n---\n\\\nline\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(md_out(c.in), c.out) << c.in;
+}
+
 TEST(FormatMarkdown, OutputIsAFixedPoint) {
   const char* texts[] = {"* a\n  * b\n\n    c\n* d\n", "> - x\n>   ```\n>   y\n>   ```\n", "1. a\n1. b\n\n10. c\n",
                          "````\n```\n````\n", "\\- not a list\n\n*emph* and `code`\n"};

@@ -111,18 +111,27 @@ std::optional<JsFixOutcome> fix_js(Language language, std::string_view text, con
   // The tree of the text after each fix is the next pass's parse of that text.
   auto tree = js::parse_file(text, *kind);
   tree->set_source_type(js::source_type_of_name(file_name));
-  while (out.count < 25) {
+  tree->set_declarations_only(js::is_declaration_file_name(file_name));
+  // A fix after which the text no longer parses is passed over (its edits on the current text).
+  std::vector<std::vector<TextEdit>> passed_over;
+  while (out.count < 25 && passed_over.size() < 25) {
     if (!tree->diagnostics().empty()) break;
     std::optional<js::CodeAction> chosen;
     js::analyze(*tree, rules, [&](const js::Signal& s) {
       chosen = js::pick_js_fix_action(config, s);
+      if (chosen && std::find(passed_over.begin(), passed_over.end(), chosen->edits) != passed_over.end()) chosen.reset();
       return chosen ? js::Flow::Stop : js::Flow::Continue;
     });
     if (!chosen) break;
     auto next = js::apply_action(*tree, *chosen);
+    if (!next->diagnostics().empty()) {
+      passed_over.push_back(std::move(chosen->edits));
+      continue;
+    }
     if (js::print_tree(*next) == out.text) break;
     out.text = js::print_tree(*next);
     ++out.count;
+    passed_over.clear();
     tree = std::move(next);
   }
   return out;

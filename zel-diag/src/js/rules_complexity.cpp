@@ -7,6 +7,7 @@
 #include "js/ast_util.h"
 #include "js/jsx_util.h"
 #include "js/regex/regex_literal.h"
+#include "js/reach.h"
 #include "js/registry.h"
 #include "js/scope.h"
 
@@ -31,7 +32,8 @@ void no_banned_types(Node n, RuleContext& ctx) {
   if (t == "Function" || t == "Object") return;
   std::string lower(t);
   lower = t == "BigInt" ? "bigint" : std::string(1, static_cast<char>(lower[0] - 'A' + 'a')) + lower.substr(1);
-  r.safe_fix("Use '" + lower + "' instead", {replace(n, lower)});
+  // The primitive is narrower: callers in other files that pass a String object no longer compile.
+  r.unsafe_fix("Use '" + lower + "' instead", {replace(n, lower)});
 }
 
 void no_empty_type_parameters(Node n, RuleContext& ctx) {
@@ -75,6 +77,37 @@ std::string as_operand_of(Node parent_context, Node value) {
   return t;
 }
 
+// Whether a value is plainly no function and no promise. The compiler reports a condition that
+// is one (a function not called, a promise not awaited), which `!!` or Boolean() keeps it from seeing.
+bool plainly_no_function(Node v) {
+  DepthGuard guard;
+  if (guard.deep()) return false;
+  v = unparen(v);
+  std::string_view k = v.kind();
+  if (k == "number" || k == "string" || k == "template_string" || k == "true" || k == "false" || k == "null" ||
+      k == "unary_expression" || k == "update_expression")
+    return true;
+  if (k == "ternary_expression") return plainly_no_function(v.field("consequence")) && plainly_no_function(v.field("alternative"));
+  if (k != "binary_expression") return false;
+  std::string_view op = operator_of(v);
+  if (op == "&&" || op == "||" || op == "??") return plainly_no_function(v.field("left")) && plainly_no_function(v.field("right"));
+  return true;  // comparisons and arithmetic
+}
+
+// Whether n (a parenthesis-free expression) is the condition of a statement or of `?:`, where the
+// compiler checks what the value is.
+bool is_condition(Node n) {
+  Node outer = outer_paren(n);
+  std::string_view pk = outer.parent().kind();
+  return outer.field_name() == "condition" &&
+         (pk == "if_statement" || pk == "while_statement" || pk == "do_statement" || pk == "for_statement" ||
+          pk == "ternary_expression");
+}
+
+Applicability cast_removal(Node n, Node value) {
+  return !is_condition(n) || plainly_no_function(value) ? Applicability::Safe : Applicability::Unsafe;
+}
+
 void no_extra_boolean_cast(Node n, RuleContext& ctx) {
   if (n.is("unary_expression")) {
     if (operator_of(n) != "!") return;
@@ -83,14 +116,16 @@ void no_extra_boolean_cast(Node n, RuleContext& ctx) {
     if (!in_boolean_context(n)) return;
     Node value = inner.field("argument");
     ctx.report(n, "Avoid redundant double-negation.")
-        .safe_fix("Remove redundant double-negation", {replace(n, as_operand_of(n, value))});
+        .fix(cast_removal(n, value), "Remove redundant double-negation",
+             {replace(n, as_operand_of(n, value))});
     return;
   }
   if (!is_boolean_call(n, ctx) || !in_boolean_context(n)) return;
   Node value = call_arguments(n)[0];
   if (value.is("spread_element")) return;
   ctx.report(n, "Avoid redundant `Boolean` call")
-      .safe_fix("Remove redundant `Boolean` call", {replace(n, as_operand_of(n, value))});
+      .fix(cast_removal(n, value), "Remove redundant `Boolean` call",
+           {replace(n, as_operand_of(n, value))});
 }
 
 std::size_t param_count(Node fn) {
@@ -111,6 +146,21 @@ void no_for_each(Node n, RuleContext& ctx) {
 }
 
 bool is_quantifier(char c) { return c == '*' || c == '+' || c == '?' || c == '{'; }
+
+// Whether a regex literal is only matched with, where it stands: its source text (`source`,
+// toString) can be read wherever the literal itself can be reached.
+bool source_unread(Node literal) {
+  Node outer = outer_paren(literal);
+  Node p = outer.parent();
+  if (p.is("member_expression") && p.field("object") == outer) {
+    const std::string_view m = member_property(p);
+    return (m == "test" || m == "exec") && p.parent().is("call_expression") && p.parent().field("function") == p;
+  }
+  if (!p.is("arguments") || call_arguments(p.parent()).empty() || call_arguments(p.parent())[0] != outer) return false;
+  Node f = callee(p.parent());
+  const std::string_view m = f.is("member_expression") ? member_property(f) : "";
+  return m == "replace" || m == "replaceAll" || m == "match" || m == "matchAll" || m == "split" || m == "search";
+}
 
 void no_multiple_spaces_in_regex(Node n, RuleContext& ctx) {
   Node pat = n.field("pattern");
@@ -143,7 +193,7 @@ void no_multiple_spaces_in_regex(Node n, RuleContext& ctx) {
   }
   if (edits.empty()) return;
   ctx.report(first_start, first_end, "This regular expression contains unclear uses of consecutive spaces.")
-      .safe_fix("Use a quantifier instead.", std::move(edits));
+      .fix(source_unread(n) ? Applicability::Safe : Applicability::Unsafe, "Use a quantifier instead.", std::move(edits));
 }
 
 bool is_static_member(Node m) {
@@ -253,6 +303,8 @@ void no_useless_empty_export(Node n, RuleContext& ctx) {
   if (!clause || !clause.named_children().empty() || n.field("source") || n.child_of_kind("type")) return;
   for (Node s : n.parent().named_children()) {
     if (s == n) continue;
+    // `export as namespace X` names a global for the module's declarations; it makes no module.
+    if (s.is("export_statement") && s.has_child_token("namespace")) continue;
     if (s.is("import_statement") || s.is("export_statement")) {
       ctx.report(n, "This empty export is useless because there's another export or import.")
           .safe_fix("Remove this useless empty export.", {remove(n)});
@@ -317,6 +369,49 @@ bool declares_in_block(Node block) {
   return false;
 }
 
+// Whether a statement ends so that the next one cannot continue it: with a semicolon, or with the
+// brace of a statement's own block (not of an object or a function expression).
+bool ends_closed(Node stmt) {
+  Node last = stmt.tree()->at(stmt.last());
+  if (last.is(";")) return true;
+  if (!last.is("}")) return false;
+  Node container = last.parent();
+  if (container == stmt) return true;
+  std::string_view owner = container.parent().kind();
+  static constexpr std::string_view kStatements[] = {
+      "function_declaration", "generator_function_declaration", "class_declaration", "abstract_class_declaration",
+      "if_statement", "else_clause", "for_statement", "for_in_statement", "while_statement", "try_statement",
+      "catch_clause", "finally_clause", "switch_statement", "labeled_statement", "with_statement",
+      "enum_declaration", "interface_declaration", "internal_module", "module", "statement_block"};
+  for (std::string_view k : kStatements)
+    if (owner == k) return true;
+  return false;
+}
+
+// Whether code starting at `at` could continue an unfinished statement before it.
+bool continues_before(std::string_view text, std::uint32_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  return at < text.size() && std::string_view("([`+-/<.,*%=?").find(text[at]) != std::string_view::npos;
+}
+
+Node statement_sibling(Node n, bool after) {
+  for (Node s = after ? n.next_sibling() : n.prev_sibling(); s; s = after ? s.next_sibling() : s.prev_sibling())
+    if (s.named() && !s.extra()) return s;
+  return {};
+}
+
+// Whether removing the block's braces would join its statements with those around it: an
+// unfinished statement before it would run on into the first one, the last into the next, and a
+// string first would become a directive.
+bool braces_separate(Node block, std::string_view text) {
+  auto inner = block.named_children();
+  Node prev = statement_sibling(block, false), next = statement_sibling(block, true);
+  if (inner.empty()) return prev && !ends_closed(prev) && next && continues_before(text, next.start());
+  if (inner[0].is("expression_statement") && inner[0].named_child(0).is("string")) return true;
+  if (prev && !ends_closed(prev) && continues_before(text, inner[0].start())) return true;
+  return next && !ends_closed(inner.back()) && continues_before(text, next.start());
+}
+
 void no_useless_lone_block(Node n, RuleContext& ctx) {
   Node p = n.parent();
   if (!p.is("statement_block") && !p.is("program")) return;
@@ -326,7 +421,7 @@ void no_useless_lone_block(Node n, RuleContext& ctx) {
   Node close = n.first_child();
   for (Node c = n.first_child(); c; c = c.next_sibling()) close = c;
   auto r = ctx.report(n, "This block statement doesn't serve any purpose and can be safely removed.");
-  if (!open || !close.is("}")) return;
+  if (!open || !close.is("}") || braces_separate(n, ctx.text())) return;
   if (n.named_children().empty()) r.safe_fix("Remove redundant block.", {remove(n)});
   else r.safe_fix("Remove redundant block.", {remove(open), remove(close)});
 }
@@ -385,8 +480,19 @@ void no_useless_this_alias(Node n, RuleContext& ctx) {
   Node decl = n.parent();
   auto r = ctx.report(n, "This aliasing of this is unnecessary.");
   if (decl.named_children().size() != 1) return;
+  // Other scripts, or a string run by eval, may read the alias by its name.
+  if (home_of(decl, ctx) == Home::Shared || eval_reaches(*b, ctx)) return;
   edits.push_back(remove(decl));
   r.safe_fix("Use this instead of an alias.", std::move(edits));
+}
+
+// In TSX a lone type parameter before an arrow's parameters reads as a JSX tag unless a comma
+// follows it: `<T,>(x: T) => x`.
+bool reads_as_tag_without_comma(Node type_parameters, FileKind kind) {
+  if (kind != FileKind::TypeScriptJsx || type_parameters.named_children().size() != 1) return false;
+  Node owner = type_parameters.parent();
+  return (owner.is("arrow_function") || owner.is("function_expression") || owner.is("function")) &&
+         !type_parameters.has_child_token(",");
 }
 
 void no_useless_type_constraint(Node n, RuleContext& ctx) {
@@ -394,8 +500,13 @@ void no_useless_type_constraint(Node n, RuleContext& ctx) {
   if (!type.is("predefined_type") || (type.text() != "any" && type.text() != "unknown")) return;
   Node prev = n.prev_sibling();
   const std::uint32_t from = prev ? prev.end() : n.start();
-  ctx.report(n, "Constraining a type parameter to any or unknown is useless.")
-      .safe_fix("Remove the constraint.", {remove_range(from, n.end())});
+  Node param = n.parent();
+  std::vector<TextEdit> edits{remove_range(from, n.end())};
+  if (reads_as_tag_without_comma(param.parent(), ctx.kind())) {
+    if (param.end() == n.end()) edits[0].text = ",";
+    else edits.push_back(insert_at(param.end(), ","));
+  }
+  ctx.report(n, "Constraining a type parameter to any or unknown is useless.").safe_fix("Remove the constraint.", std::move(edits));
 }
 
 void no_with(Node n, RuleContext& ctx) { ctx.report(n, "Unexpected use of with statement."); }
@@ -470,11 +581,45 @@ bool used_as_constructor(Node fn, RuleContext& ctx) {
   return constructed.count(token_text(target)) > 0;
 }
 
+// Whether a function expression is handed straight to a callee that only calls it: the array and
+// promise methods, timers and event listeners. Anything else may construct it or read its source
+// (an arrow has no constructor and another text), and that is decided where it is used, maybe in
+// another file.
+bool only_called(Node fn, RuleContext& ctx) {
+  Node outer = outer_paren(fn);
+  Node args = outer.parent();
+  if (!args.is("arguments")) return false;
+  Node call = args.parent();
+  if (call.is("new_expression")) {
+    Node c = unparen(call.field("constructor"));
+    return c.is("identifier") && c.text() == "Promise" && ctx.semantic().is_global_reference(c);
+  }
+  if (!call.is("call_expression") || call.field("arguments") != args) return false;
+  Node f = callee(call);
+  if (f.is("identifier")) {
+    static constexpr std::string_view kTimers[] = {"setTimeout", "setInterval", "setImmediate", "queueMicrotask",
+                                                   "requestAnimationFrame"};
+    for (std::string_view t : kTimers)
+      if (f.text() == t) return ctx.semantic().is_global_reference(f);
+    return false;
+  }
+  if (!f.is("member_expression")) return false;
+  static constexpr std::string_view kMethods[] = {
+      "map",     "filter",    "forEach",       "reduce",  "reduceRight", "some",   "every",   "find",
+      "findIndex", "findLast", "findLastIndex", "flatMap", "sort",        "toSorted", "then",   "catch",
+      "finally", "addEventListener", "nextTick"};
+  const std::string_view m = member_property(f);
+  for (std::string_view k : kMethods)
+    if (m == k) return true;
+  return false;
+}
+
 void use_arrow_function(Node n, RuleContext& ctx) {
   if (n.child_of_kind("*") || needs_own_context(n)) return;
   // A named expression's name is observable (recursion, stack traces, component names).
   if (n.field("name")) return;
   if (used_as_constructor(n, ctx)) return;
+  const bool safe = only_called(n, ctx);
   Node params = n.field("parameters");
   Node body = n.field("body");
   if (!params || !body) return;
@@ -482,7 +627,10 @@ void use_arrow_function(Node n, RuleContext& ctx) {
   Node first = params.named_child(0);
   if (first && (first.text().rfind("this", 0) == 0) && (first.text().size() == 4 || first.text()[4] == ':')) return;
   std::string text = n.child_of_kind("async") ? "async " : "";
-  if (Node tp = n.field("type_parameters")) text += tp.text();
+  if (Node tp = n.field("type_parameters")) {
+    std::string_view t = tp.text();
+    text += reads_as_tag_without_comma(tp, ctx.kind()) ? std::string(t.substr(0, t.size() - 1)) + ",>" : std::string(t);
+  }
   text += params.text();
   if (Node rt = n.field("return_type")) text += rt.text();
   text += " => ";
@@ -496,7 +644,40 @@ void use_arrow_function(Node n, RuleContext& ctx) {
                                            pk == "unary_expression" || pk == "as_expression");
   if (needs_parens) text = "(" + text + ")";
   ctx.report(n, "This function expression can be turned into an arrow function.")
-      .safe_fix("Use an arrow function instead.", {replace(n, text)});
+      .fix(safe ? Applicability::Safe : Applicability::Unsafe, "Use an arrow function instead.", {replace(n, text)});
+}
+
+// Whether an expression is plainly an array: a literal, Array.from, Object.keys and the like, an
+// array method's result on one, or a const bound to one. Other values (collections of a library,
+// observables) may have map and flat methods of their own and no flatMap.
+bool plainly_array(Node e, RuleContext& ctx) {
+  DepthGuard guard;
+  if (guard.deep()) return false;
+  e = unparen(e);
+  if (e.is("array")) return true;
+  if (e.is("new_expression")) {
+    Node c = unparen(e.field("constructor"));
+    return c.is("identifier") && c.text() == "Array" && ctx.semantic().is_global_reference(c);
+  }
+  if (e.is("identifier")) {
+    const Binding* b = ctx.semantic().resolve(e);
+    if (!b || b->kind != BindingKind::Const || !b->declaration.is("variable_declarator")) return false;
+    Node value = b->declaration.field("value");
+    return value && b->declaration.field("name") == b->id && plainly_array(value, ctx);
+  }
+  if (!e.is("call_expression")) return false;
+  Node f = callee(e);
+  if (!f.is("member_expression") || f.child_of_kind("optional_chain")) return false;
+  Node object = unparen(f.field("object"));
+  const std::string_view m = member_property(f);
+  if (object.is("identifier") && ctx.semantic().is_global_reference(object)) {
+    if (object.text() == "Array") return m == "from" || m == "of";
+    if (object.text() == "Object") return m == "keys" || m == "values" || m == "entries";
+  }
+  static constexpr std::string_view kArrayResults[] = {"map", "filter", "slice", "concat", "flat", "flatMap", "toSorted", "toReversed"};
+  for (std::string_view k : kArrayResults)
+    if (m == k) return plainly_array(object, ctx);
+  return false;
 }
 
 void use_flat_map(Node n, RuleContext& ctx) {
@@ -511,7 +692,8 @@ void use_flat_map(Node n, RuleContext& ctx) {
   if (call_arguments(map_call).size() != 1) return;
   std::string text = std::string(mf.field("object").text()) + ".flatMap" + std::string(map_call.field("arguments").text());
   ctx.report(n, "The call chain .map().flat() can be replaced with a single .flatMap() call.")
-      .safe_fix("Replace the chain with .flatMap().", {replace(n, text)});
+      .fix(plainly_array(mf.field("object"), ctx) ? Applicability::Safe : Applicability::Unsafe,
+           "Replace the chain with .flatMap().", {replace(n, text)});
 }
 
 void use_literal_keys(Node n, RuleContext& ctx) {
@@ -612,6 +794,13 @@ bool escape_regex_body(const std::string& v, std::string& out) {
   return true;
 }
 
+// Whether n runs inside a try block of its own function.
+bool inside_try(Node n) {
+  for (Node p = n.parent(); p && !is_function_like(p); p = p.parent())
+    if (p.is("statement_block") && p.parent().is("try_statement") && p.field_name() == "body") return true;
+  return false;
+}
+
 void use_regex_literals(Node n, RuleContext& ctx) {
   Node f = n.is("new_expression") ? n.field("constructor") : n.field("function");
   f = unparen(f);
@@ -626,6 +815,9 @@ void use_regex_literals(Node n, RuleContext& ctx) {
   for (char c : *flags)
     if (std::string_view("dgimsuyv").find(c) == std::string_view::npos) return;
   auto r = ctx.report(n, "Use a regular expression literal instead of the RegExp constructor.");
+  // A constructor throws when it runs, a literal fails the whole file as it is read: only a pattern
+  // that reads in every engine becomes one, and none whose error the code is ready to catch.
+  if (!regex::literal_pattern_reads_everywhere(*pattern, *flags) || inside_try(n)) return;
   std::string body;
   if (!escape_regex_body(*pattern, body)) return;
   if (body.empty()) body = "(?:)";

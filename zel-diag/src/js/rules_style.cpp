@@ -5,6 +5,7 @@
 #include "js/ast_util.h"
 #include "js/flow.h"
 #include "js/jsx_util.h"
+#include "js/reach.h"
 #include "js/registry.h"
 #include "js/scope.h"
 
@@ -154,6 +155,10 @@ void use_const(Node n, RuleContext& ctx) {
   }
   if (bs.empty()) return;
   auto r = ctx.report(bs.front()->id, "This let declares a variable that is only assigned once.");
+  // Other scripts share the top level of a script, other files a namespace, and a string run by
+  // eval may assign any variable it sees.
+  if (home_of(bs.front()->id, ctx) == Home::Shared) fixable = false;
+  for (const Binding* b : bs) fixable = fixable && !eval_reaches(*b, ctx);
   if (fixable) r.safe_fix("Use const instead.", {replace(kw, "const")});
 }
 
@@ -259,9 +264,10 @@ void use_number_namespace(Node n, RuleContext& ctx) {
   std::string repl = "Number." + std::string(name);
   if (n.is("shorthand_property_identifier")) repl = std::string(name) + ": " + repl;
   // Number.isNaN and Number.isFinite do not convert their argument: isNaN("abc") is true,
-  // Number.isNaN("abc") false.
-  const bool converts = name == "isNaN" || name == "isFinite";
-  ctx.report(n, msg).fix(converts ? Applicability::Unsafe : same, "Use Number." + std::string(name) + " instead.",
+  // Number.isNaN("abc") false. Number.parseInt and Number.parseFloat came with ES2015: whether the
+  // project's library and engines have them is not in the file.
+  const bool differs = name == "isNaN" || name == "isFinite" || name == "parseInt" || name == "parseFloat";
+  ctx.report(n, msg).fix(differs ? Applicability::Unsafe : same, "Use Number." + std::string(name) + " instead.",
                          {replace(n, repl)});
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "js/ast_util.h"
+#include "js/reach.h"
 #include "js/registry.h"
 #include "js/scope.h"
 
@@ -49,8 +50,11 @@ void no_inferrable_types(Node n, RuleContext& ctx) {
   if (is_const) inferrable = same_literal(type, value);
   else inferrable = type.is("predefined_type") ? type.text() == prim : (prim == "null" && type.text() == "null");
   if (!inferrable) return;
+  // What is inferred for null depends on strictNullChecks (any without it), and decorator
+  // metadata is written from the annotation.
+  const bool keeps = prim != "null" && !in_decorated_class(n);
   ctx.report(ann, "This type annotation is trivially inferred from its initialization.")
-      .safe_fix("Remove the type annotation.", {remove_annotation(ann)});
+      .fix(keeps ? Applicability::Safe : Applicability::Unsafe, "Remove the type annotation.", {remove_annotation(ann)});
 }
 
 void no_non_null_assertion(Node n, RuleContext& ctx) {
@@ -165,8 +169,12 @@ void use_shorthand_function_type(Node n, RuleContext& ctx) {
     std::string text = "type " + std::string(n.field("name").text());
     if (Node tp = n.field("type_parameters")) text += tp.text();
     text += " = " + fn + ";";
-    ctx.report(sig, msg).safe_fix("Alias a function type instead of using an interface with a call signature.",
-                                  {replace(n, text)});
+    auto r = ctx.report(sig, msg);
+    // `this` means the interface only inside it.
+    bool uses_this = false;
+    for (std::uint32_t i = sig.index(); i <= sig.last(); ++i) uses_this = uses_this || sig.tree()->at(i).is("this_type");
+    if (uses_this || interface_merges(n, ctx)) return;
+    r.safe_fix("Alias a function type instead of using an interface with a call signature.", {replace(n, text)});
     return;
   }
   // An object type literal { (): T } standing alone.
@@ -227,6 +235,14 @@ bool used_only_as_type(const Semantic& sem, const Binding& b) {
   return true;
 }
 
+// With decorator metadata the compiler writes a decorated class's parameter and member types as
+// values (`design:paramtypes`): there a name used as a type is a value the import must keep.
+bool described_by_metadata(const Semantic& sem, const Binding& b) {
+  for (std::uint32_t r : b.references)
+    if (in_decorated_class(sem.references()[r].node)) return true;
+  return false;
+}
+
 void use_import_type(Node n, RuleContext& ctx) {
   if (has_type_keyword(n)) return;
   Node clause = n.child_of_kind("import_clause");
@@ -236,6 +252,7 @@ void use_import_type(Node n, RuleContext& ctx) {
     Node id;
     Node spec;  // import_specifier, or null for default/namespace imports
     bool type_only;
+    const Binding* binding;
   };
   std::vector<Item> items;
   for (std::uint32_t i = clause.index(); i <= clause.last(); ++i) {
@@ -244,7 +261,7 @@ void use_import_type(Node n, RuleContext& ctx) {
     if (!b) continue;
     Node spec = id.parent().is("import_specifier") ? id.parent() : Node();
     if (spec && has_type_keyword(spec)) continue;
-    items.push_back({id, spec, used_only_as_type(sem, *b)});
+    items.push_back({id, spec, used_only_as_type(sem, *b), b});
   }
   if (items.empty()) return;
   std::size_t types = 0;
@@ -263,18 +280,23 @@ void use_import_type(Node n, RuleContext& ctx) {
   // `import type A, { B }` is not valid, so a default import next to named ones stays inline.
   const bool whole = types == items.size() && !has_inline && (!any_default || items.size() == 1);
   if (whole) {
-    ctx.report(n, "All these imports are only used as types.").safe_fix("Use import type.", {insert_at(kw.end(), " type")});
+    // Whether the module is still loaded for its effects after `import type` depends on the
+    // compiler's settings (verbatimModuleSyntax keeps a plain import that names only types).
+    ctx.report(n, "All these imports are only used as types.").unsafe_fix("Use import type.", {insert_at(kw.end(), " type")});
     return;
   }
   std::vector<TextEdit> edits;
   Node first;
+  bool metadata = false;
   for (const Item& it : items)
     if (it.type_only && it.spec) {
       edits.push_back(insert_at(it.spec.start(), "type "));
       if (!first) first = it.spec;
+      metadata = metadata || described_by_metadata(sem, *it.binding);
     }
   if (edits.empty()) return;
-  ctx.report(first, "Some named imports are only used as types.").safe_fix("Add inline type keywords.", std::move(edits));
+  auto r = ctx.report(first, "Some named imports are only used as types.");
+  r.fix(metadata ? Applicability::Unsafe : Applicability::Safe, "Add inline type keywords.", std::move(edits));
 }
 
 }  // namespace

@@ -175,8 +175,10 @@ void no_extra_non_null_assertion(Node n, RuleContext& ctx) {
   if (!doubled && !before_chain) return;
   const std::uint32_t bang = n.end() - 1;
   if (ctx.text().substr(bang, 1) != "!") return;
+  // Before ?. the assertion decides the chain's type: without it the result may be undefined.
   ctx.report(n, "Forbidden extra non-null assertion.")
-      .safe_fix("Remove extra non-null assertion.", {remove_range(bang, bang + 1)});
+      .fix(doubled ? Applicability::Safe : Applicability::Unsafe, "Remove extra non-null assertion.",
+           {remove_range(bang, bang + 1)});
 }
 
 void no_misrefactored_shorthand_assign(Node n, RuleContext& ctx) {

@@ -201,8 +201,9 @@ void no_redundant_use_strict(Node n, RuleContext& ctx) {
   Node container = n.parent();
   const bool prologue_place = container.is("program") || (container.is("statement_block") && is_function_like(container.parent()));
   if (!prologue_place || !in_prologue(n)) return;
-  // In a script the directive is what makes the code strict; only a repeated one may go.
-  if (!strict_without(n, ctx)) {
+  // In a script the directive is what makes the code strict; only a repeated one may go. A
+  // function's directive is part of its source, which may be read back and run elsewhere.
+  if (!strict_without(n, ctx) || !container.is("program")) {
     ctx.report(n, "Redundant use strict directive.");
     return;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "js/ast_util.h"
+#include "js/reach.h"
 #include "js/registry.h"
 #include "js/regex/regex_literal.h"
 #include "js/scope.h"
@@ -20,8 +21,11 @@ void no_const_enum(Node n, RuleContext& ctx) {
   std::uint32_t end = c.end();
   std::string_view text = ctx.text();
   while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\n')) ++end;
-  ctx.report(n, "The enum declaration should not be const.")
-      .safe_fix("Turn the const enum into a regular enum.", {remove_range(c.start(), end)});
+  auto r = ctx.report(n, "The enum declaration should not be const.");
+  // Other files inline a const enum they import and skip loading its module; a declared one has
+  // no object at run time that a regular enum's uses could read.
+  if (other_files_reach(n, n.field("name").text(), ctx)) return;
+  r.safe_fix("Turn the const enum into a regular enum.", {remove_range(c.start(), end)});
 }
 
 void no_empty_interface(Node n, RuleContext& ctx) {
@@ -33,8 +37,10 @@ void no_empty_interface(Node n, RuleContext& ctx) {
     if (p.is("module") && p.field("name").is("string")) return;
   Node name = n.field("name");
   Node params = n.field("type_parameters");
-  std::string alias = "type " + std::string(name.text()) + (params ? std::string(params.text()) : "") + " = {}";
-  ctx.report(n, "An empty interface is equivalent to {}.").safe_fix("Use a type alias instead.", {replace(n, alias)});
+  std::string alias = "type " + std::string(name.text()) + (params ? std::string(params.text()) : "") + " = {};";
+  auto r = ctx.report(n, "An empty interface is equivalent to {}.");
+  if (interface_merges(n, ctx)) return;
+  r.safe_fix("Use a type alias instead.", {replace(n, alias)});
 }
 
 void no_implicit_any_let(Node n, RuleContext& ctx) {

@@ -9,6 +9,7 @@
 
 #include "js/grammars.h"
 #include "zel/heap.h"
+#include "zel/unicode.h"
 #include "zel/workers.h"
 #include "zel/syntax/budget.h"
 
@@ -396,15 +397,22 @@ void SyntaxTree::collect_diagnostics() {
   }
 }
 
+namespace {
+
+bool ends_with_ascii_case_blind(std::string_view name, std::string_view ext) {
+  return name.size() >= ext.size() && unicode::ascii_iequal(name.substr(name.size() - ext.size()), ext);
+}
+
+}  // namespace
+
+bool is_declaration_file_name(std::string_view file_name) {
+  for (std::string_view ext : {".d.ts", ".d.mts", ".d.cts"})
+    if (ends_with_ascii_case_blind(file_name, ext)) return true;
+  return false;
+}
+
 SourceType source_type_of_name(std::string_view file_name) {
-  auto ends = [&](std::string_view ext) {
-    if (file_name.size() < ext.size()) return false;
-    for (std::size_t i = 0; i < ext.size(); ++i) {
-      const char c = file_name[file_name.size() - ext.size() + i];
-      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ext[i]) return false;
-    }
-    return true;
-  };
+  auto ends = [&](std::string_view ext) { return ends_with_ascii_case_blind(file_name, ext); };
   if (ends(".mjs") || ends(".mts")) return SourceType::Module;
   if (ends(".cjs") || ends(".cts")) return SourceType::Script;
   return SourceType::ByContent;

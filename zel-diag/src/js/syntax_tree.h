@@ -21,6 +21,8 @@ inline bool allows_jsx(FileKind k) { return k == FileKind::TypeScriptJsx || k ==
 // module only when it has an import or export; a script is not strict unless it says so.
 enum class SourceType : std::uint8_t { ByContent, Module, Script };
 SourceType source_type_of_name(std::string_view file_name);
+// A declaration file (.d.ts, .d.mts, .d.cts) declares what other files use, all of it ambient.
+bool is_declaration_file_name(std::string_view file_name);
 
 struct ParseDiagnostic {
   std::uint32_t start = 0;
@@ -90,6 +92,8 @@ class SyntaxTree {
   const TSLanguage* language() const { return language_; }
   SourceType source_type() const { return source_type_; }
   void set_source_type(SourceType t) { source_type_ = t; }
+  bool declarations_only() const { return declarations_only_; }
+  void set_declarations_only(bool d) { declarations_only_ = d; }
   // Whether the text runs as module code, which is always strict.
   bool module_code() const;
   Node root() const { return Node(this, nodes_.empty() ? Node::npos : 0); }
@@ -124,6 +128,7 @@ class SyntaxTree {
   std::string text_;
   FileKind kind_;
   SourceType source_type_ = SourceType::ByContent;
+  bool declarations_only_ = false;
   const TSLanguage* language_ = nullptr;
   std::vector<Rec> nodes_;
   std::vector<std::uint32_t> comments_;

@@ -35,6 +35,12 @@ bool is_one_liner(const Source& src, const LogicalLine& ll) {
   return false;
 }
 
+// Whether the definition that starts at logical line idx, past its decorators, is on one line.
+bool defines_one_liner(const Source& src, const std::vector<LogicalLine>& lls, std::size_t idx) {
+  while (idx < lls.size() && (!lls[idx].has_code || facts(src, lls[idx]).decorator)) ++idx;
+  return idx < lls.size() && facts(src, lls[idx]).top_level_def && is_one_liner(src, lls[idx]);
+}
+
 std::string_view first_word(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
@@ -58,6 +64,7 @@ void check_blank_lines(const Check& c) {
   LineFacts prev;
   std::uint32_t prev_indent = 0;
   bool prev_unindented_def = false;
+  bool prev_one_liner = false;  // the last code line was a definition on one line
   std::uint32_t blank_before = 0;
   for (std::size_t idx = 0; idx < lls.size(); ++idx) {
     const LogicalLine& ll = lls[idx];
@@ -84,8 +91,10 @@ void check_blank_lines(const Check& c) {
       if (c.on(Rule::E303))
         c.report(Rule::E303, at, end, "Too many blank lines (" + std::to_string(blank) + ")", blank_span(ll.indent_level ? method : top));
     } else if (f.top_level_def && ll.has_code) {
-      const bool grouped_one_liner = is_one_liner(src, ll) && blank_before == 0 && ll.start_line > 0 &&
-                                     first_word(src.lines.content(ll.start_line - 1)) == first_word(src.lines.content(ll.start_line));
+      // One-line definitions may stand in a group without blank lines (stacked overloads, stubs):
+      // this one fits on one line, its decorators aside, and so did the definition before it.
+      const bool grouped_one_liner = blank_before == 0 && prev_one_liner && prev_indent == ll.indent_level &&
+                                     defines_one_liner(src, lls, idx);
       if (grouped_one_liner) {
       } else if (ll.indent_level) {
         if (!(blank_before == method || prev_indent < ll.indent_level || prev.docstring)) {
@@ -118,6 +127,7 @@ void check_blank_lines(const Check& c) {
     }
     if (ll.has_code) {
       have_prev = true;
+      prev_one_liner = f.top_level_def && !f.decorator && is_one_liner(src, ll);
       prev = f;
       prev_indent = ll.indent_level;
       if (!ll.indent_level) prev_unindented_def = f.top_level_def;

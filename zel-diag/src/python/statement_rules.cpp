@@ -110,8 +110,9 @@ void bare_except(const Check& c, const std::vector<std::uint32_t>& code) {
 void lambda_assignment(const Check& c, const LogicalLine& ll, const std::vector<std::uint32_t>& code) {
   const Source& src = c.src;
   if (code.size() < 4 || src.tok(code[0]).kind != Tok::Name || is_keyword(src.str(code[0]))) return;
+  // The first top-level `=` binds the name; later ones are the lambda's defaults (x=1).
   const auto eqs = top_level(src, code, "=");
-  if (eqs.size() != 1) return;
+  if (eqs.empty()) return;
   const std::size_t eq = eqs[0];
   if (eq != 1 && !src.is(code[1], ":")) return;
   if (eq + 1 >= code.size() || !src.is(code[eq + 1], "lambda")) return;

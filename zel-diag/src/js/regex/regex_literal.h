@@ -47,6 +47,13 @@ std::optional<std::pair<std::string_view, std::string_view>> split_literal(std::
 // the u flag).
 std::optional<Pattern> parse(std::string_view pattern, std::string_view flags);
 
+// Whether a pattern and its flags make a regex literal that every engine since ES2015 reads: no
+// syntax error (a lone quantifier, an open group, a range out of order, a flag given twice), no
+// later syntax (the s, d and v flags, lookbehind, named groups, property escapes), no line
+// terminator. Doubtful forms count as not: the answer is used to decide whether a
+// RegExp("...") call may become a literal, which is parsed with the file.
+bool literal_pattern_reads_everywhere(std::string_view pattern, std::string_view flags);
+
 // Whether a code point combines with the one before it to look like one character: combining
 // marks, variation selectors, emoji modifiers, the zero-width joiner, regional indicators.
 bool is_combining(char32_t cp);

@@ -1,0 +1,43 @@
+#pragma once
+// What can reach a declaration from outside what the file shows: other files (through exports,
+// the global scope of scripts, namespaces and ambient blocks, which merge across files), code
+// run at run time from a string (direct eval), and the compiler's decorator metadata. A safe fix
+// must not change what any of these see.
+#include <string_view>
+
+#include "js/rule.h"
+#include "js/scope.h"
+
+namespace zel::diag::js {
+
+enum class Home : std::uint8_t {
+  Local,      // inside a function, a block or a class: no other file sees it
+  ModuleTop,  // the top level of a module: other files see it only when it is exported
+  Shared,     // the top level of a script or a declaration file, a namespace, an ambient block
+};
+
+// Where the declaration at `decl` (a declaration node or a node inside one) lives. The top level
+// is the file's own in a module and in a CommonJS file (one that node runs as .cjs or that uses
+// require, module or exports), shared in any other script: browsers and the compiler put all
+// scripts in one global scope.
+Home home_of(Node decl, RuleContext& ctx);
+
+// Whether the top-level declaration `decl` of `name` is exported: by its own `export`, in an
+// export list, as the default or as `export =`.
+bool is_exported(Node decl, std::string_view name, RuleContext& ctx);
+
+// Whether other files can merge with or augment a type or enum declared at `decl`.
+bool other_files_reach(Node decl, std::string_view name, RuleContext& ctx);
+
+// Whether the interface `iface` may be merged with: another declaration of its name in its
+// scope, or other files (it is exported or global). A type alias cannot be merged with.
+bool interface_merges(Node iface, RuleContext& ctx);
+
+// Whether a direct eval call can see the binding: one inside the binding's scope.
+bool eval_reaches(const Binding& b, RuleContext& ctx);
+
+// Whether `n` lies in a class whose declarations the compiler may describe in decorator metadata:
+// a class with a decorator on itself, a member or a parameter.
+bool in_decorated_class(Node n);
+
+}  // namespace zel::diag::js
