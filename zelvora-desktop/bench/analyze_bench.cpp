@@ -2,6 +2,7 @@
 // rehighlight of the same text, over generated TypeScript files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -64,12 +65,14 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
   bool flip = false;
   double total_ms = 0;
+  std::size_t reply_bytes = 0;
   for (auto _ : state) {
     flip = !flip;
     auto t0 = std::chrono::steady_clock::now();
     auto reply = zelvora::cmd_analyze(id, "bench.ts", flip ? edited : base, false);
     benchmark::DoNotOptimize(reply.ok());
     total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (reply.ok()) reply_bytes = std::max(reply_bytes, reply.value().size());
   }
   (void)zelvora::cmd_analyze_drop(id);
   const double per_call = total_ms / static_cast<double>(state.iterations());
@@ -77,6 +80,8 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   state.counters["per_call_ms"] = per_call;
   state.counters["full_ms"] = full;
   state.counters["full_over_incremental"] = full / per_call;
+  // The largest reply of an edit, which the page reads and applies on its own thread.
+  state.counters["reply_KiB"] = static_cast<double>(reply_bytes) / 1024.0;
 }
 
 // The fresh parse when typing pauses after a keystroke that leaves a syntax error (an opened
