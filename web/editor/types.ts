@@ -27,11 +27,27 @@ export interface Diagnostic {
   message: string;
 }
 
-/** The reply of `analyze`: the plan, and its syntax errors when they were asked for. */
-export interface AnalyzeResult {
-  plan: HighlightResult;
-  diagnostics: Diagnostic[];
+/**
+ * The rows of a tab's plan that changed since the plan of revision `base`: that plan's rows before
+ * `first` and its last `tail` rows stay, `rows` stand between them, and the plan then has
+ * `total_lines` rows.
+ */
+export interface PlanChange {
+  base: number;
+  first: number;
+  tail: number;
+  total_lines: number;
+  rows: HighlightRow[];
 }
+
+/**
+ * The reply of `analyze`: the plan, or only its changed rows when the call named the plan it holds;
+ * the syntax errors when they were asked for; and the plan's revision, which the next call names
+ * (null when the tab has no analysis session, whose plans are always whole).
+ */
+export type AnalyzeResult =
+  | { plan: HighlightResult; diagnostics: Diagnostic[]; revision: number | null }
+  | { change: PlanChange; diagnostics: Diagnostic[]; revision: number };
 
 /** A lint fix: the fixed text, how many fixes went in, and the first syntax error's line (0-based). */
 export interface FixResult {
