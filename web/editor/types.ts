@@ -114,6 +114,28 @@ export function plainPlan(text: string): HighlightResult {
   return { total_lines: lines.length, rows: lines.map((l, i) => ({ line: i, spans: [{ text: l, role: "plain" }] })) };
 }
 
+/**
+ * Gives each piece of a plan just read with its text the characters of that text where it stands
+ * there, in place: a long piece then shares the text's characters instead of holding a copy, and a
+ * large file is held once for its text and its plan, not twice. A plan made for another text is
+ * left as it is from the first row that differs.
+ */
+export function sharePlanText(plan: HighlightResult, text: string): HighlightResult {
+  let at = 0;
+  for (const row of plan.rows) {
+    for (const span of row.spans) {
+      if (!text.startsWith(span.text, at)) return plan;
+      span.text = text.slice(at, at + span.text.length);
+      at += span.text.length;
+    }
+    // A row ends at a line end; a CR before it is no row's text.
+    if (text[at] === "\r" && text[at + 1] === "\n") at++;
+    if (at < text.length && text[at] !== "\n") return plan;
+    at++;
+  }
+  return plan;
+}
+
 /** The text of a plan: each row's pieces joined, rows joined with "\n". */
 export function planText(plan: HighlightResult): string {
   return plan.rows.map((r) => r.spans.map((s) => s.text).join("")).join("\n");

@@ -8,7 +8,7 @@
  * depend on how the text was typed.
  */
 import type { AnalyzeResult, Diagnostic, EditorTab, HighlightResult, TabPatch } from "../editor/types";
-import { plainPlan } from "../editor/types";
+import { plainPlan, sharePlanText } from "../editor/types";
 import { applyPlanChange } from "../editor/plan-change";
 import { tsLanguageId, type TsLanguageId } from "../tools/ts/language";
 import { pageColumns } from "./finding-columns";
@@ -88,8 +88,8 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
    * asked for before the edit's reply came) hold every row the two differ in, so they are put
    * into the plan held.
    */
-  function planOf(id: number, r: AnalyzeResult): HighlightResult | null {
-    if ("plan" in r) return r.plan;
+  function planOf(id: number, text: string, r: AnalyzeResult): HighlightResult | null {
+    if ("plan" in r) return sharePlanText(r.plan, text);
     const g = held(id);
     if (!g || r.change.base > g.revision) return null;
     return applyPlanChange(g.plan, r.change);
@@ -105,7 +105,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     // Older than the plan shown (a pause's reply overtaken by an edit's): nothing to show.
     const shown = held(id)?.revision;
     if (shown !== undefined && r.revision !== null && r.revision <= shown) return;
-    const plan = planOf(id, r);
+    const plan = planOf(id, text, r);
     if (plan === null) {
       requestPlan(id, key, lang, text, 0);
       return;
