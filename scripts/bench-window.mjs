@@ -105,8 +105,8 @@ async function typingAlone(drv, lines, samples) {
   return typeInTheMiddle(drv, lines, samples);
 }
 
-async function showTextAreaAlone(drv) {
-  await drv.evaluate(`const text = document.querySelector(".ed-ta").value;
+async function showTextAreaAlone(drv, textOf = 'document.querySelector(".ed-ta").value') {
+  await drv.evaluate(`const text = ${textOf};
     document.body.replaceChildren();
     const main = document.createElement("div");
     main.className = "ed-main";
@@ -258,17 +258,21 @@ async function settledPss(drv, idleMs) {
   return last;
 }
 
-async function measureMemory(drv) {
-  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
-  const rest = await settledPss(drv, 5000);
-  const path = join(drv.home, "big.log");
+function logText() {
   const lines = [];
   for (let i = 0, size = 0; size < LOG_MB * 1024 * 1024; i++) {
     const line = `2024-05-01T12:${String(Math.floor(i / 60) % 60).padStart(2, "0")}:${String(i % 60).padStart(2, "0")}.${String(i % 1000).padStart(3, "0")} INFO worker-${i % 16} request ${i} handled in ${i % 997} ms status=200 path=/api/items/${i}`;
     lines.push(line);
     size += line.length + 1;
   }
-  const text = lines.join("\n") + "\n";
+  return lines.join("\n") + "\n";
+}
+
+async function measureMemory(drv) {
+  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
+  const rest = await settledPss(drv, 5000);
+  const path = join(drv.home, "big.log");
+  const text = logText();
   writeFileSync(path, text);
   const t0 = Date.now();
   await drv.evaluate("window.__zelvoraTest.run('openPath', args[0]); return true;", path);
@@ -279,10 +283,26 @@ async function measureMemory(drv) {
   return { rest, opened, text: text.length, openMs };
 }
 
+// The floor the engine sets: a new program at rest, then its page's body replaced by a text area
+// alone holding the same text (handed to the page in pieces, as no file is read).
+async function measureMemoryAlone(drv) {
+  await until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"));
+  const rest = await settledPss(drv, 5000);
+  const text = logText();
+  const piece = 1 << 20;
+  await drv.evaluate("window.__pieces = []; return true;");
+  for (let at = 0; at < text.length; at += piece) await drv.evaluate("window.__pieces.push(args[0]); return true;", text.slice(at, at + piece));
+  await showTextAreaAlone(drv, "window.__pieces.join('')");
+  await drv.evaluate("window.__pieces = null; return true;");
+  const opened = await settledPss(drv, 10000);
+  return { rest, opened, text: text.length };
+}
+
 const results = {};
 const dock = {};
 const long = {};
 const memory = {};
+const memoryAlone = {};
 for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY || s === process.env.ZEL_BENCH_ONLY)) {
   if (process.env.ZEL_BENCH_DOCK !== "0") {
     const drv = await launch({ shell, app: join(dir, "zelvora"), tools: dir, dist: join(dir, "web-dist"), home: process.env.HOME });
@@ -293,7 +313,11 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
       await drv.stop();
     }
   }
-  for (const [on, what, fn, into] of [[LONG, "long tasks", measureLongTasks, long], [MEMORY, "memory", measureMemory, memory]]) {
+  for (const [on, what, fn, into] of [
+    [LONG, "long tasks", measureLongTasks, long],
+    [MEMORY, "memory", measureMemory, memory],
+    [MEMORY, "memory alone", measureMemoryAlone, memoryAlone],
+  ]) {
     if (!on) continue;
     const drv = await launch({ shell, app: join(dir, "zelvora"), tools: dir, dist: join(dir, "web-dist"), home: process.env.HOME });
     try {
@@ -392,12 +416,15 @@ if (Object.keys(long).length) {
 
 if (Object.keys(memory).length) {
   console.log("");
-  console.log(`Memory of the program's processes (PSS), MB: at rest, with a ${LOG_MB} MB log open, and the growth per MB of text`);
-  console.log(`${"".padEnd(14)}${"at rest".padStart(10)}${"log open".padStart(10)}${"growth".padStart(10)}${"per MB".padStart(10)}${"open, s".padStart(10)}`);
+  console.log(`Memory of the program's processes (PSS), MB: at rest, with a ${LOG_MB} MB log open, and the growth per MB of text;`);
+  console.log("then a text area alone holding the same text in a page of its own (the engine's floor)");
+  console.log(`${"".padEnd(22)}${"at rest".padStart(10)}${"log open".padStart(10)}${"growth".padStart(10)}${"per MB".padStart(10)}${"open, s".padStart(10)}`);
   const mb = (b) => (b / 1024 / 1024).toFixed(0).padStart(10);
   for (const shell of ["qt", "webkitgtk"]) {
-    const m = memory[shell];
-    if (!m) continue;
-    console.log(`${shell.padEnd(14)}${mb(m.rest)}${mb(m.opened)}${mb(m.opened - m.rest)}${`${((m.opened - m.rest) / m.text).toFixed(1)}x`.padStart(10)}${(m.openMs / 1000).toFixed(1).padStart(10)}`);
+    for (const [label, m] of [[shell, memory[shell]], [`${shell} alone`, memoryAlone[shell]]]) {
+      if (!m) continue;
+      const open = m.openMs === undefined ? "-" : (m.openMs / 1000).toFixed(1);
+      console.log(`${label.padEnd(22)}${mb(m.rest)}${mb(m.opened)}${mb(m.opened - m.rest)}${`${((m.opened - m.rest) / m.text).toFixed(1)}x`.padStart(10)}${open.padStart(10)}`);
+    }
   }
 }
