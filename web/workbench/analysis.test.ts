@@ -175,13 +175,18 @@ describe("plans given by revision", () => {
     revision,
   });
   const texts = (t: ReturnType<typeof setup>, id: number) => t.tab(id).plan.rows.map((r) => r.spans[0].text);
-
-  it("names the plan it was given and puts the changed rows into it, keeping the rows that stayed", async () => {
+  /** Tab 1, a.py, typed into and given the whole plan of its lines at `revision`. */
+  async function given(revision: number, ...lines: string[]) {
     const t = setup();
     t.add(1, "a.py");
-    t.edit(1, "a\nb\nc");
+    t.edit(1, lines.join("\n"));
     await vi.advanceTimersByTimeAsync(140);
-    await t.reply("analyze", whole(7, "a", "b", "c"));
+    await t.reply("analyze", whole(revision, ...lines));
+    return t;
+  }
+
+  it("names the plan it was given and puts the changed rows into it, keeping the rows that stayed", async () => {
+    const t = await given(7, "a", "b", "c");
     const kept = t.tab(1).plan.rows[2];
     t.edit(1, "a\nB\nc");
     await vi.advanceTimersByTimeAsync(140);
@@ -197,11 +202,7 @@ describe("plans given by revision", () => {
   });
 
   it("asks for the whole plan when the rows were made against a plan the tab no longer holds", async () => {
-    const t = setup();
-    t.add(1, "a.py");
-    t.edit(1, "a\nb");
-    await vi.advanceTimersByTimeAsync(140);
-    await t.reply("analyze", whole(7, "a", "b"));
+    const t = await given(7, "a", "b");
     t.edit(1, "a\nB");
     await vi.advanceTimersByTimeAsync(140);
     // A save's plan comes in while the edit is analysed.
@@ -236,11 +237,7 @@ describe("plans given by revision", () => {
   });
 
   it("puts a reply made against an earlier plan into that plan: the pause's parse asked before the edit's reply came", async () => {
-    const t = setup();
-    t.add(1, "a.py");
-    t.edit(1, "a\nb");
-    await vi.advanceTimersByTimeAsync(140);
-    await t.reply("analyze", whole(7, "a", "b"));
+    const t = await given(7, "a", "b");
     t.edit(1, "a\nb(");
     await vi.advanceTimersByTimeAsync(140);
     const typed = t.take("analyze");
@@ -256,11 +253,7 @@ describe("plans given by revision", () => {
   });
 
   it("does not show a pause's reply that an edit's newer reply overtook", async () => {
-    const t = setup();
-    t.add(1, "a.py");
-    t.edit(1, "a\nb");
-    await vi.advanceTimersByTimeAsync(140);
-    await t.reply("analyze", whole(7, "a", "b"));
+    const t = await given(7, "a", "b");
     await vi.advanceTimersByTimeAsync(400);
     const fresh = t.take("fresh");
     // A language package added meanwhile has the tab analysed at once.
