@@ -1,7 +1,7 @@
 // The assistant in the real window, against a fake provider on 127.0.0.1 and the private Secret
 // Service of the run: the key's road, streaming, Stop, Fix with its context, Apply and failures.
 import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fakeProvider } from "../fake-provider.mjs";
 import { assertEq, until } from "../driver.mjs";
@@ -204,7 +204,7 @@ export const checks = [
     const toasts = await watchToasts(drv);
     await clickOn(drv, ".assist-edit-actions button", "Apply");
     await until("Applied", async () => (await toasts()).includes("Applied"));
-    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), proposal, "applied text");
+    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), `${proposal}\n`, "applied text, its final line break kept");
     await hook(drv, "undo");
     await until("one undo restores the original", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", original));
   } },
@@ -295,6 +295,37 @@ export const checks = [
     await until("the typed line", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", "f(1);\nf(1);\nf(1);\nend();"));
     await clickOn(drv, ".assist-edit-actions button", "Apply");
     await until("the third line replaced", async () => (await drv.evaluate("return document.querySelector('.ed-ta').value")) === "f(1);\nf(1);\ng(2);\nend();");
+  } },
+
+  { name: "a whole-document Fix or Edit keeps the final line end as it was: LF, CRLF on disk, or none", run: async (drv) => {
+    const cases = [
+      ["fix", "lf.txt", "one\ntwo\n", "one\nTWO\n", "one\nTWO\n"],
+      ["edit", "crlf.txt", "one\r\ntwo\r\n", "one\nTWO\n", "one\r\nTWO\r\n"],
+      ["fix", "none.txt", "one\ntwo", "one\nTWO", "one\nTWO"],
+    ];
+    for (const [kind, name, bytes, shown, written] of cases) {
+      writeFileSync(join(drv.home, name), bytes);
+      await hook(drv, "openPath", join(drv.home, name));
+      await until(`${name} in the editor`, () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", bytes.replaceAll("\r\n", "\n")));
+      assertEq((await activeTab(drv)).eol, bytes.includes("\r") ? "CRLF" : "LF", `${name}: line ends`);
+      // The block's last line has no line break before the closing fence, as models write it.
+      provider.answer({ pieces: [`${F}\none\nTWO${F}`] });
+      await clickOn(drv, ".ed-ta");
+      if (kind === "fix") await drv.press("E", ["Control", "Shift"]);
+      else {
+        await drv.press("i", ["Control"]);
+        await until("the instruction box", () => drv.evaluate("return document.activeElement === document.querySelector('.assist-edit .assist-input')"));
+        await typeText(drv, "upper");
+        await drv.press("Enter");
+      }
+      assertEq(await until("the diff", () => text(drv, ".assist-edit .diff-stat")), "+1 −1", `${name}: the count, no line end taken away`);
+      assertEq(await text(drv, ".assist-edit .assist-title"), `${kind === "fix" ? "Fix" : "Edit"} · document`, `${name}: title`);
+      await clickOn(drv, ".assist-edit-actions button", "Apply");
+      await until(`${name} applied`, () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", shown));
+      await drv.press("s", ["Control"]);
+      await until(`${name} saved`, async () => !(await activeTab(drv)).dirty);
+      assertEq(readFileSync(join(drv.home, name), "utf8"), written, `${name} on disk`);
+    }
   } },
 
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
