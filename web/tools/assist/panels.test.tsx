@@ -114,30 +114,6 @@ describe("ExplainPopup", () => {
     expect((byText("Copy") as HTMLButtonElement).disabled).toBe(!copy);
   });
 
-  it("stands at its greatest height once its answer runs past it, and shrinks again for the next request", () => {
-    // A scrolled area shows 100 px; its text is 10 px a character.
-    const proto = HTMLElement.prototype;
-    const saved = ["scrollHeight", "clientHeight"].map((k) => [k, Object.getOwnPropertyDescriptor(proto, k)] as const);
-    Object.defineProperty(proto, "scrollHeight", { configurable: true, get(this: HTMLElement) { return (this.textContent ?? "").length * 10; } });
-    Object.defineProperty(proto, "clientHeight", { configurable: true, get: () => 100 });
-    try {
-      const tall = () => $(".assist-pop")!.classList.contains("tall");
-      draw(<ExplainPopup {...props({ text: "short" })} />);
-      expect(tall()).toBe(false);
-      draw(<ExplainPopup {...props({ text: "a much longer answer" })} />);
-      expect(tall()).toBe(true);
-      draw(<ExplainPopup {...props({ text: "a much longer answer", status: "done" })} />);
-      expect(tall()).toBe(true);
-      draw(<ExplainPopup {...props({ text: "" })} />);
-      expect(tall()).toBe(false);
-      draw(<ExplainPopup {...props({ text: "short" })} />);
-      expect(tall()).toBe(false);
-    } finally {
-      for (const [k, d] of saved) if (d) Object.defineProperty(proto, k, d);
-      else delete (proto as unknown as Record<string, unknown>)[k];
-    }
-  });
-
   it("closes on Escape anywhere and leaves the event to others", () => {
     const p = props({});
     draw(<ExplainPopup {...p} />);

@@ -76,6 +76,43 @@ async function watchToasts(drv) {
 }
 
 const lastRequest = () => provider.requests.at(-1);
+
+/**
+ * Records, after every change of the page and on every frame from now on, where the Stop button of
+ * the panel stands while it shows one, and how tall the panel's scrolled text is; `samples` gives
+ * what was seen and stops.
+ */
+async function watchStop(drv, panel) {
+  await drv.evaluate(`const seen = (window.__zelvoraStops = []);
+    const look = () => {
+      const stop = [...document.querySelectorAll(args[0] + " .assist-btn")].find((b) => b.textContent === "Stop");
+      const area = document.querySelector(args[0] + " .assist-body, " + args[0] + " .assist-stream");
+      if (stop && area) {
+        const r = stop.getBoundingClientRect();
+        seen.push({ x: r.left + r.width / 2, y: r.top + r.height / 2, text: area.scrollHeight, shown: area.clientHeight });
+      }
+    };
+    const changes = new MutationObserver(look);
+    changes.observe(document.body, { childList: true, subtree: true, characterData: true });
+    const tick = () => {
+      look();
+      if (window.__zelvoraWatch) requestAnimationFrame(tick);
+    };
+    window.__zelvoraWatch = () => changes.disconnect();
+    requestAnimationFrame(tick);
+    return true;`, panel);
+  return () => drv.evaluate("window.__zelvoraWatch?.(); window.__zelvoraWatch = null; return window.__zelvoraStops");
+}
+
+/** Stop stood still on every look while the panel's text grew past what it shows. */
+function stoodStill(samples, what) {
+  if (samples.length < 2) throw new Error(`${what}: Stop seen ${samples.length} times`);
+  const [first, last] = [samples[0], samples.at(-1)];
+  if (last.text <= last.shown) throw new Error(`${what}: the text (${last.text} px) never ran past the ${last.shown} px shown`);
+  const moved = samples.find((p) => Math.abs(p.x - first.x) > 0.5 || Math.abs(p.y - first.y) > 0.5);
+  if (moved) throw new Error(`${what}: Stop moved from (${first.x}, ${first.y}) to (${moved.x}, ${moved.y}) with ${moved.text} px of text`);
+  return first;
+}
 const activeTab = (drv) =>
   drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
     return (await T.run("tabs")).find((t) => t.id === id);`);
@@ -326,6 +363,37 @@ export const checks = [
       await until(`${name} saved`, async () => !(await activeTab(drv)).dirty);
       assertEq(readFileSync(join(drv.home, name), "utf8"), written, `${name} on disk`);
     }
+  } },
+
+  { name: "the explain popup's Stop stands still while the answer grows past the popup, and a click where it first stood stops the answer", run: async (drv) => {
+    await openDocument(drv, "head.ts", "const alpha = 1;\n");
+    const lines = Array.from({ length: 60 }, (_, i) => `Line ${i} of the answer.\n`);
+    provider.answer({ pieces: [...lines, "The end."], holdAt: lines.length });
+    await selectChars(drv, 6, 5);
+    const samples = await watchStop(drv, ".assist-pop");
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the answer up to its hold", async () => (await text(drv, ".assist-pop .assist-body"))?.includes("Line 59 of the answer."));
+    const first = stoodStill(await samples(), "the explain popup");
+    await drv.click(first.x, first.y);
+    await until("the backend to drop the stream", () => lastRequest().dropped);
+    assertEq(await drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"), true, "stopped");
+    await clickOn(drv, ".assist-pop .assist-x");
+  } },
+
+  { name: "the fix dialog's Stop stands still while the answer grows past the dialog", run: async (drv) => {
+    await openDocument(drv, "head-fix.ts", "let a = 1;\n");
+    const lines = Array.from({ length: 80 }, (_, i) => `let v${i} = ${i};\n`);
+    provider.answer({ pieces: [`${F}ts\n`, ...lines, F], holdAt: lines.length + 1 });
+    const samples = await watchStop(drv, ".assist-edit");
+    await clickOn(drv, ".ed-ta");
+    await drv.press("E", ["Control", "Shift"]);
+    await until("the answer up to its hold", async () => (await text(drv, ".assist-edit .assist-stream"))?.includes("let v79 = 79;"));
+    const first = stoodStill(await samples(), "the fix dialog");
+    await drv.click(first.x, first.y);
+    await until("the backend to drop the stream", () => lastRequest().dropped);
+    await until("the diff of what came", () => text(drv, ".assist-edit .diff-stat"));
+    await drv.press("Escape");
+    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
   } },
 
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
