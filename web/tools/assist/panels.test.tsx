@@ -43,7 +43,7 @@ describe("AssistSettingsPanel", () => {
   const config: AssistConfig = { ...defaultAssistConfig, api_key: "sk-1", temperature: 0.7 };
   const fields = () => [...host.querySelectorAll<HTMLInputElement>(".as-field input")];
 
-  it("saves a preset over the working copy with key and temperature kept, then closes", () => {
+  it("saves a preset over the working copy with the temperature kept and the key of the other host dropped, then closes", () => {
     const onSave = vi.fn();
     const onClose = vi.fn();
     draw(<AssistSettingsPanel config={config} onSave={onSave} onClose={onClose} />);
@@ -54,8 +54,9 @@ describe("AssistSettingsPanel", () => {
       ["number", ""],
     ]);
     click(byText("OpenAI"));
+    expect(fields()[2].value).toBe("");
     click(byText("Save"));
-    expect(onSave).toHaveBeenCalledWith({ ...config, base_url: "https://api.openai.com/v1", model: "gpt-4o-mini" });
+    expect(onSave).toHaveBeenCalledWith({ ...config, base_url: "https://api.openai.com/v1", model: "gpt-4o-mini", api_key: "" });
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 

@@ -396,6 +396,31 @@ export const checks = [
     await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
   } },
 
+  { name: "a preset of another provider does not carry the key to its host; the store then holds none", run: async (drv) => {
+    // A second server stands in for the other provider's host.
+    const other = await fakeProvider();
+    try {
+      await saveSettings(drv, { baseUrl: provider.url, key: "sk-first-host" });
+      await until("the key in the Secret Service", () => storedKey(drv) === 'OK "sk-first-host"');
+      await clickOn(drv, ".menubar .menu", "Assist");
+      await clickOn(drv, ".menu-item > span", "AI Assist Settings…");
+      await clickOn(drv, ".as-preset", "DeepSeek");
+      await fillField(drv, 0, other.url);
+      await clickOn(drv, ".as-actions button", "Save");
+      await until("the panel to close", async () => (await text(drv, ".assist-settings")) === null);
+      other.answer({ pieces: ["ok"] });
+      await openDocument(drv, "preset.ts", "let x = 1;\n");
+      await selectChars(drv, 4, 1);
+      await clickOn(drv, ".sel-bubble button", "Explain");
+      await until("the answer", async () => (await text(drv, ".assist-pop .assist-body")) === "ok");
+      await clickOn(drv, ".assist-pop .assist-x");
+      assertEq(other.requests.at(-1).headers.authorization, undefined, "the other host's Authorization header");
+      await until("the key removed from the Secret Service", () => storedKey(drv) === "OK null");
+    } finally {
+      await other.close();
+    }
+  } },
+
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
     await saveSettings(drv, { baseUrl: "http://127.0.0.1:1/v1" });
     await selectChars(drv, 0, 6);
