@@ -364,6 +364,20 @@ TEST_F(FixBehaviour, DeclarationsOtherFilesUseKeepTheirMeaning) {
       {"enum-module", Runner::Tsc, "main.ts",
        {{"consts.ts", "export const enum Flag { On = 1 }\nconsole.log('consts loaded');\n", false},
         {"main.ts", "import { Flag } from './consts';\nconst enum Local { A = 2 }\nconsole.log(Flag.On, Local.A);\n", true}}},
+      // A declaration file or an ambient module exports every declaration until an export list,
+      // `export {}` included, says which it exports.
+      {"declaration-exports", Runner::Tsc, nullptr,
+       {{"a.d.ts", "type Helper = 1;\nexport type A = Helper;\nexport {};\n", false},
+        {"b.d.ts", "type Helper = 2;\nexport type B = Helper;\nexport {};\n", false},
+        {"c.d.ts", "type Helper = 3;\nexport type C = Helper;\nexport { Helper as H3 };\nexport {};\n", true},
+        {"ambient.ts",
+         "declare module 'v1' {\n  type Inner = 1;\n  export type D = Inner;\n  export {};\n}\n"
+         "declare module 'v2' {\n  type Inner = 2;\n  export type E = Inner;\n  export {};\n}\n",
+         false},
+        {"main.ts",
+         "export * from './a';\nexport * from './b';\nexport * from './c';\nexport * from 'v1';\nexport * from 'v2';\n"
+         "import type { A } from './a';\nexport const a: A = 1;\n",
+         false}}},
       // Narrowing a parameter's type breaks the callers that pass the wider one.
       {"banned", Runner::Tsc, "main.ts",
        {{"show.ts", "export function show(s: String, n: Number) { return s.length + n.valueOf(); }\n", false},

@@ -1,4 +1,7 @@
+#include <cstring>
+
 #include "js_rule_table.h"
+#include "zel/diag/js_lint.h"
 
 namespace zel::diag::js::testing {
 namespace {
@@ -99,6 +102,18 @@ TEST(JsComplexityRules, NoUselessEmptyExport) {
   });
   // `export as namespace` names a global for a module's declarations; it makes no module.
   check_rule("complexity", "noUselessEmptyExport", TS, {{"export as namespace Lib;\nexport {};"}});
+  // A declaration file or an ambient module exports every declaration until an export list, an
+  // `export *`, or an `export default` of a value says which: until then `export {}` hides the others.
+  check_rule("complexity", "noUselessEmptyExport", TS, {
+      {"declare module 'm' {\n  type H = 1;\n  export type A = H;\n  export {};\n}"},
+      {"declare module 'm' {\n  type H = 1;\n  export { H as A };\n  export {};\n}", 3, 2, 12,
+       "declare module 'm' {\n  type H = 1;\n  export { H as A };\n  \n}"},
+  });
+  for (const char* text : {"type H = 1;\nexport type A = H;\nexport {};\n", "export default interface J {}\ntype H = 1;\nexport {};\n",
+                           "import { A } from './a';\ntype H = A;\nexport {};\n", "export import X = N;\ntype H = 1;\nexport {};\n"})
+    EXPECT_EQ(zel::diag::fix_js(Language::TypeScript, text, {}, "types.d.ts")->text, text);
+  for (const char* text : {"export * from './a';\ntype H = 1;\nexport {};\n", "declare const x: number;\nexport default x;\nexport {};\n"})
+    EXPECT_EQ(zel::diag::fix_js(Language::TypeScript, text, {}, "types.d.ts")->text, std::string(text).substr(0, std::strlen(text) - 11) + "\n") << text;
 }
 
 TEST(JsComplexityRules, NoUselessFragments) {

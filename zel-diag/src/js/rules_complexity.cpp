@@ -298,11 +298,25 @@ void no_useless_constructor(Node n, RuleContext& ctx) {
   ctx.report(n, "This constructor is unnecessary.").unsafe_fix("Remove the unnecessary constructor.", {remove(n)});
 }
 
+// A declaration file and an ambient module export every declaration until an export list, an
+// `export *`, `export =` or `export default` of a value says what they export.
+bool in_ambient_context(Node n, const SyntaxTree& tree) {
+  for (Node p = n.parent(); p; p = p.parent())
+    if (p.is("ambient_declaration")) return true;
+  return tree.declarations_only();
+}
+
+bool says_what_is_exported(Node s) {
+  return s.is("export_statement") && !s.field("declaration") && !s.has_child_token("namespace");
+}
+
 void no_useless_empty_export(Node n, RuleContext& ctx) {
   Node clause = n.child_of_kind("export_clause");
   if (!clause || !clause.named_children().empty() || n.field("source") || n.child_of_kind("type")) return;
+  const bool ambient = in_ambient_context(n, ctx.tree());
   for (Node s : n.parent().named_children()) {
     if (s == n) continue;
+    if (ambient && !says_what_is_exported(s)) continue;
     // `export as namespace X` names a global for the module's declarations; it makes no module.
     if (s.is("export_statement") && s.has_child_token("namespace")) continue;
     if (s.is("import_statement") || s.is("export_statement")) {
