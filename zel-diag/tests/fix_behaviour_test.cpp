@@ -496,6 +496,17 @@ TEST_F(FixBehaviour, RustcFixesKeepTestAndFeatureBuilds) {
          "#[cfg(test)]\nmod tests {\n    use super::*;\n\n    #[test]\n    fn map() {\n"
          "        let m: HashMap<u8, u8> = HashMap::new();\n        assert!(m.is_empty());\n    }\n}\n",
          true}}},
+      // A name is changed at each use the build sees; tests and features may use it too. The
+      // other fixes here change the text alone.
+      {"rust-names", Runner::Rust, "main.rs",
+       {{"main.rs",
+         "static counter: i32 = 2;\nstatic total: i32 = 3;\nstatic other: i32 = 4;\n\nstruct Pair {\n    x: i32,\n}\n\n"
+         "fn main() {\n    let p = Pair { x: 1 + other };\n    let Pair { x: x } = p;\n    let mut n = 0;\n"
+         "    while true {\n        n += 1;\n        if n > 2 {\n            break;\n        }\n    }\n"
+         "    if (x > 1) {\n        println!(\"{} {} {} {}\", counter, total, x, n);\n    }\n}\n\n"
+         "#[cfg(test)]\nmod tests {\n    #[test]\n    fn reads() {\n        assert_eq!(super::counter, 2);\n    }\n}\n\n"
+         "#[cfg(feature = \"extra\")]\npub fn extra() -> i32 {\n    total\n}\n",
+         true}}},
   });
 }
 
