@@ -182,9 +182,13 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
       // Arrow functions have no prototype and cannot be constructed.
       {"proto.js",
        "var P = function () {};\nP.prototype.hi = function () { return 'hi'; };\nconsole.log(new P().hi());\n"
-       "console.log([1, 2].map(function (x) { return x * 2; }).join());\n"
+       "const doubled = [1, 2].map(function (x) { return x * 2; });\nconsole.log(doubled.join());\n"
        "var Q = function () {};\nconsole.log(new Q() instanceof Q);\n",
        true},
+      // A file without ES2015 syntax may be written for engines that read no arrow functions.
+      {"es5.js",
+       "var xs = [1, 2].map(function (x) { return x * 2; });\nsetTimeout(function () { console.log(xs.join()); }, 0);\n",
+       false},
       {"this.js",
        "const o = { v: 1, f: function () { return this.v; }, g: function () { return arguments.length; } };\n"
        "console.log(o.f(), o.g(1, 2));\n",
@@ -284,7 +288,7 @@ TEST_F(FixBehaviour, FunctionsOtherCodeConstructsOrReadsBackStayFunctions) {
          false}}},
       {"source", Runner::Node, "main.js",
        {{"main.js",
-         "function head(fn) { return fn.toString().split('{')[0].trim(); }\n"
+         "const head = (fn) => fn.toString().split('{')[0].trim();\n"
          "console.log(head(function (a, b) { return a + b; }));\n"
          "console.log([1, 2].map(function (x) { return x * 2; }).join());\n",
          true}}},
@@ -419,6 +423,13 @@ TEST_F(FixBehaviour, CompilerSettingsTheFileDoesNotShowKeepTheirMeaning) {
       {"es5-lib", Runner::Tsc, "main.ts",
        {{"tsconfig.json", R"({"compilerOptions": {"lib": ["es5", "dom"]}})", false},
         {"main.ts", "console.log(parseInt('12'), parseFloat('1.5'), NaN, -Infinity);\n", true}}},
+      // Below the ES2015 target a literal with the u or y flag does not compile; the constructor does.
+      {"es5-target", Runner::Tsc, "main.ts",
+       {{"tsconfig.json", R"({"compilerOptions": {"target": "es5", "lib": ["es2015", "dom"]}})", false},
+        {"main.ts",
+         "const sticky = new RegExp('a', 'y');\nconst wide = new RegExp('\\\\u{1F600}', 'u');\nconst plain = new RegExp('a+', 'g');\n"
+         "console.log(sticky.sticky, wide.unicode, [1].map(function (x) { return x; }).length, plain.test('aa'));\nexport {};\n",
+         true}}},
       {"loose-null", Runner::Tsc, "main.ts",
        {{"tsconfig.json", R"({"compilerOptions": {"strict": false, "noImplicitAny": true}})", false},
         {"main.ts", "let n: null = null;\nfunction g() { return n; }\nconsole.log(g());\nexport {};\n", true}}},

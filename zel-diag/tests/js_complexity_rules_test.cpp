@@ -232,6 +232,16 @@ TEST(JsComplexityRules, UseArrowFunction) {
       {"const T = function () {}; class U extends T {}"},
       {"const V = function () {}; util.inherits(W, V);"},
   });
+  // An arrow is ES2015: only a JavaScript file that already has such syntax is written for engines
+  // that read it (module syntax does not tell, bundlers take it away).
+  check_rule("complexity", "useArrowFunction", JS, {
+      {"var ys = xs.map(function (a) { return a; });", 0, 16, 42, "var ys = xs.map(function (a) { return a; });"},
+      {"import f from 'f';\nexport default f([1].map(function (a) { return a; }));", 1, 25, 51,
+       "import f from 'f';\nexport default f([1].map(function (a) { return a; }));"},
+      {"const ys = xs.map(function (a) { return a; });", 0, 18, 44, "const ys = xs.map((a) => { return a; });"},
+      {"var ys = xs.map(function (a) { return `${a}`; });", 0, 16, 47, "var ys = xs.map((a) => { return `${a}`; });"},
+      {"var ys = xs.map(function ({ a }) { return a; });", 0, 16, 46, "var ys = xs.map(({ a }) => { return a; });"},
+  });
   check_rule("complexity", "useArrowFunction", TSX, {
       {"xs.map(function <T>(x: T) { return x; });", 0, 7, 39, "xs.map(<T,>(x: T) => { return x; });"},
       {"xs.map(function <T, U>(x: T) { return x; });", 0, 7, 42, "xs.map(<T, U>(x: T) => { return x; });"},
@@ -284,6 +294,15 @@ TEST(JsComplexityRules, UseRegexLiterals) {
       {"try { f(() => new RegExp('a')); } catch {}", 0, 14, 29, "try { f(() => /a/); } catch {}"},
       {"new RegExp(pattern);"},
       {"new RegExp('a', flags);"},
+      // The u and y flags are ES2015, as far as the file shows.
+      {"var r = new RegExp('a', 'u');", 0, 8, 28, "var r = new RegExp('a', 'u');"},
+      {"var r = RegExp('a', 'gy');", 0, 8, 25, "var r = RegExp('a', 'gy');"},
+      {"const r = new RegExp('a', 'u');", 0, 10, 30, "const r = /a/u;"},
+  });
+  // TypeScript refuses those flags in a literal below the ES2015 target, which the file does not show.
+  check_rule("complexity", "useRegexLiterals", TS, {
+      {"const r = new RegExp('a', 'u');", 0, 10, 30, "const r = new RegExp('a', 'u');"},
+      {"const r = new RegExp('a', 'g');", 0, 10, 30, "const r = /a/g;"},
   });
 }
 

@@ -633,7 +633,8 @@ void use_arrow_function(Node n, RuleContext& ctx) {
   // A named expression's name is observable (recursion, stack traces, component names).
   if (n.field("name")) return;
   if (used_as_constructor(n, ctx)) return;
-  const bool safe = only_called(n, ctx);
+  // TypeScript compiles an arrow to what the project's target reads.
+  const bool safe = only_called(n, ctx) && (is_typescript(ctx.kind()) || file_shows_es2015(ctx));
   Node params = n.field("parameters");
   Node body = n.field("body");
   if (!params || !body) return;
@@ -832,6 +833,9 @@ void use_regex_literals(Node n, RuleContext& ctx) {
   // A constructor throws when it runs, a literal fails the whole file as it is read: only a pattern
   // that reads in every engine becomes one, and none whose error the code is ready to catch.
   if (!regex::literal_pattern_reads_everywhere(*pattern, *flags) || inside_try(n)) return;
+  // The u and y flags came with ES2015: TypeScript refuses them in a literal below that target,
+  // which the file does not show, and a JavaScript file may be written for older engines.
+  if (flags->find_first_of("uy") != std::string::npos && (is_typescript(ctx.kind()) || !file_shows_es2015(ctx))) return;
   std::string body;
   if (!escape_regex_body(*pattern, body)) return;
   if (body.empty()) body = "(?:)";
