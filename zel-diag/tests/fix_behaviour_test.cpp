@@ -569,6 +569,12 @@ TEST_F(FixBehaviour, PythonSafeFixes) {
        "class Box:\n    @ staticmethod\n\n    def make():\n        return 2\n"
        "print(x, a, b, c, d, k, outer(), Box.make(), functools.reduce(lambda s, v: s+v, [1, 2]))\n",
        true},
+      // A program may read its own text: a comment that starts with a mark may be one it looks for
+      // (a section to copy, a documented attribute, a notebook cell).
+      {"comments.py",
+       "import re\n#:attribute doc\nX = 1  #:inline doc\n###{section\n#%% cell\n##@brief doc\n###}\n#comment\n## heading\n"
+       "y = 2 #note\nprint([line.rstrip() for line in open(__file__) if re.search(r'#(##[{}]|:|%%|#@)', line)])\n",
+       true},
       // Fixes that are not applied: == None to is None (a class may define ==), lambda to def.
       {"compare.py",
        "class A:\n    def __eq__(self, other):\n        return True\n\n\nprint(A() == None, A() != None)\n"
