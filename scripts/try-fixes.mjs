@@ -73,6 +73,7 @@ const SUMMARY = [
   /^\s*(OK|FAILED)\b.*$/,
   /^\s*=* ?\d+ (passed|failed|errors?)\b.*$/,
   /^\s*test result: /,
+  /^\s*(TESTS|FAILURES|ERRORS)\s*:\s*\d+/,
 ];
 // Timings left out, as they differ from run to run.
 function summary(text) {
