@@ -245,11 +245,12 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
        "console.log(Color.Blue, Color[5], Dir.Down, Ns.v, n, arr.length, lit, double(4), s, id(7), maybe!!.v, "
        "JSON.stringify(e));\n",
        true},
+      // Type-only names in braces are a form the compiler must read: this file shows it does.
       {"imports.ts",
-       "import { EventEmitter } from 'node:events';\nimport * as path from 'node:path';\n"
+       "import { EventEmitter } from 'node:events';\nimport * as path from 'node:path';\nimport { type Server } from 'node:net';\n"
        "import { Stats, statSync } from 'node:fs';\nlet st: Stats | undefined;\nconst exists = typeof statSync;\ninterface Shape { a: number }\n"
-       "const v: Shape = { a: 1 };\nlet e: EventEmitter | undefined;\nexport { Shape, v };\n"
-       "console.log(typeof e, v.a, path.sep, typeof st, exists);\n",
+       "const v: Shape = { a: 1 };\nlet e: EventEmitter | undefined;\nlet srv: Server | undefined;\nexport { Shape, v };\n"
+       "console.log(typeof e, v.a, path.sep, typeof st, exists, typeof srv);\n",
        true},
   });
 }
@@ -258,9 +259,11 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
 TEST_F(FixBehaviour, TypeScriptSafeFixesCompileAsBefore) {
   check(std::vector<Case>{
       {"typescript", Runner::Tsc, "main.ts",
-       {{"shapes.ts", "export interface Shape { a: number }\nexport class Point { x = 1; }\nexport const origin = 0;\n", false},
+       {{"shapes.ts",
+         "export interface Shape { a: number }\nexport class Point { x = 1; }\nexport const origin = 0;\nexport type Size = number;\n",
+         false},
         {"main.ts",
-         "import { Shape, Point, origin } from './shapes';\nenum Color { Red, Green = 5, Blue }\n"
+         "import { Shape, Point, origin } from './shapes';\nimport { type Size } from './shapes';\nenum Color { Red, Green = 5, Blue }\n"
          "const enum Dir { Up = 1, Down }\nmodule Ns { export const v = 3; }\nlet count: number = 0;\ncount += 1;\n"
          "class Box { size: number = 2; label: string = 'b'; }\nfunction pad(s: string, width: number = 2) { return s.padStart(width); }\n"
          "let lit: 'a' = 'a';\nconst one = 1 as 1;\nconst two = <2>2;\ninterface Fn { (x: number): number }\n"
@@ -269,7 +272,7 @@ TEST_F(FixBehaviour, TypeScriptSafeFixesCompileAsBefore) {
          "const maybe: { v?: number } = { v: 1 };\nconst sh: Shape = { a: origin };\nlet pt: Point | undefined;\n"
          "interface Local { b: number }\nconst loc: Local = { b: 2 };\nexport { Local, loc };\n"
          "console.log(Color.Blue, Color[5], Dir.Down, Ns.v, count, new Box().size, new Box().label, pad('x'), lit, one, two);\n"
-         "console.log(double(4), str(1), JSON.stringify(e), id(7), maybe!!.v, sh.a, typeof pt, loc.b, 0 === -0);\n",
+         "const size: Size = 1;\nconsole.log(double(4), str(1), JSON.stringify(e), id(7), maybe!!.v, sh.a, typeof pt, loc.b, 0 === -0, size);\n",
          true}}},
   });
 }

@@ -122,6 +122,35 @@ bool file_shows_es2015(RuleContext& ctx) {
   });
 }
 
+namespace {
+
+struct TypeOnlyForms {
+  bool statements = false;  // import type { }, export type { }
+  bool names = false;       // import { type A }, export { type A }
+};
+
+const TypeOnlyForms& type_only_forms(RuleContext& ctx) {
+  return ctx.file_index<TypeOnlyForms>("type-only forms", [&] {
+    TypeOnlyForms forms;
+    const SyntaxTree& tree = ctx.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+      Node n = tree.at(i);
+      if ((n.is("import_statement") || n.is("export_statement")) && has_type_keyword(n)) forms.statements = true;
+      if ((n.is("import_specifier") || n.is("export_specifier")) && has_type_keyword(n)) forms.names = true;
+    }
+    return forms;
+  });
+}
+
+}  // namespace
+
+bool file_shows_type_only_imports(RuleContext& ctx) {
+  const TypeOnlyForms& forms = type_only_forms(ctx);
+  return forms.statements || forms.names;
+}
+
+bool file_shows_inline_type_names(RuleContext& ctx) { return type_only_forms(ctx).names; }
+
 bool in_decorated_class(Node n) {
   for (Node c = n.parent(); c; c = c.parent()) {
     if (!is_class(c)) continue;

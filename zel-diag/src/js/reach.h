@@ -42,6 +42,12 @@ bool eval_reaches(const Binding& b, RuleContext& ctx);
 // supports are its configuration, so syntax of ES2015 is added only to a file that already has some.
 bool file_shows_es2015(RuleContext& ctx);
 
+// Which forms of type-only imports and exports the file shows its compiler reads: `import type`
+// and `export type { }` came with TypeScript 3.8, a `type` before a single name in braces with 4.5.
+// The compiler a project builds with is its configuration, so a fix writes only forms the file has.
+bool file_shows_type_only_imports(RuleContext& ctx);
+bool file_shows_inline_type_names(RuleContext& ctx);
+
 // Whether `n` lies in a class whose declarations the compiler may describe in decorator metadata:
 // a class with a decorator on itself, a member or a parameter.
 bool in_decorated_class(Node n);
