@@ -1,8 +1,9 @@
 // Fix on save applies every safe fix each time a file is saved, so a safe fix must never change
 // what the program does. Each case is a small program of one or more files, run before and after
 // fix_lints is applied to every file: with node (a TypeScript file transpiled alone), compiled by
-// tsc as one program and its emit run, with python3, or built with rustc, rustc --test and a
-// feature; its output (the compiler's errors included) and exit status must stay the same.
+// tsc as one program and its emit run, with python3 or sh, built with rustc, rustc --test and a
+// feature, or with cc or c++; its output (the compiler's errors included) and exit status must
+// stay the same.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::on_path;
 
-enum class Runner { Node, Tsc, Python, Rust, Shell, C };
+enum class Runner { Node, Tsc, Python, Rust, Shell, C, Cpp };
 
 struct File {
   const char* name;  // its extension picks the language and, for JavaScript, script or module
@@ -52,6 +53,7 @@ const char* runner_name(Runner r) {
     case Runner::Rust: return "rust";
     case Runner::Shell: return "sh";
     case Runner::C: return "c";
+    case Runner::Cpp: return "cpp";
   }
   return "";
 }
@@ -540,6 +542,23 @@ TEST_F(FixBehaviour, ToolFixesKeepWhatTheProgramDoes) {
                      {{"main.c",
                        "int printf(const char *, ...);\n#if 1\nint main(void) { long l = 1L << 40; printf(\"%d\\n\", l); return 0; }\n"
                        "#endif ONE\n",
+                       true}}});
+  // The warnings a file turns on itself, whose fix-its only add braces or take away what does nothing.
+  if (on_path("clang") && on_path("cc"))
+    cases.push_back({"c-pragmas", Runner::C, "main.c",
+                     {{"main.c",
+                       "#pragma clang diagnostic warning \"-Wmissing-braces\"\n#pragma clang diagnostic warning \"-Wextra-semi-stmt\"\n"
+                       "#pragma clang diagnostic warning \"-Wnewline-eof\"\nint printf(const char *, ...);\n"
+                       "struct P { int a[2]; int b; };\nint main(void) {\n  struct P p = {1, 2, 3};;\n  int m[2][2] = {1, 2, 3, 4};\n"
+                       "  printf(\"%d %d %d\\n\", p.a[1], p.b, m[1][0]);\n  return 0;\n}",
+                       true}}});
+  if (on_path("clang") && on_path("c++"))
+    cases.push_back({"cpp", Runner::Cpp, "main.cpp",
+                     {{"main.cpp",
+                       "#pragma clang diagnostic warning \"-Wextra-semi\"\n#pragma clang diagnostic warning \"-Wempty-init-stmt\"\n"
+                       "#include <cstdio>\nstruct Base {\n  virtual ~Base() = default;\n  virtual int f() const { return 1; }\n};\n"
+                       "struct Mid : Base {\n  int f() const override { return 10; };\n};\n"
+                       "int main() {\n  Mid m;\n  if (; m.f() > 0) std::printf(\"%d\\n\", m.f());\n  return 0;\n}\n",
                        true}}});
   if (cases.empty()) GTEST_SKIP() << "neither shellcheck nor clang installed";
   check(cases);
