@@ -537,14 +537,13 @@ TEST_F(FixBehaviour, ToolFixesKeepWhatTheProgramDoes) {
                        "#!/bin/sh\nflags=\"-n  x\"\nset -- \"a  *\"\necho $flags $1\nnow=`echo b c`\ncd /nonexistent 2>/dev/null\n"
                        "echo \"$now\" `printf '%s' d`\n",
                        true}}});
-  if (on_path("clang") && on_path("cc"))
+  if (on_path("clang") && on_path("cc")) {
     cases.push_back({"c", Runner::C, "main.c",
                      {{"main.c",
                        "int printf(const char *, ...);\n#if 1\nint main(void) { long l = 1L << 40; printf(\"%d\\n\", l); return 0; }\n"
                        "#endif ONE\n",
                        true}}});
-  // The warnings a file turns on itself, whose fix-its only add braces or take away what does nothing.
-  if (on_path("clang") && on_path("cc"))
+    // The warnings a file turns on itself, whose fix-its only add braces or take away what does nothing.
     cases.push_back({"c-pragmas", Runner::C, "main.c",
                      {{"main.c",
                        "#pragma clang diagnostic warning \"-Wmissing-braces\"\n#pragma clang diagnostic warning \"-Wextra-semi-stmt\"\n"
@@ -552,6 +551,7 @@ TEST_F(FixBehaviour, ToolFixesKeepWhatTheProgramDoes) {
                        "struct P { int a[2]; int b; };\nint main(void) {\n  struct P p = {1, 2, 3};;\n  int m[2][2] = {1, 2, 3, 4};\n"
                        "  printf(\"%d %d %d\\n\", p.a[1], p.b, m[1][0]);\n  return 0;\n}",
                        true}}});
+  }
   if (on_path("clang") && on_path("c++"))
     cases.push_back({"cpp", Runner::Cpp, "main.cpp",
                      {{"main.cpp",
