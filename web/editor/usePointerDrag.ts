@@ -6,6 +6,7 @@ import { useCallback, useRef, useState } from "react";
 import type React from "react";
 import { movedPastThreshold, offsetToPointIn, pointToOffsetIn, type AreaGeometry } from "./pointer-geometry";
 import type { Point } from "./SelectionBubble";
+import { placeSelection } from "./useRevealRequests";
 
 interface DragRecord {
   start: number;
@@ -88,7 +89,7 @@ export function usePointerDrag(opts: {
       const d = pointToOffset(ev.clientX, ev.clientY);
       if (drag.moved) live.current.props.onTextDrag?.(drag.start, drag.end, d, ev.altKey);
       else {
-        ta.setSelectionRange(d, d);
+        placeSelection(ta, d, d);
         reportSelection();
       }
     };
