@@ -51,6 +51,12 @@ export interface EditorProps {
   onCollapse?: () => void;
   /** A paste in multi-cursor mode, with the clipboard's text; true when it was taken in place of the text area's own. */
   onMultiPaste?: (clip: string) => boolean;
+  /**
+   * The value the text area made by typing at its own caret in multi-cursor mode (WebKitGTK types
+   * a character outside the Basic Multilingual Plane through its input method, past the key
+   * handler); true when the edit was made at every cursor in place of the text area's own.
+   */
+  onMultiInput?: (value: string) => boolean;
   onViewport?: (v: ViewportReport) => void;
   scrollLine?: LineRequest;
   assistActions?: AssistActions;
@@ -59,6 +65,9 @@ export interface EditorProps {
   onTextDrag?: (start: number, end: number, drop: number, copy: boolean) => void;
   wrap?: boolean;
 }
+
+/** Edits the text area makes as it types, through the key or the input method: not a cut, a drop or a deletion. */
+const TYPED_INPUT = new Set(["insertText", "insertFromComposition", "deleteCompositionText"]);
 
 function renderPieces(pieces: Piece[], markCls: (cls: string) => boolean) {
   return pieces.map((p, i) => {
@@ -336,7 +345,10 @@ export function Editor(props: EditorProps) {
           autoCorrect="off"
           autoComplete="off"
           wrap={wrap ? "soft" : "off"}
-          onChange={(e) => props.onChange(e.target.value, e.target.selectionStart)}
+          onChange={(e) => {
+            if (multi && TYPED_INPUT.has((e.nativeEvent as InputEvent).inputType) && props.onMultiInput?.(e.target.value)) return;
+            props.onChange(e.target.value, e.target.selectionStart);
+          }}
           onKeyDown={props.onKeyDown}
           onPaste={(e) => {
             if (multi && props.onMultiPaste?.(e.clipboardData.getData("text/plain"))) e.preventDefault();
