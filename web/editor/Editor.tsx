@@ -95,7 +95,7 @@ export function Editor(props: EditorProps) {
 
   // The room of a row in columns (a fraction: the browser wraps at the exact width) and the tab size.
   const [wrapRoom, setWrapRoom] = useState({ width: 0, tab: 4 });
-  const { cellsRef, charW, metrics: C } = useCellMetrics(h, wrap, wrapRoom);
+  const { cellsRef, charW, spacing, metrics: C } = useCellMetrics(h, wrap, wrapRoom);
   const [rowWindow, setRowWindow] = useState<RowWindow>(INITIAL_ROW_WINDOW);
   // Where the drawn columns of an over-long unwrapped line are centred: the text area's scrollLeft
   // and width when they were last taken.
@@ -306,7 +306,7 @@ export function Editor(props: EditorProps) {
           {win.botPx > 0 && <div style={{ height: win.botPx }} />}
         </div>
       </div>
-      <div className={wrap ? "ed-main wrap" : "ed-main"}>
+      <div className={wrap ? "ed-main wrap" : "ed-main"} style={{ "--ed-ls": `${spacing}px` } as React.CSSProperties}>
         <pre className="ed-text ed-match" aria-hidden="true" ref={setLayerBoxRef(0)}>
           <span className="ed-lc" ref={setLayerRef(0)}>
             {matchLayer && <Spacer height={win.topPx} />}
