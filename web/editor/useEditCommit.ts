@@ -30,6 +30,12 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
   const text = host.activeTab.text;
 
   const [undoHistory] = useState(() => new UndoHistory(options.now));
+  // The caret as the last commit left it, whichever tab that was: an undo restores it.
+  const caretRef = useRef(0);
+  /** A caret kept for the text it stands in: within it, and never between the halves of a character. */
+  const keepCaret = (inText: string, at: number) => {
+    caretRef.current = caretIn(inText, at);
+  };
   const [reveal, setReveal] = useState<LineRequest>({ line: 0, n: 0 });
   const [selPos, setSelPos] = useState<SelectionRequest>({ start: 0, end: 0, n: 0 });
 
@@ -38,14 +44,6 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
 
   // A late result may be committed from the closure of an earlier render.
   const activeRef = useLatest(activeId);
-
-  // The caret as the last commit left it, in the tab it was left in: a new tab is shown from its start.
-  const caretRef = useRef({ tab: activeId, at: 0 });
-  const caretNow = () => (caretRef.current.tab === activeRef.current ? caretRef.current.at : 0);
-  /** A caret kept for the text it stands in: within it, and never between the halves of a character. */
-  const keepCaret = (tab: number, inText: string, at: number) => {
-    caretRef.current = { tab, at: caretIn(inText, at) };
-  };
 
   /**
    * The edit commit of a named tab from a recorded state: a result that arrives after its action
@@ -57,40 +55,40 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
     host.commitText(id, newText);
     host.scheduleAnalysis(newText, id);
     if (caret !== undefined && id === activeRef.current) {
-      keepCaret(id, newText, caret);
+      keepCaret(newText, caret);
       setSelection(caret, caret);
     }
   };
   const commitEdit = (newText: string, force: boolean, caret?: number) =>
-    commitEditTo(activeId, { text, caret: caretNow() }, newText, force, caret);
+    commitEditTo(activeId, { text, caret: caretRef.current }, newText, force, caret);
 
   const restore = (r: Snapshot | null) => {
     if (!r) return;
     options.onRestore?.();
     host.commitText(activeId, r.text);
-    keepCaret(activeId, r.text, r.caret);
-    setSelection(caretRef.current.at, caretRef.current.at);
+    keepCaret(r.text, r.caret);
+    setSelection(caretRef.current, caretRef.current);
     host.scheduleAnalysis(r.text, activeId);
   };
-  const undo = () => restore(undoHistory.undo(activeId, { text, caret: caretNow() }));
-  const redo = () => restore(undoHistory.redo(activeId, { text, caret: caretNow() }));
+  const undo = () => restore(undoHistory.undo(activeId, { text, caret: caretRef.current }));
+  const redo = () => restore(undoHistory.redo(activeId, { text, caret: caretRef.current }));
 
   const handleTyping = (newText: string, caret: number) => {
     commitEdit(newText, false);
-    keepCaret(activeId, newText, caret);
+    keepCaret(newText, caret);
   };
 
   /** An edit that leaves a range selected. */
   const commitRange = (r: { text: string; start: number; end: number }, caret: number) => {
     commitEdit(r.text, true);
-    keepCaret(activeId, r.text, caret);
+    keepCaret(r.text, caret);
     setSelection(r.start, r.end);
   };
 
   /** An edit that leaves a caret. */
   const commitCaret = (r: Snapshot, force: boolean) => {
     commitEdit(r.text, force);
-    keepCaret(activeId, r.text, r.caret);
+    keepCaret(r.text, r.caret);
     setSelection(r.caret, r.caret);
   };
 
@@ -101,7 +99,7 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
 
   return {
     /** The caret in the active tab, as the last commit or the editor left it. */
-    caret: caretNow,
+    caret: () => caretRef.current,
     reveal,
     selPos,
     setSelection,

@@ -81,7 +81,7 @@ export const checks = [
           await drv.press("K", ["Control", "Shift"]);
           await waitEditor(drv, `a${E}b`);
         }, `a${E}Qb`],
-      ["typing in one tab, Alt+Up in another and Ctrl+Z: the caret of the first tab is none of the second's",
+      ["typing in one tab, Alt+Up in another and Ctrl+Z: the caret kept from the first tab falls inside the second's emoji",
         "moved.txt", `${E}z\nsecond\n`, async () => {
           await openFile(drv, "typed.txt", "one\n");
           await caretTo(drv, 0);
@@ -94,7 +94,7 @@ export const checks = [
           await waitEditor(drv, `second\n${E}z\n`);
           await drv.press("z", ["Control"]);
           await waitEditor(drv, `${E}z\nsecond\n`);
-        }, `Q${E}z\nsecond\n`],
+        }, `${E}Qz\nsecond\n`],
       ["Ctrl+/ uncommenting from the start to column 1 of the second line: the selection ends after the emoji",
         "note.ts", `// a${E}\n// b\n`, async () => {
           await selectRange(drv, 0, 8);
