@@ -4,6 +4,7 @@
  */
 import { useCallback, useRef, useState } from "react";
 import type React from "react";
+import { caretIn } from "./chars";
 import { movedPastThreshold, offsetToPointIn, pointToOffsetIn, type AreaGeometry } from "./pointer-geometry";
 import type { Point } from "./SelectionBubble";
 import { placeSelection } from "./useRevealRequests";
@@ -51,7 +52,8 @@ export function usePointerDrag(opts: {
       const g = geometry();
       if (!ta || !g) return 0;
       const rect = ta.getBoundingClientRect();
-      return pointToOffsetIn(live.current.starts, x - rect.left, y - rect.top, g);
+      // A point on a character outside the Basic Multilingual Plane is a place beside it, never between its halves.
+      return caretIn(ta.value, pointToOffsetIn(live.current.starts, x - rect.left, y - rect.top, g));
     },
     [taRef, live, geometry],
   );

@@ -52,6 +52,23 @@ const selectRange = (drv, start, end) =>
   drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(args[0], args[1]);
     ta.dispatchEvent(new Event("select", { bubbles: true })); return true;`, start, end);
 
+/** The middle of the colour layer's drawing of the text from `start` to `end`, in the first lines. */
+const drawnPoint = (drv, start, end) =>
+  until("the drawn text", () =>
+    drv.evaluate(`const walker = document.createTreeWalker(document.querySelector(".ed-hl .ed-lc"), NodeFilter.SHOW_TEXT);
+      let seen = 0, node;
+      while ((node = walker.nextNode())) {
+        if (seen + node.data.length >= args[1]) {
+          const r = document.createRange();
+          r.setStart(node, args[0] - seen);
+          r.setEnd(node, args[1] - seen);
+          const b = r.getBoundingClientRect();
+          return [b.left + b.width / 2, b.top + b.height / 2];
+        }
+        seen += node.data.length;
+      }
+      return null;`, start, end));
+
 /** Makes the tab of that name active, as a click on it does. */
 const activate = (drv, name) =>
   drv.evaluate(`const T = window.__zelvoraTest; const t = (await T.run("tabs")).find((x) => x.name === args[0]);
@@ -101,6 +118,13 @@ export const checks = [
           await drv.press("/", ["Control"]);
           await waitEditor(drv, `a${E}\nb\n`);
         }, "Q\nb\n"],
+      ["a selection dragged onto the middle of an emoji goes in after it",
+        "drag.txt", `ab ${E} cd\n`, async () => {
+          await selectRange(drv, 0, 2);
+          const [from, to] = [await drawnPoint(drv, 0, 2), await drawnPoint(drv, 3, 5)];
+          await drv.drag(from, to);
+          await waitEditor(drv, ` ${E}ab cd\n`);
+        }, ` ${E}Q cd\n`],
     ];
     const failed = [];
     for (const [what, name, text, steps, want] of cases) {
