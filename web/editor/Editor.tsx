@@ -23,7 +23,7 @@ import { SelectionBubble, useSelectionBubble, type AssistActions } from "./Selec
 import type { CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
 import { UNMEASURED_CHAR_W, useCellMetrics } from "./useCellMetrics";
 import { usePointerDrag } from "./usePointerDrag";
-import { useRevealRequests, type LineRequest, type SelectionRequest } from "./useRevealRequests";
+import { placeSelection, useRevealRequests, type LineRequest, type SelectionRequest } from "./useRevealRequests";
 import "./editor.css";
 
 export type { LineRequest, SelectionRequest };
@@ -216,7 +216,7 @@ export function Editor(props: EditorProps) {
     if (ta.value !== text) ta.value = text;
     if (shownDoc.current !== docId) {
       shownDoc.current = docId;
-      ta.setSelectionRange(0, 0);
+      placeSelection(ta, 0, 0);
     }
     reportSelection();
   }, [text, docId, reportSelection]);
