@@ -295,12 +295,12 @@ export const checks = [
     await zoom(drv, ["0"]);
     const label = shifts.join("; ");
     console.log(`  [${drv.shell}] the colour layer right of the text area: ${label}`);
-    // A click on the middle of the drawn "e" of the line's last "let" puts the caret in the word.
+    // A click on the left of the drawn "e" of the line's last "let" puts the caret before it.
     const e = whole.lastIndexOf("let ") + 1;
     const b = await columnBox(drv, 0, e);
-    await drv.click(b.left + b.width / 2, b.top + b.height / 2);
-    await until(`the caret after the click on column ${e}`, async () => [e, e + 1].includes((await caretAt(drv))[1]), 3000).catch(async () => {
-      throw new Error(`a click on the drawn column ${e} put the caret at ${JSON.stringify(await caretAt(drv))}`);
+    await drv.click(b.left + b.width / 4, b.top + b.height / 2);
+    await until(`the caret after the click on column ${e}`, async () => (await caretAt(drv))[1] === e, 3000).catch(async () => {
+      throw new Error(`a click on the left of the drawn column ${e} put the caret at ${JSON.stringify(await caretAt(drv))}`);
     });
     if (shifts.some((t) => !(Math.abs(parseFloat(t.split(": ")[1])) < 1))) throw new Error(`the drawn text stands off the text area's: ${label}`);
   } },
