@@ -32,7 +32,7 @@ export function AssistSettingsPanel({ config, keyProblem, onSave, onClose }: Ass
     <OverlayPanel title="AI Assist" sub={ASSIST_SETTINGS_SUB} className="assist-settings" onClose={onClose}>
       <div className="as-presets">
         {assistPresets.map((p) => (
-          <button key={p.id} className="as-preset" onClick={() => setWork((cur) => applyPreset(cur, p))}>
+          <button key={p.id} className="as-preset" onClick={() => setWork((cur) => applyPreset(cur, p, config))}>
             {p.name}
           </button>
         ))}

@@ -135,6 +135,24 @@ export const checks = [
     await clickOn(drv, ".conv-actions .btn.pri", "Replace");
     await until("the chosen ab in upper case", async () => (await editorText(drv)) === "ab ab AB ab");
   } },
+  { name: "convert: Replace after a switch to another tab lands in the document converted, and that tab's undo takes it back", run: async (drv) => {
+    await ready(drv);
+    const json = '{"k": [1, 2]}';
+    await openFile(drv, "first.json", json);
+    if (!(await textOf(drv, ".phead-scope"))) await clickOn(drv, 'button[title="Convert"]');
+    await waitText(drv, ".phead-scope", "document");
+    await pickFormat(drv, "yaml");
+    await waitText(drv, ".conv-preview", "k:\n- 1\n- 2\n");
+    await openFile(drv, "second.txt", "keep me\n");
+    await clickOn(drv, ".conv-actions .btn.pri", "Replace");
+    await waitText(drv, ".toast", "Replaced in first.json");
+    assertEq(await editorText(drv), "keep me\n", "the active document");
+    await clickOn(drv, `.tab[title="${join(drv.home, "first.json")}"]`);
+    await until("the converted document", async () => (await editorText(drv)) === "k:\n- 1\n- 2\n");
+    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await drv.press("z", ["Control"]);
+    await until("the text before the replacement", async () => (await editorText(drv)) === json);
+  } },
   { name: "lint settings: Save with nothing stored writes the empty record", run: async (drv) => {
     await ready(drv);
     if (existsSync(settingsFile(drv))) throw new Error("a settings file before the first save");
