@@ -345,9 +345,10 @@ TEST_F(ToolRuns, AToolThatFailedToRunGivesNoResultNotAnEmptyList) {
     EXPECT_EQ(failed, std::nullopt) << c.program << " with " << c.variable << "=" << c.broken << " gave "
                                     << (failed ? failed->size() : 0) << " findings";
   }
-  if (on_path("clang"))
+  if (on_path("clang")) {
     EXPECT_EQ(tool_diagnostics(Language::C, "int f(void) { return 0; }\n", {}), std::vector<Diagnostic>{})
         << "a clean file is still an empty list";
+  }
 }
 
 }  // namespace
