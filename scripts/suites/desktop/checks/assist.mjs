@@ -526,11 +526,8 @@ export const checks = [
     start: {},
     run: async (drv) => {
       await hooks(drv);
-      await clickOn(drv, ".menubar .menu", "Assist");
-      await clickOn(drv, ".menu-item > span", "AI Assist Settings…");
-      await until("the stored key in its field", () =>
-        drv.evaluate("return document.querySelectorAll('.as-field input')[2]?.value === args[0]", KEY));
-      await clickOn(drv, ".as-actions button", "Cancel");
+      await saveSettings(drv, { baseUrl: provider.url, key: KEY });
+      await until("the key in the Secret Service", () => storedKey(drv) === `OK "${KEY}"`);
       lockKeyring();
       const toasts = await watchToasts(drv);
       await saveSettings(drv, { key: "" });
