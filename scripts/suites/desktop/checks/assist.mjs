@@ -1,11 +1,11 @@
 // The assistant in the real window, against a fake provider on 127.0.0.1 and the private Secret
 // Service of the run: the key's road, streaming, Stop, Fix with its context, Apply and failures.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fakeProvider } from "../fake-provider.mjs";
 import { assertEq, until } from "../driver.mjs";
-import { clickOn, clipboard, hook, hooksReady as hooks, setClipboard, texts } from "../page.mjs";
+import { clickOn, clipboard, hook, hooksReady as hooks, setClipboard, texts, typeKeysyms } from "../page.mjs";
 
 const provider = await fakeProvider();
 const KEY = "sk-desk-7Q";
@@ -73,6 +73,36 @@ async function watchToasts(drv) {
     }
     return true;`);
   return () => drv.evaluate("return window.__zelvoraToasts");
+}
+
+/** The run's own Secret Service, on the bus the programs of the checks share. */
+const secrets = (...args) =>
+  execFileSync("dbus-send", ["--session", "--print-reply=literal", "--dest=org.freedesktop.secrets", ...args]).toString();
+const loginCollection = () => secrets("/org/freedesktop/secrets", "org.freedesktop.Secret.Service.ReadAlias", "string:default").trim();
+/** Locks the keyring as a screen lock does. */
+const lockKeyring = () => secrets("/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock", `array:objpath:${loginCollection()}`);
+const keyringLocked = () =>
+  secrets(loginCollection(), "org.freedesktop.DBus.Properties.Get", "string:org.freedesktop.Secret.Collection", "string:Locked").includes("true");
+const KEYRING_PASSWORD = "zelvora-test"; // private-keyring.sh's
+
+/** Waits for the keyring's own unlock prompt on the display, then answers it: Escape, or the password. */
+async function answerUnlockPrompt(drv, password) {
+  await drv.waitDialog("Unlock Login Keyring", { anyProgram: true });
+  if (password) typeKeysyms(drv, password);
+  drv.systemKey(password ? "Return" : "Escape");
+}
+
+/** Unlocks the keyring through the backend driver's read of the key, as the checks after these need it. */
+async function unlockKeyring(drv) {
+  if (!keyringLocked()) return;
+  const read = new Promise((resolve) => {
+    const child = spawn(join(drv.tools, "..", "zel-dispatch"), { env: process.env });
+    child.on("exit", resolve);
+    child.stdin.end("assist_key_load\t{}\n");
+  });
+  await answerUnlockPrompt(drv, KEYRING_PASSWORD);
+  await read;
+  if (keyringLocked()) throw new Error("the keyring stayed locked");
 }
 
 const lastRequest = () => provider.requests.at(-1);
@@ -304,6 +334,48 @@ export const checks = [
       provider.answer({ pieces: [`${F}ts\nconst a = 1;`], cut: 'data: {"choices":[{"delta":{"content":"\\n' }));
   } },
 
+  { name: "an answer the provider cut at its token limit shows why with Retry in the popup and the fix dialog, and no Apply", run: async (drv) => {
+    const original = "let a = 1;\nlet b = 2;\n";
+    await openDocument(drv, "limit.ts", original);
+    provider.answer({ pieces: ["The first half of an expla"], finish: "length" });
+    await failsWithRetry(drv, "the answer was cut off by the provider (length)", original, () =>
+      provider.answer({ pieces: [`${F}ts\nlet a = 1;\n`, "let b"], finish: "length" }));
+  } },
+
+  { name: "an emoji split over two events reaches the popup and Apply whole, and a lone half shows as U+FFFD", run: async (drv) => {
+    await openDocument(drv, "emoji.ts", "let s = 1;\n");
+    // JSON.stringify writes each half as its own \u escape.
+    provider.answer({ pieces: ["start ", "x\ud83d", "\ude00y", " and a\ud83db", " end"] });
+    await selectChars(drv, 8, 1);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the whole answer", () => drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"));
+    assertEq(await text(drv, ".assist-pop .assist-body"), "start x\u{1F600}y and a\uFFFDb end", "the answer");
+    await clickOn(drv, ".assist-pop .assist-x");
+    provider.answer({ pieces: [`${F}ts\n"x\ud83d`, `\ude00y"\n${F}`] });
+    await selectChars(drv, 8, 1);
+    await drv.press("E", ["Control", "Shift"]);
+    await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    await until("the emoji in the text", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", 'let s = "x\u{1F600}y";\n'));
+  } },
+
+  { name: "an answer whose end comes on a connection the provider keeps open is done at once", run: async (drv) => {
+    await openDocument(drv, "open.ts", "let a = 1;\n");
+    for (const [ending, script] of [
+      ["[DONE]", { pieces: ["All", " of it."], keepOpen: true }],
+      ["a finish_reason of stop", { pieces: ["All", " of it."], finish: "stop", done: false, keepOpen: true }],
+    ]) {
+      provider.answer(script);
+      await selectChars(drv, 4, 1);
+      await clickOn(drv, ".sel-bubble button", "Explain");
+      await until(`done after ${ending}`, () => drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"));
+      assertEq(await text(drv, ".assist-pop .assist-body"), "All of it.", `the answer ended by ${ending}`);
+      // The backend hung up once the answer was whole.
+      await until(`the backend to close the connection after ${ending}`, () => lastRequest().closed);
+      await clickOn(drv, ".assist-pop .assist-x");
+    }
+  } },
+
   { name: "the fix dialog's diff of a CRLF answer shows the lines Apply writes", run: async (drv) => {
     const original = "let a = 1;\nlet b = 2;\n";
     await openDocument(drv, "crlf.ts", original);
@@ -448,5 +520,44 @@ export const checks = [
       await clickOn(drv, ".sel-bubble button", "Explain");
       await until("the answer", async () => (await text(drv, ".assist-pop .assist-body")) === "ok");
       assertEq(lastRequest().headers.authorization, "Bearer sk-session-only", "Authorization header");
+    } },
+
+  { name: "a key removed while the keyring is locked is said not to be removed, and stays stored",
+    start: {},
+    run: async (drv) => {
+      await hooks(drv);
+      await saveSettings(drv, { baseUrl: provider.url, key: KEY });
+      await until("the key in the Secret Service", () => storedKey(drv) === `OK "${KEY}"`);
+      lockKeyring();
+      const toasts = await watchToasts(drv);
+      await saveSettings(drv, { key: "" });
+      // The store asks to unlock; the user declines.
+      await answerUnlockPrompt(drv);
+      const notRemoved = "API key not removed — the credential store is locked";
+      await until("the toast", async () => (await toasts()).includes(notRemoved));
+    } },
+
+  { name: "a keyring locked at start is said, and AI Assist Settings asks to unlock it and then shows the key",
+    start: {},
+    run: async (drv) => {
+      try {
+        await hooks(drv);
+        const toasts = await watchToasts(drv);
+        // The page reads the key at start: the keyring asks for its password, the user declines.
+        await answerUnlockPrompt(drv);
+        const notRead = "API key not read — the credential store is locked";
+        await until("the toast", async () => (await toasts()).includes(notRead));
+        // Opening the settings reads the key again: this time the user unlocks.
+        await clickOn(drv, ".menubar .menu", "Assist");
+        await clickOn(drv, ".menu-item > span", "AI Assist Settings…");
+        await answerUnlockPrompt(drv, KEYRING_PASSWORD);
+        await until("the stored key in its field", () =>
+          drv.evaluate("return document.querySelectorAll('.as-field input')[2]?.value === args[0]", KEY));
+        assertEq(await text(drv, ".assist-settings .as-problem"), null, "a problem shown once the key is read");
+        await clickOn(drv, ".as-actions button", "Cancel");
+        assertEq(storedKey(drv), `OK "${KEY}"`, "the key in the Secret Service");
+      } finally {
+        await unlockKeyring(drv);
+      }
     } },
 ];
