@@ -4,8 +4,16 @@
 // every fix. It needs what the project's tests need (installed beforehand), builds nothing of the
 // project's own and is no test of this repository.
 // Usage: node scripts/try-fixes.mjs <checkout> <test command> [argument...]
-// Settings: ZEL_BUILD_DIR (the build with zel-dispatch, ./build), ZEL_TSC (the tsc to run, else the
-// project's own or the pinned one), ZEL_TRY_TIMEOUT (seconds a test run may take, 1800).
+// Settings:
+// - ZEL_BUILD_DIR: the build with zel-dispatch (./build);
+// - ZEL_TSC: the tsc to run, else the project's own or the pinned one; ZEL_TSCONFIG: the projects
+//   it checks, comma-separated (tsconfig.json where there is one); ZEL_TSC_HEAP: megabytes of heap
+//   for tsc (8192: large type libraries run out of node's default);
+// - ZEL_TRY_TIMEOUT: seconds a test run may take (1800);
+// - ZEL_TRY_SKIP: a regular expression; the files whose paths in the checkout match are not fixed,
+//   such as the bundles the test command builds;
+// - ZEL_TRY_BISECT=1: where the results differ, undo the fixes by halves to find the files whose
+//   fixes change them (each step runs the tests and tsc again).
 import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -28,8 +36,19 @@ if (!existsSync(dispatch)) {
 const timeout = Number(process.env.ZEL_TRY_TIMEOUT ?? 1800) * 1000;
 const logs = mkdtempSync(join(tmpdir(), "zelvora-try-fixes-"));
 
-// The files a save fixes: those the fixer takes, outside dependencies and version control.
+// The files a save fixes: those the fixer takes that git tracks in the checkout (the project's own,
+// not what its build or install wrote), or in a folder that is no git checkout all but
+// dependencies and version control.
 const FIXED = /\.(js|jsx|mjs|cjs|ts|tsx|mts|cts|py|rs)$/;
+function tracked() {
+  const r = spawnSync("git", ["-C", checkout, "ls-files", "-z"], { encoding: "utf8", maxBuffer: 1 << 30 });
+  if (r.status !== 0) return null;
+  return r.stdout
+    .split("\0")
+    .filter((f) => FIXED.test(f) && !f.endsWith(".min.js"))
+    .map((f) => join(checkout, f))
+    .filter((f) => statSync(f, { throwIfNoEntry: false })?.isFile());
+}
 const SKIPPED = new Set(["node_modules", ".git", ".hg", ".venv", "venv", "__pycache__", "target"]);
 function sources(dir, out = []) {
   for (const name of readdirSync(dir)) {
@@ -54,6 +73,7 @@ const SUMMARY = [
   /^\s*(OK|FAILED)\b.*$/,
   /^\s*=* ?\d+ (passed|failed|errors?)\b.*$/,
   /^\s*test result: /,
+  /^\s*(TESTS|FAILURES|ERRORS)\s*:\s*\d+/,
 ];
 // Timings left out, as they differ from run to run.
 function summary(text) {
@@ -67,22 +87,37 @@ function run(program, args, label) {
   const r = spawnSync(program, args, { cwd: checkout, encoding: "utf8", timeout, maxBuffer: 1 << 30, env: process.env });
   const output = (r.stdout ?? "") + (r.stderr ?? "");
   writeFileSync(join(logs, `${label}.log`), output);
-  return { status: r.error ? String(r.error.code ?? r.error) : r.status, output, seconds: Math.round((Date.now() - started) / 1000) };
+  // A run that a signal ended (out of memory, the time limit) has no exit status: its signal stands instead.
+  const status = r.error ? String(r.error.code ?? r.error) : (r.status ?? r.signal);
+  return { status, output, seconds: Math.round((Date.now() - started) / 1000) };
 }
 
 function tscCommand() {
   if (process.env.ZEL_TSC) return [process.env.ZEL_TSC, []];
   const own = join(checkout, "node_modules", "typescript", "bin", "tsc");
   const pinned = join(root, "third_party", "node_modules", "typescript", "bin", "tsc");
-  return [process.execPath, [existsSync(own) ? own : pinned]];
+  return [process.execPath, [`--max-old-space-size=${process.env.ZEL_TSC_HEAP ?? 8192}`, existsSync(own) ? own : pinned]];
 }
 
+const tsconfigs = process.env.ZEL_TSCONFIG
+  ? process.env.ZEL_TSCONFIG.split(",").filter(Boolean)
+  : existsSync(join(checkout, "tsconfig.json")) ? ["tsconfig.json"] : [];
+
+// tsc on each project: its exit status and the errors it counted, the codes and messages of
+// which are compared (positions move when a fix removes text).
 function compile(label) {
-  if (!existsSync(join(checkout, "tsconfig.json"))) return null;
+  if (tsconfigs.length === 0) return null;
   const [program, args] = tscCommand();
-  const r = run(program, [...args, "--noEmit", "-p", "."], `tsc-${label}`);
-  const errors = r.output.split("\n").filter((l) => /error TS\d+/.test(l)).length;
-  return { status: r.status, errors };
+  const out = { status: [], errors: 0, messages: [] };
+  for (const [i, config] of tsconfigs.entries()) {
+    const r = run(program, [...args, "--noEmit", "-p", config], `tsc-${label}-${i}`);
+    const errors = r.output.split("\n").filter((l) => /error TS\d+/.test(l));
+    out.status.push(r.status);
+    out.errors += errors.length;
+    out.messages.push(...errors.map((l) => l.replace(/\(\d+,\d+\)/, "")).sort());
+  }
+  out.status = out.status.join(",");
+  return out;
 }
 
 function tests(label) {
@@ -90,19 +125,48 @@ function tests(label) {
   return { status: r.status, seconds: r.seconds, summary: summary(r.output) };
 }
 
-// fix_lints on every file through one driver: a line per call, the replies in call order.
-async function fixAll(files) {
+// One driver for every call: a line per call, the replies in call order.
+function driver() {
   const child = spawn(dispatch, [], { stdio: ["pipe", "pipe", "inherit"] });
   const replies = createInterface({ input: child.stdout });
   const pending = [];
   replies.on("line", (line) => pending.shift()?.(line));
+  return {
+    call: (command, args) =>
+      new Promise((resolveReply) => {
+        pending.push(resolveReply);
+        child.stdin.write(`${command}\t${JSON.stringify(args)}\n`);
+      }),
+    close: () => {
+      child.stdin.end();
+      return new Promise((r) => child.on("close", r));
+    },
+  };
+}
+
+// The findings of each rule in a text, the built-in linters' and the tools': the code before the
+// message's first ':'.
+async function findingsByRule(d, path, text) {
+  const counts = new Map();
+  for (const command of ["style_diags", "ext_diagnostics"]) {
+    const reply = await d.call(command, { path, text });
+    if (!reply.startsWith("OK ")) continue;
+    for (const f of JSON.parse(reply.slice(3)) ?? []) {
+      const rule = /^([\w-]+):/.exec(f.message)?.[1] ?? "(other)";
+      counts.set(rule, (counts.get(rule) ?? 0) + 1);
+    }
+  }
+  return counts;
+}
+
+// fix_lints on every file; the rules whose findings went away tell which fixes were applied.
+async function fixAll(files) {
+  const d = driver();
   const byFile = [];
+  const byRule = new Map();
   for (const file of files) {
     const text = readFileSync(file, "utf8");
-    const reply = await new Promise((resolveReply) => {
-      pending.push(resolveReply);
-      child.stdin.write(`fix_lints\t${JSON.stringify({ path: file, text })}\n`);
-    });
+    const reply = await d.call("fix_lints", { path: file, text });
     const rel = relative(checkout, file);
     if (!reply.startsWith("OK ")) {
       byFile.push({ file: rel, applied: 0, error: reply.slice(0, 200) });
@@ -111,14 +175,18 @@ async function fixAll(files) {
     const result = JSON.parse(reply.slice(3));
     if (result && result.applied > 0 && result.text !== text) {
       writeFileSync(file, result.text);
-      byFile.push({ file: rel, applied: result.applied });
+      byFile.push({ file: rel, path: file, applied: result.applied, before: text, after: result.text });
+      const [before, after] = [await findingsByRule(d, file, text), await findingsByRule(d, file, result.text)];
+      for (const [rule, n] of before) {
+        const gone = n - (after.get(rule) ?? 0);
+        if (gone > 0) byRule.set(rule, (byRule.get(rule) ?? 0) + gone);
+      }
     } else {
       byFile.push({ file: rel, applied: 0 });
     }
   }
-  child.stdin.end();
-  await new Promise((r) => child.on("close", r));
-  return byFile;
+  await d.close();
+  return { byFile, byRule };
 }
 
 const show = (label, t, c) => {
@@ -126,23 +194,54 @@ const show = (label, t, c) => {
   for (const l of t.summary) console.log(`  ${l}`);
 };
 
-const testsBefore = tests("before");
-const tscBefore = compile("before");
-show("before", testsBefore, tscBefore);
+const sameResults = (a, b) =>
+  a.tests.status === b.tests.status && JSON.stringify(a.tests.summary) === JSON.stringify(b.tests.summary) &&
+  (!a.tsc || (a.tsc.status === b.tsc.status && JSON.stringify(a.tsc.messages) === JSON.stringify(b.tsc.messages)));
 
-const files = sources(checkout);
-const fixed = await fixAll(files);
+let runs = 0;
+const results = (label) => ({ tests: tests(label), tsc: compile(label), label: ++runs });
+
+const before = results("before");
+show("before", before.tests, before.tsc);
+
+const skipped = process.env.ZEL_TRY_SKIP ? new RegExp(process.env.ZEL_TRY_SKIP) : null;
+const files = (tracked() ?? sources(checkout)).filter((f) => !skipped?.test(relative(checkout, f)));
+const { byFile: fixed, byRule } = await fixAll(files);
 const changed = fixed.filter((f) => f.applied > 0);
 const applied = changed.reduce((n, f) => n + f.applied, 0);
 const failed = fixed.filter((f) => f.error);
 console.log(`fixed ${changed.length} of ${files.length} files, ${applied} fixes applied${failed.length ? `, ${failed.length} calls failed` : ""}`);
 for (const f of failed.slice(0, 10)) console.log(`  ${f.file}: ${f.error}`);
+const rules = [...byRule].sort((a, b) => b[1] - a[1]);
+if (rules.length) console.log(`findings the fixes took away, by rule: ${rules.map(([r, n]) => `${r} ${n}`).join(", ")}`);
 
-const testsAfter = tests("after");
-const tscAfter = compile("after");
-show("after", testsAfter, tscAfter);
+const after = results("after");
+show("after", after.tests, after.tsc);
+const same = sameResults(before, after);
+console.log(`${same ? "same results before and after" : "RESULTS DIFFER"}; the runs' output is in ${logs}`);
 
-const same = testsBefore.status === testsAfter.status && JSON.stringify(testsBefore.summary) === JSON.stringify(testsAfter.summary) &&
-  (!tscBefore || (tscBefore.status === tscAfter.status && tscBefore.errors === tscAfter.errors));
-console.log(`${same ? "same results before and after" : "RESULTS DIFFER"}; the runs' output is in ${logs}, the fixes are in the checkout (git diff)`);
+// Undoes the fixes of all files but `keep`, runs again and says whether the results still differ.
+function differsWith(keep) {
+  const kept = new Set(keep);
+  for (const f of changed) writeFileSync(f.path, kept.has(f) ? f.after : f.before);
+  const r = results(`bisect-${runs + 1}`);
+  return !sameResults(before, r);
+}
+
+// Halves the fixed files while one half alone still changes the results; where neither half does,
+// the fixes act together and the set found so far is the answer.
+if (!same && process.env.ZEL_TRY_BISECT === "1") {
+  let suspects = changed;
+  while (suspects.length > 1) {
+    const half = suspects.slice(0, Math.ceil(suspects.length / 2));
+    const rest = suspects.slice(half.length);
+    if (differsWith(half)) suspects = half;
+    else if (differsWith(rest)) suspects = rest;
+    else break;
+  }
+  console.log(`the results differ with the fixes of ${suspects.length === 1 ? "this file" : "these files together"} alone:`);
+  for (const f of suspects) console.log(`  ${f.file}`);
+  for (const f of changed) writeFileSync(f.path, f.after);
+}
+console.log("the fixes are in the checkout (git diff)");
 process.exit(same ? 0 : 1);

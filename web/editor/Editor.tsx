@@ -23,7 +23,7 @@ import { SelectionBubble, useSelectionBubble, type AssistActions } from "./Selec
 import type { CursorRange, Diagnostic, FindMatch, HighlightResult, SelectionInfo } from "./types";
 import { UNMEASURED_CHAR_W, useCellMetrics } from "./useCellMetrics";
 import { usePointerDrag } from "./usePointerDrag";
-import { useRevealRequests, type LineRequest, type SelectionRequest } from "./useRevealRequests";
+import { placeSelection, useRevealRequests, type LineRequest, type SelectionRequest } from "./useRevealRequests";
 import "./editor.css";
 
 export type { LineRequest, SelectionRequest };
@@ -51,6 +51,12 @@ export interface EditorProps {
   onCollapse?: () => void;
   /** A paste in multi-cursor mode, with the clipboard's text; true when it was taken in place of the text area's own. */
   onMultiPaste?: (clip: string) => boolean;
+  /**
+   * The value the text area made by typing at its own caret in multi-cursor mode (WebKitGTK types
+   * a character outside the Basic Multilingual Plane through its input method, past the key
+   * handler); true when the edit was made at every cursor in place of the text area's own.
+   */
+  onMultiInput?: (value: string) => boolean;
   onViewport?: (v: ViewportReport) => void;
   scrollLine?: LineRequest;
   assistActions?: AssistActions;
@@ -59,6 +65,9 @@ export interface EditorProps {
   onTextDrag?: (start: number, end: number, drop: number, copy: boolean) => void;
   wrap?: boolean;
 }
+
+/** Edits the text area makes as it types, through the key or the input method: not a cut, a drop or a deletion. */
+const TYPED_INPUT = new Set(["insertText", "insertFromComposition", "deleteCompositionText"]);
 
 function renderPieces(pieces: Piece[], markCls: (cls: string) => boolean) {
   return pieces.map((p, i) => {
@@ -86,7 +95,7 @@ export function Editor(props: EditorProps) {
 
   // The room of a row in columns (a fraction: the browser wraps at the exact width) and the tab size.
   const [wrapRoom, setWrapRoom] = useState({ width: 0, tab: 4 });
-  const { cellsRef, charW, metrics: C } = useCellMetrics(h, wrap, wrapRoom);
+  const { cellsRef, charW, spacing, metrics: C } = useCellMetrics(h, wrap, wrapRoom);
   const [rowWindow, setRowWindow] = useState<RowWindow>(INITIAL_ROW_WINDOW);
   // Where the drawn columns of an over-long unwrapped line are centred: the text area's scrollLeft
   // and width when they were last taken.
@@ -207,7 +216,7 @@ export function Editor(props: EditorProps) {
     if (ta.value !== text) ta.value = text;
     if (shownDoc.current !== docId) {
       shownDoc.current = docId;
-      ta.setSelectionRange(0, 0);
+      placeSelection(ta, 0, 0);
     }
     reportSelection();
   }, [text, docId, reportSelection]);
@@ -297,7 +306,7 @@ export function Editor(props: EditorProps) {
           {win.botPx > 0 && <div style={{ height: win.botPx }} />}
         </div>
       </div>
-      <div className={wrap ? "ed-main wrap" : "ed-main"}>
+      <div className={wrap ? "ed-main wrap" : "ed-main"} style={{ "--ed-ls": `${spacing}px` } as React.CSSProperties}>
         <pre className="ed-text ed-match" aria-hidden="true" ref={setLayerBoxRef(0)}>
           <span className="ed-lc" ref={setLayerRef(0)}>
             {matchLayer && <Spacer height={win.topPx} />}
@@ -336,7 +345,10 @@ export function Editor(props: EditorProps) {
           autoCorrect="off"
           autoComplete="off"
           wrap={wrap ? "soft" : "off"}
-          onChange={(e) => props.onChange(e.target.value, e.target.selectionStart)}
+          onChange={(e) => {
+            if (multi && TYPED_INPUT.has((e.nativeEvent as InputEvent).inputType) && props.onMultiInput?.(e.target.value)) return;
+            props.onChange(e.target.value, e.target.selectionStart);
+          }}
           onKeyDown={props.onKeyDown}
           onPaste={(e) => {
             if (multi && props.onMultiPaste?.(e.clipboardData.getData("text/plain"))) e.preventDefault();

@@ -41,6 +41,7 @@ export function EditorArea({ ed, diagnostics, lineH, wrap, assistActions, panels
             onAltClick={cursors.addAtClick}
             onCollapse={cursors.collapse}
             onMultiPaste={cursors.paste}
+            onMultiInput={cursors.typeAt}
             onViewport={view.setViewport}
             scrollLine={view.scrollLine}
             assistActions={assistActions}

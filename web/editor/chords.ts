@@ -2,6 +2,7 @@
  * A key chord as a value: the command table's rows name theirs once, and both the label the menus
  * show and the key lookup that runs the row are read off it.
  */
+import { isOneChar } from "./chars";
 
 /** The flags and names of a key press that tell which chord, if any, it is. */
 export type KeyPress = Pick<KeyboardEvent, "key" | "code" | "altKey" | "ctrlKey" | "metaKey" | "shiftKey">;
@@ -57,7 +58,7 @@ const KEY_GLYPHS = new Map([["Slash", "/"], ["-", "\u2212"], ["Enter", "⏎"], [
 /** The label the menus show: the Mac's glyphs in the order ⌃⇧⌥⌘, then the key (a minus as U+2212). */
 export function chordLabel(c: Chord): string {
   const name = c.code ?? c.key;
-  const key = KEY_GLYPHS.get(name) ?? (c.code !== undefined ? c.code.slice(3) : name.length === 1 ? name.toUpperCase() : name);
+  const key = KEY_GLYPHS.get(name) ?? (c.code !== undefined ? c.code.slice(3) : isOneChar(name) ? name.toUpperCase() : name);
   return (c.ctrl ? "⌃" : "") + (c.shift ? "⇧" : "") + (c.alt ? "⌥" : "") + (c.mod || c.meta ? "⌘" : "") + key;
 }
 

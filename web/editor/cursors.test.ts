@@ -9,6 +9,7 @@ import {
   insertAtCursors,
   moveCursors,
   pasteAtCursors,
+  typedOver,
   uniqueCursors,
   wordAt,
 } from "./cursors";
@@ -68,6 +69,18 @@ describe("multi-cursor edits and moves", () => {
   it("keeps each cursor at its place in the list", () => {
     const r = insertAtCursors("abcdefg", [{ anchor: 5, head: 5 }, { anchor: 1, head: 1 }], "x");
     expect(r).toEqual({ text: "axbcdexfg", cursors: [{ anchor: 7, head: 7 }, { anchor: 2, head: 2 }] });
+  });
+});
+
+describe("what the text area typed over the last cursor's range", () => {
+  it.each([
+    ["an emoji at a caret", "ab cd", "ab c\u{1F600}d", 4, 4, "\u{1F600}"],
+    ["a range deleted", "ab cd ab", "ab cd ", 6, 8, ""],
+    ["a range replaced", "ab cd ab", "ab cd x", 6, 8, "x"],
+    ["a change elsewhere", "ab cd ab", "b cd ab", 6, 8, null],
+    ["a deletion before the caret", "ab cd", "ab d", 4, 4, null],
+  ])("%s", (_, before, after, a, b, want) => {
+    expect(typedOver(before, after, a, b)).toBe(want);
   });
 });
 

@@ -1,4 +1,5 @@
 /** Extra cursors: pure edits and moves over a list of ranges. Offsets are UTF-16 code units. */
+import { isHigh, isLow } from "./chars";
 import type { CursorRange } from "./types";
 
 export interface MultiEditResult {
@@ -10,9 +11,6 @@ export const rangeStart = (c: CursorRange) => Math.min(c.anchor, c.head);
 export const rangeEnd = (c: CursorRange) => Math.max(c.anchor, c.head);
 export const isCollapsed = (c: CursorRange) => c.anchor === c.head;
 export const caretAt = (o: number): CursorRange => ({ anchor: o, head: o });
-
-const isHigh = (u: number) => u >= 0xd800 && u <= 0xdbff;
-const isLow = (u: number) => u >= 0xdc00 && u <= 0xdfff;
 
 /** The offset one character before o; a surrogate pair counts as one character. */
 export function prevCharOffset(text: string, o: number): number {
@@ -47,6 +45,13 @@ export function insertAtCursors(text: string, list: CursorRange[], s: string | r
   }
   parts.push(text.slice(p));
   return { text: parts.join(""), cursors: carets };
+}
+
+/** The text that replaced [a, b) of `before` when `after` is that edit, else null. */
+export function typedOver(before: string, after: string, a: number, b: number): string | null {
+  const tail = before.length - b;
+  if (after.length < a + tail || !after.startsWith(before.slice(0, a)) || !after.endsWith(before.slice(b))) return null;
+  return after.slice(a, after.length - tail);
 }
 
 /**

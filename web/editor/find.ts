@@ -1,4 +1,5 @@
 /** Find and replace over one text: pattern building, the capped match list and literal replacement. */
+import { splitsPair } from "./chars";
 import type { FindMatch } from "./types";
 
 export interface FindOptions {
@@ -27,14 +28,6 @@ export function buildFindPattern(query: string, opts: FindOptions): RegExp | nul
   } catch {
     return null;
   }
-}
-
-const isHigh = (u: number) => u >= 0xd800 && u <= 0xdbff;
-const isLow = (u: number) => u >= 0xdc00 && u <= 0xdfff;
-
-/** True when offset o falls between the two halves of a surrogate pair. */
-export function splitsPair(text: string, o: number): boolean {
-  return o > 0 && o < text.length && isHigh(text.charCodeAt(o - 1)) && isLow(text.charCodeAt(o));
 }
 
 /**

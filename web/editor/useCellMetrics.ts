@@ -9,6 +9,68 @@ import { guessCell, MIN_WRAP, type RowMetrics } from "./rows";
 /** The character width assumed until one is measured. */
 export const UNMEASURED_CHAR_W = 8;
 
+// Both engines place boxes in whole 64ths of a pixel; Chromium's shaper gives a glyph's advance in
+// 65536ths and sums a run's advances in single precision.
+const LAYOUT_UNIT = 64;
+const SHAPER_UNIT = 65536;
+const PROBE = 4000;
+
+/** Where a run of text in the element places its character at offset i, from its first. */
+function runOffset(el: HTMLElement, i: number): number {
+  const node = el.firstChild;
+  if (!node || typeof document.createRange !== "function") return 0;
+  const left = (k: number) => {
+    const r = document.createRange();
+    r.setStart(node, k);
+    r.setEnd(node, k + 1);
+    return r.getBoundingClientRect?.().left ?? 0;
+  };
+  return left(i) - left(0);
+}
+
+/**
+ * The letter spacing that makes a character's advance a whole number of layout units, and that
+ * advance. The colour layer draws a line as one box per token, each as wide as its text rounded up
+ * to a layout unit, where the text area draws one run (Qt's Chromium advances 7.8267 px a
+ * character at 13 px: the boxes drew 7 px right of the caret at column 4,000). With a whole
+ * advance every box is exact, and so is the run's sum: the drawn text stays under the caret.
+ * The spacing is given as the editor's text takes it, through `--ed-ls`. Null when no spacing
+ * makes the advance whole; one that is whole already needs none.
+ */
+export function fitAdvance(el: HTMLElement): { spacing: number; charW: number } | null {
+  const probe = "0".repeat(PROBE + 1);
+  const set = (spacing: number, text: string) => {
+    el.style.setProperty("--ed-ls", `${spacing}px`);
+    el.textContent = text;
+  };
+  try {
+    set(0, probe);
+    const est = runOffset(el, 1000) / 1000;
+    if (!(est > 0)) return null;
+    const charW = Math.round(est * LAYOUT_UNIT) / LAYOUT_UNIT;
+    // A box of one character is no wider than the advance, and a long run's last one stands where
+    // whole advances put it.
+    const exact = (spacing: number) => {
+      set(spacing, "0");
+      if (Math.abs(el.getBoundingClientRect().width - charW) > 1e-6) return false;
+      set(spacing, probe);
+      return Math.abs(runOffset(el, PROBE) - PROBE * charW) < 1e-6;
+    };
+    if (exact(0)) return { spacing: 0, charW };
+    // The shaper's advance is within a few of its units of the estimate; of the spacings that do
+    // not overshoot the whole advance, the largest is the exact one.
+    const shaped = Math.round(est * SHAPER_UNIT);
+    for (let d = -2; d <= 2; d++) {
+      const spacing = charW - (shaped + d) / SHAPER_UNIT;
+      if (exact(spacing)) return { spacing, charW };
+    }
+    return null;
+  } finally {
+    el.style.removeProperty("--ed-ls");
+    el.textContent = "";
+  }
+}
+
 /**
  * `h` is the line height: the width is measured again after each change of it, once the font size
  * that comes with it is in force (the owner sets both in its own effects). `room` is a wrapped
@@ -17,7 +79,8 @@ export const UNMEASURED_CHAR_W = 8;
  */
 export function useCellMetrics(h: number, wrap: boolean, room: { width: number; tab: number }) {
   const cellsRef = useRef<HTMLDivElement>(null);
-  const [charW, setCharW] = useState(0);
+  // The advance of a character, and the letter spacing that made it (see fitAdvance), in px.
+  const [{ charW, spacing }, setAdvance] = useState({ charW: 0, spacing: 0 });
   // Drawn widths of the clusters outside ASCII met so far, in columns, for the current font.
   const cells = useRef(new Map<string, number>());
   const unmeasured = useRef(new Set<string>());
@@ -45,13 +108,19 @@ export function useCellMetrics(h: number, wrap: boolean, room: { width: number; 
     const measure = () => {
       const el = cellsRef.current;
       if (!el) return;
-      el.textContent = "0".repeat(200);
-      const width = el.getBoundingClientRect().width / 200;
-      el.textContent = "";
-      setCharW((cur) => {
-        if (width <= 0 || width === cur) return cur;
+      let next = fitAdvance(el);
+      if (!next) {
+        el.textContent = "0".repeat(200);
+        el.style.setProperty("--ed-ls", "0px");
+        next = { charW: el.getBoundingClientRect().width / 200, spacing: 0 };
+        el.style.removeProperty("--ed-ls");
+        el.textContent = "";
+      }
+      const { charW: width, spacing: ls } = next;
+      setAdvance((cur) => {
+        if (width <= 0 || (width === cur.charW && ls === cur.spacing)) return cur;
         cells.current.clear();
-        return width;
+        return { charW: width, spacing: ls };
       });
     };
     measure();
@@ -82,5 +151,5 @@ export function useCellMetrics(h: number, wrap: boolean, room: { width: number; 
     if (changed) setCellsSeen((k) => k + 1);
   });
 
-  return { cellsRef, charW, metrics };
+  return { cellsRef, charW, spacing, metrics };
 }

@@ -1,6 +1,16 @@
 /** The extra cursors and the selection the editor reports, for the active tab. */
 import { useState } from "react";
-import { addCaret, allOccurrences, caretAt, pasteAtCursors, type MultiEditResult } from "./cursors";
+import {
+  addCaret,
+  allOccurrences,
+  caretAt,
+  insertAtCursors,
+  pasteAtCursors,
+  rangeEnd,
+  rangeStart,
+  typedOver,
+  type MultiEditResult,
+} from "./cursors";
 import type { CursorRange, SelectionInfo } from "./types";
 import type { EditCommit } from "./useEditCommit";
 
@@ -60,6 +70,18 @@ export function useCursors(activeId: number, text: string, edits: EditCommit) {
     return true;
   };
 
+  /**
+   * What the text area typed over its own selection, the last cursor's range, goes to every
+   * cursor; true when it was taken (the text area is then given the new text).
+   */
+  const typeAt = (value: string): boolean => {
+    const last = list[list.length - 1];
+    const typed = last ? typedOver(text, value, rangeStart(last), rangeEnd(last)) : null;
+    if (typed === null) return false;
+    apply(insertAtCursors(text, list, typed));
+    return true;
+  };
+
   const addAtClick = (o: number, previous: number) => {
     setList(list.length === 0 ? addCaret([caretAt(previous)], o) : addCaret(list, o));
     edits.setSelection(o, o);
@@ -70,7 +92,7 @@ export function useCursors(activeId: number, text: string, edits: EditCommit) {
     select(allOccurrences(text, input));
   };
 
-  return { list, selection, report, select, place, apply, collapse, paste, addAtClick, selectAllOccurrences };
+  return { list, selection, report, select, place, apply, collapse, paste, typeAt, addAtClick, selectAllOccurrences };
 }
 
 export type CursorState = ReturnType<typeof useCursors>;

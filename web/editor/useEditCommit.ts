@@ -4,6 +4,7 @@
  * requests that move the editor's caret and scroll: the selection and the revealed line.
  */
 import { useRef, useState } from "react";
+import { caretIn } from "./chars";
 import type { LineRequest, SelectionRequest } from "./Editor";
 import { useLatest } from "./latest";
 import { dragText } from "./lineops";
@@ -29,7 +30,12 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
   const text = host.activeTab.text;
 
   const [undoHistory] = useState(() => new UndoHistory(options.now));
+  // The caret as the last commit left it, whichever tab that was: an undo restores it.
   const caretRef = useRef(0);
+  /** A caret kept for the text it stands in: within it, and never between the halves of a character. */
+  const keepCaret = (inText: string, at: number) => {
+    caretRef.current = caretIn(inText, at);
+  };
   const [reveal, setReveal] = useState<LineRequest>({ line: 0, n: 0 });
   const [selPos, setSelPos] = useState<SelectionRequest>({ start: 0, end: 0, n: 0 });
 
@@ -49,7 +55,7 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
     host.commitText(id, newText);
     host.scheduleAnalysis(newText, id);
     if (caret !== undefined && id === activeRef.current) {
-      caretRef.current = caret;
+      keepCaret(newText, caret);
       setSelection(caret, caret);
     }
   };
@@ -60,8 +66,8 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
     if (!r) return;
     options.onRestore?.();
     host.commitText(activeId, r.text);
-    caretRef.current = r.caret;
-    setSelection(r.caret, r.caret);
+    keepCaret(r.text, r.caret);
+    setSelection(caretRef.current, caretRef.current);
     host.scheduleAnalysis(r.text, activeId);
   };
   const undo = () => restore(undoHistory.undo(activeId, { text, caret: caretRef.current }));
@@ -69,20 +75,20 @@ export function useEditCommit(host: EditorHost, options: { now?: () => number; o
 
   const handleTyping = (newText: string, caret: number) => {
     commitEdit(newText, false);
-    caretRef.current = caret;
+    keepCaret(newText, caret);
   };
 
   /** An edit that leaves a range selected. */
   const commitRange = (r: { text: string; start: number; end: number }, caret: number) => {
     commitEdit(r.text, true);
-    caretRef.current = caret;
+    keepCaret(r.text, caret);
     setSelection(r.start, r.end);
   };
 
   /** An edit that leaves a caret. */
   const commitCaret = (r: Snapshot, force: boolean) => {
     commitEdit(r.text, force);
-    caretRef.current = r.caret;
+    keepCaret(r.text, r.caret);
     setSelection(r.caret, r.caret);
   };
 

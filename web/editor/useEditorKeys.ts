@@ -3,6 +3,7 @@
  * (line edits, comments, indenting, and typing at extra cursors).
  */
 import type React from "react";
+import { isOneChar } from "./chars";
 import { chordMatches, type Chord, type KeyPress } from "./chords";
 import { addNextOccurrence, allOccurrences, deleteBackwardAtCursors, deleteForwardAtCursors, insertAtCursors, moveCursors } from "./cursors";
 import { markEditorHandled } from "./keys-mark";
@@ -120,7 +121,7 @@ export function useEditorKeys(
         return true;
     }
     // A chord that runs a command (Alt+Z, Alt+Shift+F) types nothing: the command is all it does.
-    if (e.key.length === 1 && !mod && !isCommandKey(e)) {
+    if (isOneChar(e.key) && !mod && !isCommandKey(e)) {
       cursors.apply(insertAtCursors(text, list, e.key));
       return true;
     }

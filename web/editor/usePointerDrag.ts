@@ -4,8 +4,10 @@
  */
 import { useCallback, useRef, useState } from "react";
 import type React from "react";
+import { caretIn } from "./chars";
 import { movedPastThreshold, offsetToPointIn, pointToOffsetIn, type AreaGeometry } from "./pointer-geometry";
 import type { Point } from "./SelectionBubble";
+import { placeSelection } from "./useRevealRequests";
 
 interface DragRecord {
   start: number;
@@ -50,7 +52,8 @@ export function usePointerDrag(opts: {
       const g = geometry();
       if (!ta || !g) return 0;
       const rect = ta.getBoundingClientRect();
-      return pointToOffsetIn(live.current.starts, x - rect.left, y - rect.top, g);
+      // A point on a character outside the Basic Multilingual Plane is a place beside it, never between its halves.
+      return caretIn(ta.value, pointToOffsetIn(live.current.starts, x - rect.left, y - rect.top, g));
     },
     [taRef, live, geometry],
   );
@@ -88,7 +91,7 @@ export function usePointerDrag(opts: {
       const d = pointToOffset(ev.clientX, ev.clientY);
       if (drag.moved) live.current.props.onTextDrag?.(drag.start, drag.end, d, ev.altKey);
       else {
-        ta.setSelectionRange(d, d);
+        placeSelection(ta, d, d);
         reportSelection();
       }
     };

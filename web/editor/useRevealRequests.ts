@@ -5,6 +5,7 @@
  */
 import { useCallback, useEffect, useRef } from "react";
 import type React from "react";
+import { wholeSelection } from "./chars";
 import { lineToFirstRow, rowColAt, type RowMetrics } from "./rows";
 import type { FindMatch } from "./types";
 
@@ -35,6 +36,17 @@ export interface RevealInputs {
   C: RowMetrics | 0;
   h: number;
   n: number;
+}
+
+/**
+ * Every selection the page hands to the text area goes through here: of whole characters, as not
+ * every engine moves an end off the middle of one (WebKitGTK keeps it there, and the next key
+ * writes half a character).
+ */
+export function placeSelection(ta: HTMLTextAreaElement, start: number, end: number) {
+  const [s, e] = wholeSelection(ta.value, start, end);
+  ta.setSelectionRange(s, e);
+  return e;
 }
 
 export function useRevealRequests(
@@ -68,7 +80,7 @@ export function useRevealRequests(
     const line = Math.max(0, Math.min(r.line, ls.length - 1));
     const o = Math.min(ls[line], live.current.text.length);
     ta.focus();
-    ta.setSelectionRange(o, o);
+    placeSelection(ta, o, o);
     reportSelection();
     scrollOffsetIntoView(o);
   }, [reveal, taRef, live, scrollOffsetIntoView, reportSelection]);
@@ -79,9 +91,9 @@ export function useRevealRequests(
     if (!ta || done.current.sel === r.n) return;
     done.current.sel = r.n;
     ta.focus();
-    ta.setSelectionRange(r.start, r.end);
+    const end = placeSelection(ta, r.start, r.end);
     reportSelection();
-    scrollOffsetIntoView(r.end);
+    scrollOffsetIntoView(end);
   }, [selPos, taRef, scrollOffsetIntoView, reportSelection]);
 
   useEffect(() => {

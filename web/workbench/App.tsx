@@ -83,10 +83,15 @@ function Workbench({ toastText }: { toastText: string | null }) {
   const fixFormat = useFixFormat(tabEdits);
   const saving = useSave({ ...tabEdits, switches: view.live, runLintFix: fixFormat.runLintFix, releasePath: docs.releasePath });
 
+  // A result that waited for the backend goes into the tab it was made from, active or not.
+  const findTabById = (id: number) => findTab(docs.latestTabs.current, id);
+  const commitResultTo = (id: number, before: string, text: string, caret: number) =>
+    ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caret() : 0 }, text, true, caret);
   const convert = useConvert({
     tab: docs.activeTab,
     selection: ed.cursors.selection,
-    commitEdit: ed.edits.commitEdit,
+    findTab: findTabById,
+    commitEditTo: commitResultTo,
     openUntitled: (text) => docs.addTab(untitledTab(nextUntitledName(), text, true)),
   });
   const lint = useLintSettings({
@@ -105,11 +110,10 @@ function Workbench({ toastText }: { toastText: string | null }) {
   const explain = useExplain(assistHost);
   const edit = useEditSession({
     ...assistHost,
-    findTab: (id) => findTab(docs.latestTabs.current, id),
+    findTab: findTabById,
     shownDiagnostics: joinDiagnostics,
     undoKeys: keyLabel("edit.undo"),
-    commitEditTo: (id, before, text, caret) =>
-      ed.edits.commitEditTo(id, { text: before, caret: id === docs.latestActiveId.current ? ed.edits.caret() : 0 }, text, true, caret),
+    commitEditTo: commitResultTo,
   });
   const assistActions = {
     explain: { run: explain.explainCode, keys: keyLabel("assist.explain") },

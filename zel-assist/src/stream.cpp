@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "line_reader.h"
+#include "surrogate_joiner.h"
 #include "zel/assist/client.h"
 #include "zel/unicode.h"
 #include "zel/utf8.h"
@@ -36,6 +37,7 @@ AssistError cancelled() { return AssistError{AssistError::Kind::Cancelled, {}, 0
 AssistError provider_error(std::string text) { return AssistError{AssistError::Kind::Provider, std::move(text), 0, {}}; }
 AssistError no_answer_text() { return AssistError{AssistError::Kind::Empty, {}, 0, {}}; }
 AssistError cut_off() { return read_error("the answer was cut off"); }
+AssistError cut_by_provider(std::string reason) { return AssistError{AssistError::Kind::Cut, std::move(reason), 0, {}}; }
 
 bool has_control_char(std::string_view s) {
   for (const char ch : s) {
@@ -88,18 +90,21 @@ struct Transfer {
   long status = 0;  // set once a final (non-1xx) response head has arrived
   bool head_done = false;
   detail::LineReader lines;
+  detail::SurrogateJoiner joiner;
   std::string answer;
   std::string pending;  // the pieces of the bytes being taken, handed over together
   std::string error_body;
   bool error_body_too_large = false;
   SseEnd end = SseEnd::None;  // the furthest a line went: the provider marks its end, or it ended
+  std::optional<std::string> cut;   // the provider's reason for ending the answer short
   std::optional<AssistError> stop;  // why a callback aborted the transfer
   std::exception_ptr thrown;        // on_delta's exception, carried past libcurl's C frames
   std::chrono::milliseconds silence_limit{};
   Clock::time_point heard = Clock::now();   // the request's start, then the last answer line
   std::optional<Clock::time_point> cancel_seen;  // when the progress callback first saw the flag
 
-  // One answer line: the flag first, then its bytes, then the backend's error or its piece.
+  // One answer line: the flag first, then its bytes, then the backend's error or its piece; false
+  // ends the transfer, with `stop` set unless the answer ended.
   bool take_line(std::string_view line) {
     heard = Clock::now();
     if (cancel && cancel->load()) {
@@ -115,12 +120,35 @@ struct Transfer {
       stop = provider_error(std::move(*read.error));
       return false;
     }
-    if (read.end > end) end = read.end;
-    if (read.piece) {
-      pending += *read.piece;
-      answer += *read.piece;
+    // Text that cannot be read is never left out without a word.
+    if (read.unreadable) {
+      stop = read_error(std::move(*read.unreadable));
+      return false;
     }
-    return true;
+    if (read.piece) add(joiner.take(*read.piece));
+    if (read.end > end) end = read.end;
+    cut = std::move(read.cut);
+    // The answer is over: a provider that keeps the connection open has nothing more to say.
+    return end != SseEnd::Ended;
+  }
+
+  void add(const std::string& text) {
+    pending += text;
+    answer += text;
+  }
+
+  // What the answer is now that no more lines come.
+  AssistOutcome ending() {
+    const std::string rest = joiner.finish();
+    if (!rest.empty()) add(rest);
+    hand_over();
+    if (cut) return cut_by_provider(std::move(*cut));
+    // A provider that marks the end of its answers sent none: the rest was lost on the way.
+    if (end == SseEnd::Expected) return cancel && cancel->load() ? cancelled() : cut_off();
+    // A provider that ignores `stream` answers with a whole JSON body and no answer line: an empty
+    // answer would read as a proposal to delete the code.
+    if (unicode::trim(answer).empty()) return no_answer_text();
+    return std::move(answer);
   }
 
   // A fast backend sends many pieces in one read: they reach the callback as one, so the page gets
@@ -266,6 +294,8 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
   if (t.thrown) std::rethrow_exception(t.thrown);
   if (t.stop) return *t.stop;
   if (t.head_done && !is_success(t.status)) return status_error(t, rc == CURLE_OK);
+  // The transfer was ended on purpose at the answer's end.
+  if (t.end == SseEnd::Ended) return t.ending();
   if (rc != CURLE_OK) {
     if (!t.head_done) return connect_error(curl_text(rc, errbuf));
     // A failed read ends like a line: a cancelled request stays cancelled.
@@ -275,18 +305,19 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
   // May throw: no C frames here.
   if (t.lines.has_rest()) {
     const std::string_view last = t.lines.rest();
+    // A connection closed inside an event, where nothing frames the body, ends as a whole one
+    // would: the event is cut, not unreadable.
+    if (read_sse_line(last).not_json && !(cancel && cancel->load())) {
+      t.hand_over();
+      return cut_off();
+    }
     const bool taken = t.take_line(last);
-    t.hand_over();
-    if (!taken) return *t.stop;
-    // A connection closed inside an event, where nothing frames the body, ends as a whole one would.
-    if (read_sse_line(last).unreadable) return cut_off();
+    if (!taken && t.stop) {
+      t.hand_over();
+      return *t.stop;
+    }
   }
-  // A provider that marks the end of its answers sent none: the rest was lost on the way.
-  if (t.end == SseEnd::Expected) return cancel && cancel->load() ? cancelled() : cut_off();
-  // A provider that ignores `stream` answers with a whole JSON body and no answer line: an empty
-  // answer would read as a proposal to delete the code.
-  if (unicode::trim(t.answer).empty()) return no_answer_text();
-  return std::move(t.answer);
+  return t.ending();
 }
 
 }  // namespace zel

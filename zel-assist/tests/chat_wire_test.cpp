@@ -31,6 +31,10 @@ TEST(ChatWire, AnswerLinePieces) {
        "\x20garbage",
        std::nullopt},
       {R"(data: {"choices":[{"delta":{"content":"x")", std::nullopt},
+      // A surrogate escape without its other half in the line is U+FFFD, a whole pair its character.
+      {R"(data: {"choices":[{"delta":{"content":"x\ud83dy"}}]})", "x\uFFFDy"},
+      {R"(data: {"choices":[{"delta":{"content":"\ude00y"}}]})", "\uFFFDy"},
+      {R"(data: {"choices":[{"delta":{"content":"\ud83d\ude00"}}]})", "\U0001F600"},
       {"data: [DONE]", std::nullopt},
       {"data:[DONE]", std::nullopt},
       {"data:", std::nullopt},
@@ -49,25 +53,34 @@ TEST(ChatWire, AnswerLineEndMarks) {
   struct Case {
     std::string line;
     SseEnd end;
-    bool unreadable;
+    std::optional<std::string> cut;
+    std::optional<std::string> unreadable;
   };
   const Case cases[] = {
-      {"data: [DONE]", SseEnd::Ended, false},
-      {R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})", SseEnd::Ended, false},
-      {R"(data: {"choices":[{"delta":{"content":"a"},"finish_reason":"length"}]})", SseEnd::Ended, false},
-      {R"(data: {"choices":[{"delta":{"content":"a"},"finish_reason":null}]})", SseEnd::Expected, false},
-      {R"(data: {"choices":[{"delta":{"content":"a"}}]})", SseEnd::None, false},
-      {R"(data: {"choices":[{"delta":{"content":"a"}},{"finish_reason":"stop"}]})", SseEnd::None, false},
-      {R"(data: {"choices":[{"delta":{"content":"Half an ans)", SseEnd::None, true},
-      {"data: {", SseEnd::None, true},
-      {"data: [DON", SseEnd::None, true},
-      {"data:", SseEnd::None, false},
-      {": keep-alive", SseEnd::None, false},
-      {"event: message", SseEnd::None, false},
+      {"data: [DONE]", SseEnd::Ended, {}, {}},
+      {R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})", SseEnd::Ended, {}, {}},
+      {R"(data: {"choices":[{"delta":{},"finish_reason":"eos_token"}]})", SseEnd::Ended, {}, {}},
+      {R"(data: {"choices":[{"delta":{"content":"a"},"finish_reason":"length"}]})", SseEnd::Ended, "length", {}},
+      {R"(data: {"choices":[{"delta":{},"finish_reason":"content_filter"}]})", SseEnd::Ended, "content_filter", {}},
+      {R"(data: {"choices":[{"delta":{},"finish_reason":"max_tokens"}]})", SseEnd::Ended, "max_tokens", {}},
+      {R"(data: {"choices":[{"delta":{"content":"a"},"finish_reason":null}]})", SseEnd::Expected, {}, {}},
+      {R"(data: {"choices":[{"delta":{"content":"a"}}]})", SseEnd::None, {}, {}},
+      {R"(data: {"choices":[{"delta":{"content":"a"}},{"finish_reason":"stop"}]})", SseEnd::None, {}, {}},
+      {R"(data: {"choices":[{"delta":{"content":"Half an ans)", SseEnd::None, {},
+       "an answer line is not JSON: EOF while parsing a string at line 1 column 44"},
+      {"data: {", SseEnd::None, {}, "an answer line is not JSON: EOF while parsing an object at line 1 column 1"},
+      {"data: [DON", SseEnd::None, {}, "an answer line is not JSON: expected value at line 1 column 2"},
+      {R"(data: {"choices":[{"delta":{"content":[{"type":"text","text":"a"}]}}]})", SseEnd::None, {},
+       "an answer line holds content that is not text"},
+      {R"(data: {"choices":[{"delta":{"content":5}}]})", SseEnd::None, {}, "an answer line holds content that is not text"},
+      {"data:", SseEnd::None, {}, {}},
+      {": keep-alive", SseEnd::None, {}, {}},
+      {"event: message", SseEnd::None, {}, {}},
   };
   for (const auto& c : cases) {
     const SseLine r = read_sse_line(c.line);
     EXPECT_EQ(r.end, c.end) << c.line;
+    EXPECT_EQ(r.cut, c.cut) << c.line;
     EXPECT_EQ(r.unreadable, c.unreadable) << c.line;
   }
 }
@@ -113,6 +126,7 @@ TEST(ChatWire, ErrorTexts) {
       {{K::Read, "stream did not contain valid UTF-8", 0, {}},
        "cannot read the model response: stream did not contain valid UTF-8"},
       {{K::Cancelled, {}, 0, {}}, "cancelled"},
+      {{K::Cut, "length", 0, {}}, "the answer was cut off by the provider (length)"},
   };
   for (const auto& [e, text] : cases) EXPECT_EQ(e.display(), text);
 }

@@ -102,7 +102,7 @@ TEST(ChatClient, ReadsOnlyWellFormedDataLines) {
   FakeChatServer server(sse_head() + body);
   const Streamed r = run(config_for(server));
   ASSERT_TRUE(r.answer());
-  EXPECT_EQ(*r.answer(), "ab\nafter done");
+  EXPECT_EQ(*r.answer(), "ab\n");
   // However the reads fell, the pieces add up to the answer and none is empty.
   std::string joined;
   for (const auto& p : r.pieces) {
@@ -181,6 +181,103 @@ TEST(ChatClient, ACutAnswerIsAnError) {
     std::string delivered;
     for (const auto& p : r.pieces) delivered += p;
     EXPECT_EQ(delivered, "Half an ans") << c.name;
+  }
+}
+
+// Regression: a last chunk whose finish_reason said the provider stopped short (its token limit,
+// its filter) ended as a whole answer, which the fix dialog offered to apply.
+TEST(ChatClient, AnAnswerTheProviderCutIsAnErrorNamingWhy) {
+  const std::string open_choice = R"(data: {"choices":[{"delta":{"content":)";
+  for (const std::string reason : {"length", "content_filter", "max_tokens"}) {
+    FakeChatServer server(sse_head() + data_event("```ts\nconst a") + open_choice + R"(" = 1"},"finish_reason":")" +
+                          reason + "\"}]}\n\ndata: [DONE]\n\n");
+    const Streamed r = run(config_for(server));
+    ASSERT_TRUE(r.error()) << reason;
+    EXPECT_EQ(r.error()->display(), "the answer was cut off by the provider (" + reason + ")");
+    std::string delivered;
+    for (const auto& p : r.pieces) delivered += p;
+    EXPECT_EQ(delivered, "```ts\nconst a = 1") << reason;
+  }
+}
+
+// Regression: an event holding half of a surrogate pair failed the JSON reader and its text was
+// dropped without a word (an emoji split over two events lost both halves and the text around).
+TEST(ChatClient, SurrogateHalvesAreJoinedOrReplacedNeverDropped) {
+  const std::string R = "\uFFFD", emoji = "\U0001F600";
+  const auto event = [](const std::string& escaped) {
+    return R"(data: {"choices":[{"delta":{"content":")" + escaped + "\"}}]}\n\n";
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::string> events;  // content as escaped JSON
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"a pair split over two events", {"start ", "x\\ud83d", "\\ude00y", " end"}, "start x" + emoji + "y end"},
+      {"a pair split with an event without text between", {"x\\ud83d", "", "\\ude00y"}, "x" + emoji + "y"},
+      {"a lone leading half", {"start ", "x\\ud83dy", " end"}, "start x" + R + "y end"},
+      {"a lone trailing half", {"x", "\\ude00y"}, "x" + R + "y"},
+      {"a leading half the answer ends on", {"x", "y\\ud83d"}, "xy" + R},
+      {"two leading halves", {"x\\ud83d", "\\ud83d\\ude00"}, "x" + R + emoji},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    for (const auto& e : c.events) body += event(e);
+    FakeChatServer server(sse_head() + body + "data: [DONE]\n\n");
+    const Streamed r = run(config_for(server));
+    ASSERT_TRUE(r.answer()) << c.name << ": " << r.error()->display();
+    EXPECT_EQ(*r.answer(), c.answer) << c.name;
+    std::string delivered;
+    for (const auto& p : r.pieces) delivered += p;
+    EXPECT_EQ(delivered, c.answer) << c.name;
+  }
+}
+
+// Regression: a data line that was not JSON, or whose content was not text, was skipped and the
+// answer went on as if whole.
+TEST(ChatClient, AnEventThatCannotBeReadEndsTheRequestWithWhy) {
+  struct Case {
+    std::string line;
+    std::string display;
+  };
+  const Case cases[] = {
+      {R"(data: {"choices":[{"delta":{"content":"x"}}]} trailing)",
+       "cannot read the model response: an answer line is not JSON: trailing characters at line 1 column 41"},
+      {R"(data: {"choices":[{"delta":{"content":"\q"}}]})",
+       "cannot read the model response: an answer line is not JSON: invalid escape at line 1 column 35"},
+      {R"(data: {"choices":[{"delta":{"content":[{"type":"text","text":"lo"}]}}]})",
+       "cannot read the model response: an answer line holds content that is not text"},
+  };
+  for (const auto& c : cases) {
+    FakeChatServer server(sse_head() + data_event("Hel") + c.line + "\n\n" + data_event("!") + "data: [DONE]\n\n");
+    const Streamed r = run(config_for(server));
+    ASSERT_TRUE(r.error()) << c.line;
+    EXPECT_EQ(r.error()->kind, AssistError::Kind::Read);
+    EXPECT_EQ(r.error()->display(), c.display);
+    EXPECT_THAT(r.pieces, ElementsAre("Hel"));
+  }
+}
+
+// Regression: an answer whose end came ([DONE], or a finish_reason) on a connection the provider
+// kept open streamed on until the silence limit replaced it with an error.
+TEST(ChatClient, TheAnswersEndEndsTheRequestWhileTheConnectionStaysOpen) {
+  const std::string ends[] = {
+      "data: [DONE]\n\n",
+      R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})" "\n\n",
+      R"(data: {"choices":[{"delta":{"content":"!"},"finish_reason":"stop"}]})" "\n\n",
+  };
+  for (const auto& end : ends) {
+    Gate later;
+    FakeChatServer server({{sse_head() + data_event("Hel") + data_event("lo") + end}, {data_event(" late"), &later, 1}});
+    std::string delivered;
+    const AssistOutcome out = stream_chat_completion(
+        Endpoint{server.base_url(), "", std::chrono::milliseconds(300)}, ChatRequest{"m", {}, 0.2f},
+        [&](std::string_view p) { delivered += p; }, nullptr);
+    later.open();
+    const std::string* answer = std::get_if<std::string>(&out);
+    ASSERT_TRUE(answer) << end << ": " << std::get<AssistError>(out).display();
+    EXPECT_EQ(*answer, end.find('!') != std::string::npos ? "Hello!" : "Hello");
+    EXPECT_EQ(delivered, *answer);
   }
 }
 

@@ -22,7 +22,8 @@ struct Stopped {};
 
 class Reader {
  public:
-  Reader(std::string_view s, const std::function<bool()>* keep_going) : s_(s), keep_going_(keep_going) {}
+  Reader(std::string_view s, const std::function<bool()>* keep_going, LoneSurrogates lone = LoneSurrogates::Refuse)
+      : s_(s), keep_going_(keep_going), keep_lone_(lone == LoneSurrogates::Keep) {}
 
   Value parse_document() {
     Value v = parse_value();
@@ -35,6 +36,7 @@ class Reader {
   std::size_t i_ = 0;
   int depth_ = kMaxDepth;
   const std::function<bool()>* keep_going_;
+  bool keep_lone_;
   unsigned values_ = 0;
 
   ParseError at(std::size_t idx, std::string problem) const {
@@ -159,23 +161,29 @@ class Reader {
 
   Value parse_string() { return parse_string_raw(); }
 
+  // The value of four hex digits; false when one is not a hex digit.
+  static bool hex_value(std::string_view four, unsigned& v) {
+    v = 0;
+    bool ok = true;
+    for (const char c : four) {
+      v <<= 4;
+      if (c >= '0' && c <= '9') v |= c - '0';
+      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
+      else ok = false;
+    }
+    return ok;
+  }
+
   unsigned hex4() {
     if (s_.size() - i_ < 4) {
       i_ = s_.size();
       throw error("EOF while parsing a string");
     }
     unsigned v = 0;
-    bool bad = false;
-    for (int k = 0; k < 4; ++k) {
-      const char c = s_[i_ + k];
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= c - '0';
-      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-      else bad = true;
-    }
+    const bool ok = hex_value(s_.substr(i_, 4), v);
     i_ += 4;
-    if (bad) throw error("invalid escape");
+    if (!ok) throw error("invalid escape");
     return v;
   }
 
@@ -188,12 +196,15 @@ class Reader {
         if (c == '"' || c == '\\' || c < 0x20) break;
         ++i_;
       }
-      out.append(s_.substr(start, i_ - start));
+      const std::string_view run = s_.substr(start, i_ - start);
+      // Kept surrogates are not valid UTF-8: then each run is checked instead of the whole string.
+      if (keep_lone_ && !utf8::is_valid(run)) throw error("invalid unicode code point");
+      out.append(run);
       if (eof()) throw error("EOF while parsing a string");
       const char c = s_[i_];
       if (c == '"') {
         ++i_;
-        if (!utf8::is_valid(out)) throw error("invalid unicode code point");
+        if (!keep_lone_ && !utf8::is_valid(out)) throw error("invalid unicode code point");
         return out;
       }
       if (c != '\\') {
@@ -214,8 +225,13 @@ class Reader {
         case 't': out.push_back('\t'); break;
         case 'u': {
           unsigned n = hex4();
+          const bool lead = n >= 0xD800 && n <= 0xDBFF;
+          if (keep_lone_ && ((n >= 0xDC00 && n <= 0xDFFF) || (lead && !trail_escape_next()))) {
+            keep_surrogate(out, n);
+            break;
+          }
           if (n >= 0xDC00 && n <= 0xDFFF) throw error("lone leading surrogate in hex escape");
-          if (n >= 0xD800 && n <= 0xDBFF) {
+          if (lead) {
             if (eof()) throw error("EOF while parsing a string");
             if (s_[i_] != '\\') throw error("unexpected end of hex escape");
             ++i_;
@@ -232,6 +248,19 @@ class Reader {
         default: throw error("invalid escape");
       }
     }
+  }
+
+  // Whether a \u escape of a trailing surrogate comes next.
+  bool trail_escape_next() const {
+    if (s_.size() - i_ < 6 || s_[i_] != '\\' || s_[i_ + 1] != 'u') return false;
+    unsigned v = 0;
+    return hex_value(s_.substr(i_ + 2, 4), v) && v >= 0xDC00 && v <= 0xDFFF;
+  }
+
+  static void keep_surrogate(std::string& out, unsigned n) {
+    out.push_back(static_cast<char>(0xE0 | (n >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((n >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (n & 0x3F)));
   }
 
   bool digit_next() const { return i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; }
@@ -288,9 +317,11 @@ class Reader {
 
 }  // namespace
 
-std::variant<Value, ParseError> parse(std::string_view text) {
+std::variant<Value, ParseError> parse(std::string_view text) { return parse(text, LoneSurrogates::Refuse); }
+
+std::variant<Value, ParseError> parse(std::string_view text, LoneSurrogates lone) {
   try {
-    return Reader(text, nullptr).parse_document();
+    return Reader(text, nullptr, lone).parse_document();
   } catch (Fail& f) {
     return f.err;
   }

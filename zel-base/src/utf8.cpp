@@ -86,6 +86,46 @@ bool is_valid(std::string_view s) {
   return true;
 }
 
+namespace {
+
+// The surrogate whose three-byte form starts at s[i], or 0.
+char32_t surrogate_at(std::string_view s, std::size_t i) {
+  if (s.size() - i < 3 || static_cast<unsigned char>(s[i]) != 0xED) return 0;
+  const auto b1 = static_cast<unsigned char>(s[i + 1]);
+  const auto b2 = static_cast<unsigned char>(s[i + 2]);
+  if (b1 < 0xA0 || b1 > 0xBF || !is_continuation(b2)) return 0;
+  return 0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+}
+
+bool is_lead(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_trail(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+std::string join_surrogates(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char32_t u = s[i] == '\xED' ? surrogate_at(s, i) : 0;
+    if (!u) {
+      out.push_back(s[i++]);
+      continue;
+    }
+    i += 3;
+    const char32_t trail = is_lead(u) && i < s.size() ? surrogate_at(s, i) : 0;
+    if (is_trail(trail)) {
+      append(out, ((u - 0xD800) << 10 | (trail - 0xDC00)) + 0x10000);
+      i += 3;
+    } else {
+      append(out, kReplacement);
+    }
+  }
+  return out;
+}
+
+bool ends_with_lead_surrogate(std::string_view s) { return s.size() >= 3 && is_lead(surrogate_at(s, s.size() - 3)); }
+
 std::string decode_lossy(std::string_view s) {
   if (is_valid(s)) return std::string(s);
   std::string out;

@@ -53,6 +53,36 @@ TEST(JsonRead, ErrorTextsAndPositions) {
   for (const auto& c : cases) EXPECT_EQ(parse_error(c.text), c.error) << c.text;
 }
 
+// Keep: a lone half reads as its three-byte form (joined later); pairs and everything else as
+// the strict reader reads them, which Refuse still is.
+TEST(JsonRead, LoneSurrogatesKeptOnlyWhenAsked) {
+  const std::string lead = "\xED\xA0\xBD", trail = "\xED\xB8\x80";
+  struct Case {
+    const char* text;
+    std::string kept;  // the string read with Keep, or the error text
+  } cases[] = {
+      {R"("x\ud83d")", "x" + lead},
+      {R"("\ude00y")", trail + "y"},
+      {R"("x\ud83dy")", "x" + lead + "y"},
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {R"("\ud83d\u0041")", lead + "A"},
+      {R"("\ude00\ud83d")", trail + lead},
+      {R"({"\ud83d":1})", lead},
+      {"\"\xC3\x28\"", "invalid unicode code point at line 1 column 3"},
+      {R"("\ud83d\uzzzz")", "invalid escape at line 1 column 13"},
+  };
+  for (const auto& c : cases) {
+    auto r = json::parse(c.text, json::LoneSurrogates::Keep);
+    std::string got;
+    if (auto* e = std::get_if<json::ParseError>(&r)) got = e->text();
+    else if (auto& v = std::get<json::Value>(r); v.is_object()) got = v.as_object().begin()->first;
+    else got = v.as_string();
+    EXPECT_EQ(got, c.kept) << c.text;
+  }
+  EXPECT_EQ(parse_error(R"("x\ud83dy")"), "unexpected end of hex escape at line 1 column 8");
+  EXPECT_EQ(parse_error(R"("\ud83d\ude00")"), "ok");
+}
+
 TEST(JsonRead, NestingLimit) {
   const std::string ok = std::string(127, '[') + std::string(127, ']');
   EXPECT_EQ(parse_error(ok), "ok");

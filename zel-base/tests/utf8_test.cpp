@@ -24,6 +24,26 @@ TEST(Utf8, ReplacesMaximalInvalidSubsequences) {
   for (const auto& c : cases) EXPECT_EQ(decode_lossy(c.in), c.out);
 }
 
+TEST(Utf8, JoinsSurrogatesInTheirThreeByteForm) {
+  const std::string R = "\xEF\xBF\xBD", lead = "\xED\xA0\xBD", trail = "\xED\xB8\x80", emoji = "\xF0\x9F\x98\x80";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"x" + lead + trail + "y", "x" + emoji + "y"},
+      {"x" + lead + "y", "x" + R + "y"},
+      {trail + lead, R + R},
+      {lead + lead + trail, R + emoji},
+      {lead, R},
+      {"\xED\x9F\xBF", "\xED\x9F\xBF"},  // U+D7FF, just below the surrogates
+      {"caf\xC3\xA9 " + emoji, "caf\xC3\xA9 " + emoji},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zel::utf8::join_surrogates(c.in), c.out);
+  EXPECT_TRUE(zel::utf8::ends_with_lead_surrogate("x" + lead));
+  EXPECT_FALSE(zel::utf8::ends_with_lead_surrogate("x" + trail));
+  EXPECT_FALSE(zel::utf8::ends_with_lead_surrogate(lead + "x"));
+  EXPECT_FALSE(zel::utf8::ends_with_lead_surrogate(""));
+}
+
 // The word-at-a-time counts against byte-by-byte ones, over random texts long enough to fill the
 // lanes' sums more than once.
 TEST(Utf8, CountsMatchAByteByByteCount) {

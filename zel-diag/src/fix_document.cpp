@@ -31,7 +31,7 @@ ParsedFixes parse_tool_fixes(LintTool tool, const ToolOutput& out, std::string_v
     case LintTool::PythonLinter: break;
     case LintTool::Shellcheck: return parse_shellcheck_fixes(out.out, text);
     case LintTool::Rustc: {
-      if (!rustc_reports_usage_lints(out.err)) return parse_rustc_suggestions(out.err, std::nullopt, text);
+      if (!rustc_fixes_need_test_build(out.err)) return parse_rustc_suggestions(out.err, std::nullopt, text);
       auto with_tests = run_rustc(text, true);
       if (!with_tests) return parse_rustc_suggestions(out.err, std::nullopt, text);
       return parse_rustc_suggestions(out.err, with_tests->err, text);

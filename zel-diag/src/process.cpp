@@ -88,11 +88,12 @@ class SpawnSetup {
   posix_spawnattr_t attr_;
 };
 
-bool wait_child(pid_t pid) {
+// The child's exit status (-1 when a signal ended it), or none when the wait failed.
+std::optional<int> wait_child(pid_t pid) {
   int status = 0;
   for (;;) {
-    if (::waitpid(pid, &status, 0) == pid) return true;
-    if (errno != EINTR) return false;
+    if (::waitpid(pid, &status, 0) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (errno != EINTR) return std::nullopt;
   }
 }
 
@@ -201,7 +202,9 @@ std::optional<ToolOutput> run_process(const ProcessSpec& spec) {
     std::thread([pid] { wait_child(pid); }).detach();
     return std::nullopt;
   }
-  if (!wait_child(pid)) return std::nullopt;
+  const auto status = wait_child(pid);
+  if (!status) return std::nullopt;
+  result.exit_status = *status;
   return result;
 }
 
@@ -210,7 +213,7 @@ std::optional<ToolOutput> run_stdin_tool(const std::string& program, const std::
   ProcessSpec spec{program, args, text, {}, {}};
   auto raw = run_process(spec);
   if (!raw) return std::nullopt;
-  return ToolOutput{utf8::decode_lossy(raw->out), utf8::decode_lossy(raw->err)};
+  return ToolOutput{utf8::decode_lossy(raw->out), utf8::decode_lossy(raw->err), raw->exit_status};
 }
 
 }  // namespace zel::diag

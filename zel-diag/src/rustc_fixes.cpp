@@ -34,6 +34,20 @@ std::string_view code_of(const json::Value& doc) {
   return code && code->is_object() ? string_at(*code, "code") : std::string_view();
 }
 
+// The machine-applicable edits a diagnostic's suggestions make in the buffer.
+std::vector<TextEdit> suggested_edits(const json::Value& doc) {
+  std::vector<TextEdit> out;
+  const json::Value* children = doc.get("children");
+  if (!children || !children->is_array()) return out;
+  for (const auto& child : children->as_array()) {
+    const json::Value* spans = child.get("spans");
+    if (!spans || !spans->is_array()) continue;
+    for (const auto& span : spans->as_array())
+      if (auto e = machine_applicable(span)) out.push_back(std::move(*e));
+  }
+  return out;
+}
+
 // The byte ranges of a diagnostic's primary spans in the buffer.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> primary_spans(const json::Value& doc) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
@@ -49,8 +63,14 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> primary_spans(const json::V
   return out;
 }
 
-// Lints that tell what the code does not use: what the tests or a feature use, this build does not see.
-bool usage_based(std::string_view code) { return code.starts_with("unused_") || code == "dead_code"; }
+// Lints whose fix depends on what uses a name: what the code does not use (the tests or a feature
+// may), a name changed at each use this build sees (the tests or a feature may use it elsewhere).
+// Parentheses and braces around an expression are about the text alone.
+bool usage_based(std::string_view code) {
+  if (code == "unused_parens" || code == "unused_braces") return false;
+  return code.starts_with("unused_") || code == "dead_code" || code == "non_upper_case_globals" ||
+         code == "non_snake_case" || code == "non_camel_case_types";
+}
 
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -111,7 +131,7 @@ std::string_view last_name(std::string_view text, std::uint64_t start, std::uint
 
 }  // namespace
 
-bool rustc_reports_usage_lints(std::string_view err) {
+bool rustc_fixes_need_test_build(std::string_view err) {
   for (std::string_view line : tool_lines(err))
     if (auto doc = json::parse_text(line); doc && usage_based(code_of(*doc))) return true;
   return false;
@@ -128,49 +148,42 @@ ParsedFixes parse_rustc_suggestions(std::string_view err, std::optional<std::str
     if (string_at(*doc, "level") == "error") return {};
     docs.push_back(std::move(*doc));
   }
-  // A name used only by tests or by a test-only item looks unused without --test; one used only
-  // under a feature or another platform looks unused in both builds.
-  using Finding = std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>;
-  std::vector<Finding> unused_with_tests;
+  // A name used only by tests or by a test-only item looks unused without --test, and a rename
+  // there misses the tests' uses: the test build must report the same at the same place with the
+  // same edits. A name used only under a feature or another platform looks the same in both builds.
+  struct Finding {
+    std::string code;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    std::vector<TextEdit> edits;
+    bool operator==(const Finding&) const = default;
+  };
+  std::vector<Finding> with_tests;
   bool tests_clean = test_err.has_value();
   if (test_err) {
     for (std::string_view line : tool_lines(*test_err)) {
       auto doc = json::parse_text(line);
       if (!doc) continue;
       if (string_at(*doc, "level") == "error") tests_clean = false;
-      if (usage_based(code_of(*doc)))
-        for (const auto& s : primary_spans(*doc)) unused_with_tests.push_back({std::string(code_of(*doc)), s});
+      if (usage_based(code_of(*doc))) with_tests.push_back({std::string(code_of(*doc)), primary_spans(*doc), suggested_edits(*doc)});
     }
   }
   const std::vector<std::string_view> gated = names_under_other_cfgs(text);
   ParsedFixes r;
   for (const json::Value& doc : docs) {
-    const json::Value* children = doc.get("children");
-    if (!children || !children->is_array()) continue;
+    std::vector<TextEdit> edits = suggested_edits(doc);
+    if (edits.empty()) continue;
     if (const std::string_view code = code_of(doc); usage_based(code)) {
       if (!tests_clean) continue;
-      const auto spans = primary_spans(doc);
-      bool all = !spans.empty();
-      for (const auto& s : spans) {
-        if (std::find(unused_with_tests.begin(), unused_with_tests.end(), Finding{std::string(code), s}) == unused_with_tests.end())
-          all = false;
+      const Finding finding{std::string(code), primary_spans(doc), edits};
+      bool keep = !finding.spans.empty() && std::find(with_tests.begin(), with_tests.end(), finding) != with_tests.end();
+      for (const auto& s : finding.spans) {
         const std::string_view name = last_name(text, s.first, s.second);
-        if (name.empty() || std::find(gated.begin(), gated.end(), name) != gated.end()) all = false;
+        if (name.empty() || std::find(gated.begin(), gated.end(), name) != gated.end()) keep = false;
       }
-      if (!all) continue;
+      if (!keep) continue;
     }
-    bool gave = false;
-    for (const auto& child : children->as_array()) {
-      const json::Value* spans = child.get("spans");
-      if (!spans || !spans->is_array()) continue;
-      for (const auto& span : spans->as_array()) {
-        if (auto e = machine_applicable(span)) {
-          r.edits.push_back(std::move(*e));
-          gave = true;
-        }
-      }
-    }
-    if (gave) ++r.found;
+    for (TextEdit& e : edits) r.edits.push_back(std::move(e));
+    ++r.found;
   }
   return r;
 }

@@ -23,12 +23,21 @@ std::optional<std::string> settings_path() {
 
 namespace {
 
-std::optional<json::Value> read_settings_root(const std::string& path) {
+// The settings file's object; none when there is no file. Fails, naming the file, when it is there
+// but holds no JSON object that could be read (or kept by a save).
+Result<std::optional<json::Value>> read_settings_object(const std::string& path) {
   auto bytes = fs::read_regular_file(path);
-  if (!bytes || !utf8::is_valid(*bytes)) return std::nullopt;
-  auto v = json::parse_text(*bytes);
-  if (!v) return std::nullopt;
-  return std::move(v).value();
+  if (!bytes) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::optional<json::Value>();
+    return fail(path + ": " + bytes.error());
+  }
+  if (!utf8::is_valid(*bytes)) return fail(path + ": the settings file is not UTF-8 text; fix or remove it");
+  auto parsed = json::parse(*bytes);
+  if (auto* e = std::get_if<json::ParseError>(&parsed)) return fail(path + ": " + e->text());
+  auto& root = std::get<json::Value>(parsed);
+  if (!root.is_object()) return fail(path + ": the settings file does not hold a JSON object");
+  return std::optional<json::Value>(std::move(root));
 }
 
 std::vector<std::string> string_list(const json::Value& v, std::string_view key) {
@@ -59,14 +68,19 @@ std::optional<std::uint64_t> line_limit(const json::Number& n) {
 
 }  // namespace
 
-json::Value read_lint_value() {
+Result<json::Value> read_lint_settings() {
   const auto path = settings_path();
-  if (!path) return json::Object{};
-  auto root = read_settings_root(*path);
-  if (!root || !root->is_object()) return json::Object{};
-  const json::Value* lint = root->get("lint");
-  if (!lint) return json::Object{};
+  if (!path) return json::Value(json::Object{});
+  auto root = read_settings_object(*path);
+  if (!root) return fail(root.error());
+  const json::Value* lint = *root ? root->value().get("lint") : nullptr;
+  if (!lint) return json::Value(json::Object{});
   return *lint;
+}
+
+json::Value read_lint_value() {
+  auto lint = read_lint_settings();
+  return lint ? std::move(lint).value() : json::Value(json::Object{});
 }
 
 LintConfig lint_config_from_value(const json::Value& v) {
@@ -88,19 +102,10 @@ Status save_lint_config(const json::Value& value) {
   std::filesystem::create_directories(p.parent_path(), ec);
   if (ec) return fail(fs::os_error_text(ec.value()));
 
-  json::Value base = json::Object{};
-  auto bytes = fs::read_regular_file(*path);
-  if (bytes) {
-    // Hand-written settings that do not read back as an object are never overwritten.
-    if (!utf8::is_valid(*bytes)) return fail(*path + ": the settings file is not UTF-8 text; fix or remove it");
-    auto parsed = json::parse(*bytes);
-    if (auto* e = std::get_if<json::ParseError>(&parsed)) return fail(*path + ": " + e->text());
-    base = std::get<json::Value>(std::move(parsed));
-    if (!base.is_object()) return fail(*path + ": the settings file does not hold a JSON object");
-  } else {
-    struct stat st;
-    if (::stat(path->c_str(), &st) == 0) return fail(bytes.error());
-  }
+  // Hand-written settings that do not read back as an object are never overwritten.
+  auto root = read_settings_object(*path);
+  if (!root) return fail(root.error());
+  json::Value base = *root ? std::move(root).value().value() : json::Value(json::Object{});
   base.as_object().set("lint", value);
   return fs::write_file_replacing(*path, json::write_pretty(base, 2));
 }

@@ -133,7 +133,7 @@ std::optional<ToolOutput> run_language_tool(Language language, ToolRun run, std:
     case LintTool::GoVet: {
       auto raw = run == ToolRun::Fixes ? run_go_vet(text, {"vet", "-json", "./..."}) : run_go_vet(text, {"vet", "./..."});
       if (!raw) return std::nullopt;
-      return ToolOutput{utf8::decode_lossy(raw->out), utf8::decode_lossy(raw->err)};
+      return ToolOutput{utf8::decode_lossy(raw->out), utf8::decode_lossy(raw->err), raw->exit_status};
     }
   }
   return std::nullopt;
@@ -150,6 +150,10 @@ std::optional<std::vector<Diagnostic>> tool_diagnostics(Language language, std::
     auto out = run_language_tool(language, ToolRun::Findings, text);
     if (!out) return std::nullopt;
     found = read_tool_findings(tool, *out, text);
+    // A tool that failed and said nothing of the buffer did not look at it: "no findings" would
+    // wipe out the syntax errors shown. Each tool also fails when the code has errors, but then it
+    // names them.
+    if (out->exit_status != 0 && found.empty()) return std::nullopt;
   }
   if (!config.disabled.empty())
     std::erase_if(found, [&](const Diagnostic& d) { return is_code_disabled(config, d.message); });

@@ -1,8 +1,9 @@
 // Fix on save applies every safe fix each time a file is saved, so a safe fix must never change
 // what the program does. Each case is a small program of one or more files, run before and after
 // fix_lints is applied to every file: with node (a TypeScript file transpiled alone), compiled by
-// tsc as one program and its emit run, with python3, or built with rustc, rustc --test and a
-// feature; its output (the compiler's errors included) and exit status must stay the same.
+// tsc as one program and its emit run, with python3 or sh, built with rustc, rustc --test and a
+// feature, or with cc or c++; its output (the compiler's errors included) and exit status must
+// stay the same.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::on_path;
 
-enum class Runner { Node, Tsc, Python, Rust, Shell, C };
+enum class Runner { Node, Tsc, Python, Rust, Shell, C, Cpp };
 
 struct File {
   const char* name;  // its extension picks the language and, for JavaScript, script or module
@@ -52,6 +53,7 @@ const char* runner_name(Runner r) {
     case Runner::Rust: return "rust";
     case Runner::Shell: return "sh";
     case Runner::C: return "c";
+    case Runner::Cpp: return "cpp";
   }
   return "";
 }
@@ -182,9 +184,13 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
       // Arrow functions have no prototype and cannot be constructed.
       {"proto.js",
        "var P = function () {};\nP.prototype.hi = function () { return 'hi'; };\nconsole.log(new P().hi());\n"
-       "console.log([1, 2].map(function (x) { return x * 2; }).join());\n"
+       "const doubled = [1, 2].map(function (x) { return x * 2; });\nconsole.log(doubled.join());\n"
        "var Q = function () {};\nconsole.log(new Q() instanceof Q);\n",
        true},
+      // A file without ES2015 syntax may be written for engines that read no arrow functions.
+      {"es5.js",
+       "var xs = [1, 2].map(function (x) { return x * 2; });\nsetTimeout(function () { console.log(xs.join()); }, 0);\n",
+       false},
       {"this.js",
        "const o = { v: 1, f: function () { return this.v; }, g: function () { return arguments.length; } };\n"
        "console.log(o.f(), o.g(1, 2));\n",
@@ -241,11 +247,12 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
        "console.log(Color.Blue, Color[5], Dir.Down, Ns.v, n, arr.length, lit, double(4), s, id(7), maybe!!.v, "
        "JSON.stringify(e));\n",
        true},
+      // Type-only names in braces are a form the compiler must read: this file shows it does.
       {"imports.ts",
-       "import { EventEmitter } from 'node:events';\nimport * as path from 'node:path';\n"
+       "import { EventEmitter } from 'node:events';\nimport * as path from 'node:path';\nimport { type Server } from 'node:net';\n"
        "import { Stats, statSync } from 'node:fs';\nlet st: Stats | undefined;\nconst exists = typeof statSync;\ninterface Shape { a: number }\n"
-       "const v: Shape = { a: 1 };\nlet e: EventEmitter | undefined;\nexport { Shape, v };\n"
-       "console.log(typeof e, v.a, path.sep, typeof st, exists);\n",
+       "const v: Shape = { a: 1 };\nlet e: EventEmitter | undefined;\nlet srv: Server | undefined;\nexport { Shape, v };\n"
+       "console.log(typeof e, v.a, path.sep, typeof st, exists, typeof srv);\n",
        true},
   });
 }
@@ -254,9 +261,11 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
 TEST_F(FixBehaviour, TypeScriptSafeFixesCompileAsBefore) {
   check(std::vector<Case>{
       {"typescript", Runner::Tsc, "main.ts",
-       {{"shapes.ts", "export interface Shape { a: number }\nexport class Point { x = 1; }\nexport const origin = 0;\n", false},
+       {{"shapes.ts",
+         "export interface Shape { a: number }\nexport class Point { x = 1; }\nexport const origin = 0;\nexport type Size = number;\n",
+         false},
         {"main.ts",
-         "import { Shape, Point, origin } from './shapes';\nenum Color { Red, Green = 5, Blue }\n"
+         "import { Shape, Point, origin } from './shapes';\nimport { type Size } from './shapes';\nenum Color { Red, Green = 5, Blue }\n"
          "const enum Dir { Up = 1, Down }\nmodule Ns { export const v = 3; }\nlet count: number = 0;\ncount += 1;\n"
          "class Box { size: number = 2; label: string = 'b'; }\nfunction pad(s: string, width: number = 2) { return s.padStart(width); }\n"
          "let lit: 'a' = 'a';\nconst one = 1 as 1;\nconst two = <2>2;\ninterface Fn { (x: number): number }\n"
@@ -265,7 +274,7 @@ TEST_F(FixBehaviour, TypeScriptSafeFixesCompileAsBefore) {
          "const maybe: { v?: number } = { v: 1 };\nconst sh: Shape = { a: origin };\nlet pt: Point | undefined;\n"
          "interface Local { b: number }\nconst loc: Local = { b: 2 };\nexport { Local, loc };\n"
          "console.log(Color.Blue, Color[5], Dir.Down, Ns.v, count, new Box().size, new Box().label, pad('x'), lit, one, two);\n"
-         "console.log(double(4), str(1), JSON.stringify(e), id(7), maybe!!.v, sh.a, typeof pt, loc.b, 0 === -0);\n",
+         "const size: Size = 1;\nconsole.log(double(4), str(1), JSON.stringify(e), id(7), maybe!!.v, sh.a, typeof pt, loc.b, 0 === -0, size);\n",
          true}}},
   });
 }
@@ -284,7 +293,7 @@ TEST_F(FixBehaviour, FunctionsOtherCodeConstructsOrReadsBackStayFunctions) {
          false}}},
       {"source", Runner::Node, "main.js",
        {{"main.js",
-         "function head(fn) { return fn.toString().split('{')[0].trim(); }\n"
+         "const head = (fn) => fn.toString().split('{')[0].trim();\n"
          "console.log(head(function (a, b) { return a + b; }));\n"
          "console.log([1, 2].map(function (x) { return x * 2; }).join());\n",
          true}}},
@@ -364,6 +373,20 @@ TEST_F(FixBehaviour, DeclarationsOtherFilesUseKeepTheirMeaning) {
       {"enum-module", Runner::Tsc, "main.ts",
        {{"consts.ts", "export const enum Flag { On = 1 }\nconsole.log('consts loaded');\n", false},
         {"main.ts", "import { Flag } from './consts';\nconst enum Local { A = 2 }\nconsole.log(Flag.On, Local.A);\n", true}}},
+      // A declaration file or an ambient module exports every declaration until an export list,
+      // `export {}` included, says which it exports.
+      {"declaration-exports", Runner::Tsc, nullptr,
+       {{"a.d.ts", "type Helper = 1;\nexport type A = Helper;\nexport {};\n", false},
+        {"b.d.ts", "type Helper = 2;\nexport type B = Helper;\nexport {};\n", false},
+        {"c.d.ts", "type Helper = 3;\nexport type C = Helper;\nexport { Helper as H3 };\nexport {};\n", true},
+        {"ambient.ts",
+         "declare module 'v1' {\n  type Inner = 1;\n  export type D = Inner;\n  export {};\n}\n"
+         "declare module 'v2' {\n  type Inner = 2;\n  export type E = Inner;\n  export {};\n}\n",
+         false},
+        {"main.ts",
+         "export * from './a';\nexport * from './b';\nexport * from './c';\nexport * from 'v1';\nexport * from 'v2';\n"
+         "import type { A } from './a';\nexport const a: A = 1;\n",
+         false}}},
       // Narrowing a parameter's type breaks the callers that pass the wider one.
       {"banned", Runner::Tsc, "main.ts",
        {{"show.ts", "export function show(s: String, n: Number) { return s.length + n.valueOf(); }\n", false},
@@ -405,6 +428,13 @@ TEST_F(FixBehaviour, CompilerSettingsTheFileDoesNotShowKeepTheirMeaning) {
       {"es5-lib", Runner::Tsc, "main.ts",
        {{"tsconfig.json", R"({"compilerOptions": {"lib": ["es5", "dom"]}})", false},
         {"main.ts", "console.log(parseInt('12'), parseFloat('1.5'), NaN, -Infinity);\n", true}}},
+      // Below the ES2015 target a literal with the u or y flag does not compile; the constructor does.
+      {"es5-target", Runner::Tsc, "main.ts",
+       {{"tsconfig.json", R"({"compilerOptions": {"target": "es5", "lib": ["es2015", "dom"]}})", false},
+        {"main.ts",
+         "const sticky = new RegExp('a', 'y');\nconst wide = new RegExp('\\\\u{1F600}', 'u');\nconst plain = new RegExp('a+', 'g');\n"
+         "console.log(sticky.sticky, wide.unicode, [1].map(function (x) { return x; }).length, plain.test('aa'));\nexport {};\n",
+         true}}},
       {"loose-null", Runner::Tsc, "main.ts",
        {{"tsconfig.json", R"({"compilerOptions": {"strict": false, "noImplicitAny": true}})", false},
         {"main.ts", "let n: null = null;\nfunction g() { return n; }\nconsole.log(g());\nexport {};\n", true}}},
@@ -482,6 +512,17 @@ TEST_F(FixBehaviour, RustcFixesKeepTestAndFeatureBuilds) {
          "#[cfg(test)]\nmod tests {\n    use super::*;\n\n    #[test]\n    fn map() {\n"
          "        let m: HashMap<u8, u8> = HashMap::new();\n        assert!(m.is_empty());\n    }\n}\n",
          true}}},
+      // A name is changed at each use the build sees; tests and features may use it too. The
+      // other fixes here change the text alone.
+      {"rust-names", Runner::Rust, "main.rs",
+       {{"main.rs",
+         "static counter: i32 = 2;\nstatic total: i32 = 3;\nstatic other: i32 = 4;\n\nstruct Pair {\n    x: i32,\n}\n\n"
+         "fn main() {\n    let p = Pair { x: 1 + other };\n    let Pair { x: x } = p;\n    let mut n = 0;\n"
+         "    while true {\n        n += 1;\n        if n > 2 {\n            break;\n        }\n    }\n"
+         "    if (x > 1) {\n        println!(\"{} {} {} {}\", counter, total, x, n);\n    }\n}\n\n"
+         "#[cfg(test)]\nmod tests {\n    #[test]\n    fn reads() {\n        assert_eq!(super::counter, 2);\n    }\n}\n\n"
+         "#[cfg(feature = \"extra\")]\npub fn extra() -> i32 {\n    total\n}\n",
+         true}}},
   });
 }
 
@@ -496,11 +537,28 @@ TEST_F(FixBehaviour, ToolFixesKeepWhatTheProgramDoes) {
                        "#!/bin/sh\nflags=\"-n  x\"\nset -- \"a  *\"\necho $flags $1\nnow=`echo b c`\ncd /nonexistent 2>/dev/null\n"
                        "echo \"$now\" `printf '%s' d`\n",
                        true}}});
-  if (on_path("clang") && on_path("cc"))
+  if (on_path("clang") && on_path("cc")) {
     cases.push_back({"c", Runner::C, "main.c",
                      {{"main.c",
                        "int printf(const char *, ...);\n#if 1\nint main(void) { long l = 1L << 40; printf(\"%d\\n\", l); return 0; }\n"
                        "#endif ONE\n",
+                       true}}});
+    // The warnings a file turns on itself, whose fix-its only add braces or take away what does nothing.
+    cases.push_back({"c-pragmas", Runner::C, "main.c",
+                     {{"main.c",
+                       "#pragma clang diagnostic warning \"-Wmissing-braces\"\n#pragma clang diagnostic warning \"-Wextra-semi-stmt\"\n"
+                       "#pragma clang diagnostic warning \"-Wnewline-eof\"\nint printf(const char *, ...);\n"
+                       "struct P { int a[2]; int b; };\nint main(void) {\n  struct P p = {1, 2, 3};;\n  int m[2][2] = {1, 2, 3, 4};\n"
+                       "  printf(\"%d %d %d\\n\", p.a[1], p.b, m[1][0]);\n  return 0;\n}",
+                       true}}});
+  }
+  if (on_path("clang") && on_path("c++"))
+    cases.push_back({"cpp", Runner::Cpp, "main.cpp",
+                     {{"main.cpp",
+                       "#pragma clang diagnostic warning \"-Wextra-semi\"\n#pragma clang diagnostic warning \"-Wempty-init-stmt\"\n"
+                       "#include <cstdio>\nstruct Base {\n  virtual ~Base() = default;\n  virtual int f() const { return 1; }\n};\n"
+                       "struct Mid : Base {\n  int f() const override { return 10; };\n};\n"
+                       "int main() {\n  Mid m;\n  if (; m.f() > 0) std::printf(\"%d\\n\", m.f());\n  return 0;\n}\n",
                        true}}});
   if (cases.empty()) GTEST_SKIP() << "neither shellcheck nor clang installed";
   check(cases);
@@ -532,6 +590,12 @@ TEST_F(FixBehaviour, PythonSafeFixes) {
        "def outer():\n    y = 1\n    def inner(p: int=1):\n        return p + y\n    return inner()\n\n\n"
        "class Box:\n    @ staticmethod\n\n    def make():\n        return 2\n"
        "print(x, a, b, c, d, k, outer(), Box.make(), functools.reduce(lambda s, v: s+v, [1, 2]))\n",
+       true},
+      // A program may read its own text: a comment that starts with a mark may be one it looks for
+      // (a section to copy, a documented attribute, a notebook cell).
+      {"comments.py",
+       "import re\n#:attribute doc\nX = 1  #:inline doc\n###{section\n#%% cell\n##@brief doc\n###}\n#comment\n## heading\n"
+       "y = 2 #note\nprint([line.rstrip() for line in open(__file__) if re.search(r'#(##[{}]|:|%%|#@)', line)])\n",
        true},
       // Fixes that are not applied: == None to is None (a class may define ==), lambda to def.
       {"compare.py",

@@ -242,8 +242,8 @@ TEST(RustcSuggestions, UnusedOnlyWhenUnusedWithTestsAndNoErrors) {
   const std::string alone = test::fixture("rustc_test_only_import.jsonl");
   const std::string with_tests = test::fixture("rustc_test_only_import_tests.jsonl");
   const std::string unused_mut = test::fixture("rustc_unused_mut.jsonl");
-  EXPECT_TRUE(rustc_reports_usage_lints(alone));
-  EXPECT_TRUE(rustc_reports_usage_lints(unused_mut));
+  EXPECT_TRUE(rustc_fixes_need_test_build(alone));
+  EXPECT_TRUE(rustc_fixes_need_test_build(unused_mut));
   const ParsedFixes r = parse_rustc_suggestions(alone, with_tests, kTestOnlyImportBuffer);
   EXPECT_EQ(r.found, 1u);
   EXPECT_EQ(r.edits, (std::vector<TextEdit>{{21, 42, ""}}));

@@ -1,4 +1,7 @@
+#include <cstring>
+
 #include "js_rule_table.h"
+#include "zel/diag/js_lint.h"
 
 namespace zel::diag::js::testing {
 namespace {
@@ -99,6 +102,18 @@ TEST(JsComplexityRules, NoUselessEmptyExport) {
   });
   // `export as namespace` names a global for a module's declarations; it makes no module.
   check_rule("complexity", "noUselessEmptyExport", TS, {{"export as namespace Lib;\nexport {};"}});
+  // A declaration file or an ambient module exports every declaration until an export list, an
+  // `export *`, or an `export default` of a value says which: until then `export {}` hides the others.
+  check_rule("complexity", "noUselessEmptyExport", TS, {
+      {"declare module 'm' {\n  type H = 1;\n  export type A = H;\n  export {};\n}"},
+      {"declare module 'm' {\n  type H = 1;\n  export { H as A };\n  export {};\n}", 3, 2, 12,
+       "declare module 'm' {\n  type H = 1;\n  export { H as A };\n  \n}"},
+  });
+  for (const char* text : {"type H = 1;\nexport type A = H;\nexport {};\n", "export default interface J {}\ntype H = 1;\nexport {};\n",
+                           "import { A } from './a';\ntype H = A;\nexport {};\n", "export import X = N;\ntype H = 1;\nexport {};\n"})
+    EXPECT_EQ(zel::diag::fix_js(Language::TypeScript, text, {}, "types.d.ts")->text, text);
+  for (const char* text : {"export * from './a';\ntype H = 1;\nexport {};\n", "declare const x: number;\nexport default x;\nexport {};\n"})
+    EXPECT_EQ(zel::diag::fix_js(Language::TypeScript, text, {}, "types.d.ts")->text, std::string(text).substr(0, std::strlen(text) - 11) + "\n") << text;
 }
 
 TEST(JsComplexityRules, NoUselessFragments) {
@@ -217,6 +232,16 @@ TEST(JsComplexityRules, UseArrowFunction) {
       {"const T = function () {}; class U extends T {}"},
       {"const V = function () {}; util.inherits(W, V);"},
   });
+  // An arrow is ES2015: only a JavaScript file that already has such syntax is written for engines
+  // that read it (module syntax does not tell, bundlers take it away).
+  check_rule("complexity", "useArrowFunction", JS, {
+      {"var ys = xs.map(function (a) { return a; });", 0, 16, 42, "var ys = xs.map(function (a) { return a; });"},
+      {"import f from 'f';\nexport default f([1].map(function (a) { return a; }));", 1, 25, 51,
+       "import f from 'f';\nexport default f([1].map(function (a) { return a; }));"},
+      {"const ys = xs.map(function (a) { return a; });", 0, 18, 44, "const ys = xs.map((a) => { return a; });"},
+      {"var ys = xs.map(function (a) { return `${a}`; });", 0, 16, 47, "var ys = xs.map((a) => { return `${a}`; });"},
+      {"var ys = xs.map(function ({ a }) { return a; });", 0, 16, 46, "var ys = xs.map(({ a }) => { return a; });"},
+  });
   check_rule("complexity", "useArrowFunction", TSX, {
       {"xs.map(function <T>(x: T) { return x; });", 0, 7, 39, "xs.map(<T,>(x: T) => { return x; });"},
       {"xs.map(function <T, U>(x: T) { return x; });", 0, 7, 42, "xs.map(<T, U>(x: T) => { return x; });"},
@@ -269,6 +294,15 @@ TEST(JsComplexityRules, UseRegexLiterals) {
       {"try { f(() => new RegExp('a')); } catch {}", 0, 14, 29, "try { f(() => /a/); } catch {}"},
       {"new RegExp(pattern);"},
       {"new RegExp('a', flags);"},
+      // The u and y flags are ES2015, as far as the file shows.
+      {"var r = new RegExp('a', 'u');", 0, 8, 28, "var r = new RegExp('a', 'u');"},
+      {"var r = RegExp('a', 'gy');", 0, 8, 25, "var r = RegExp('a', 'gy');"},
+      {"const r = new RegExp('a', 'u');", 0, 10, 30, "const r = /a/u;"},
+  });
+  // TypeScript refuses those flags in a literal below the ES2015 target, which the file does not show.
+  check_rule("complexity", "useRegexLiterals", TS, {
+      {"const r = new RegExp('a', 'u');", 0, 10, 30, "const r = new RegExp('a', 'u');"},
+      {"const r = new RegExp('a', 'g');", 0, 10, 30, "const r = /a/g;"},
   });
 }
 

@@ -239,8 +239,16 @@ TEST(JsStyleRules, UseShorthandFunctionType) {
 
 TEST(JsStyleRules, UseExportType) {
   check_rule("style", "useExportType", TS, {
-      {"interface I {} type T = 1; export { I, T };", 0, 27, 43, "interface I {} type T = 1; export type { I, T };"},
-      {"interface I {} const v = 1; export { I, v };", 0, 37, 38, "interface I {} const v = 1; export { type I, v };"},
+      // Only forms the file shows its compiler reads: `export type { }` since TypeScript 3.8,
+      // `{ type I }` since 4.5.
+      {"interface I {} type T = 1; export { I, T };", 0, 27, 43, "interface I {} type T = 1; export { I, T };"},
+      {"import type { Z } from 'z'; interface I {} type T = Z; export { I, T };", 0, 55, 71,
+       "import type { Z } from 'z'; interface I {} type T = Z; export type { I, T };"},
+      {"interface I {} const v = 1; export { I, v };", 0, 37, 38, "interface I {} const v = 1; export { I, v };"},
+      {"import type { Z } from 'z'; interface I {} const v = 1; export { I, v, Z };", 0, 65, 66,
+       "import type { Z } from 'z'; interface I {} const v = 1; export { I, v, Z };"},
+      {"import { type Z } from 'z'; interface I {} const v = 1; export { I, v };", 0, 65, 66,
+       "import { type Z } from 'z'; interface I {} const v = 1; export { type I, v };"},
       {"class C {} export { C };"},
       {"export { I } from './i';"},
   });
@@ -250,14 +258,18 @@ TEST(JsStyleRules, UseImportType) {
   check_rule("style", "useImportType", TS, {
       // With verbatimModuleSyntax a plain import still loads its module and `import type` does not.
       {"import { A } from 'a'; let x: A;", 0, 0, 22, "import { A } from 'a'; let x: A;"},
-      {"import { A, b } from 'a'; let x: A = b;", 0, 9, 10, "import { type A, b } from 'a'; let x: A = b;"},
+      {"import { A, b } from 'a'; let x: A = b;", 0, 9, 10, "import { A, b } from 'a'; let x: A = b;"},
+      {"import type { Z } from 'z'; import { A, b } from 'a'; let x: A | Z = b;", 0, 37, 38,
+       "import type { Z } from 'z'; import { A, b } from 'a'; let x: A | Z = b;"},
+      {"export { type Z } from 'z'; import { A, b } from 'a'; let x: A = b;", 0, 37, 38,
+       "export { type Z } from 'z'; import { type A, b } from 'a'; let x: A = b;"},
       // Decorator metadata names a decorated class's parameter and member types as values.
       {"import { A, b } from 'a'; @d class C { constructor(x: A) {} } b();", 0, 9, 10,
        "import { A, b } from 'a'; @d class C { constructor(x: A) {} } b();"},
       {"import { A, b } from 'a'; class C { @d m(x: A) {} } b();", 0, 9, 10,
        "import { A, b } from 'a'; class C { @d m(x: A) {} } b();"},
-      {"import { A, b } from 'a'; class C { m(x: A) {} } b();", 0, 9, 10,
-       "import { type A, b } from 'a'; class C { m(x: A) {} } b();"},
+      {"import { A, b, type Z } from 'a'; class C { m(x: A | Z) {} } b();", 0, 9, 10,
+       "import { type A, b, type Z } from 'a'; class C { m(x: A | Z) {} } b();"},
       {"import * as ns from 'a'; let x: ns.T;", 0, 0, 24},
       {"import { A } from 'a'; new A();"},
       {"import { A } from 'a';"},

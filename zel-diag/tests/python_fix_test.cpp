@@ -78,7 +78,10 @@ TEST(PythonFix, BlankLinesAndStatements) {
 
 TEST(PythonFix, UnsafeAndUnfixableFindingsLeaveTheTextAlone) {
   for (const char* text : {"if x == None:\n    pass\n", "if x == True:\n    pass\n", "f = lambda x: x\n", "l = 1\n",
-                           "x = 1; y = 2\n", "s = '''\nx   \n'''\n"}) {
+                           "x = 1; y = 2\n", "s = '''\nx   \n'''\n",
+                           // Comments that start with a mark another program may look for.
+                           "#:attribute doc\nx = 1\n", "x = 1  #:doc\n", "###{section\n###}\n", "#%% cell\n",
+                           "## @brief doc\n", "#-*- coding: utf-8 -*-\n"}) {
     const auto r = python_fix(text, {});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, text);

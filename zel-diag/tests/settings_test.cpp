@@ -60,6 +60,35 @@ TEST_F(LintSettings, ReadingNeverFails) {
   EXPECT_FALSE(load_lint_config().lineLength);
 }
 
+// Regression: a settings file that could not be read gave the defaults without a word; the user
+// learnt of it only when a later save was refused.
+TEST_F(LintSettings, AnUnreadableFileIsSaidWhenReadNamingTheFile) {
+  EXPECT_EQ(json::write_compact(read_lint_settings().value()), "{}") << "no file";
+  struct Case {
+    const char* text;
+    const char* error;  // after "{file}: "; empty: read as the value shown
+  } cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"{\"lint\": {\"lineLength\": 88,}}", "trailing comma at line 1 column 28"},
+      {"[1]", "the settings file does not hold a JSON object"},
+      {"\xFF\xFE", "the settings file is not UTF-8 text; fix or remove it"},
+      {"{\"other\":1}", ""},
+      {"{\"lint\": {\"lineLength\": \"88\"}}", ""},
+  };
+  for (const auto& c : cases) {
+    put(c.text);
+    auto lint = read_lint_settings();
+    if (*c.error) {
+      ASSERT_FALSE(lint) << c.text;
+      EXPECT_EQ(lint.error(), file() + ": " + c.error);
+    } else {
+      ASSERT_TRUE(lint) << c.text << ": " << lint.error();
+    }
+    // The lint jobs still run, with what could be read.
+    EXPECT_FALSE(load_lint_config().lineLength) << c.text;
+  }
+}
+
 TEST_F(LintSettings, Normalising) {
   // The same table as the settings panel's test: both read a hand-edited value alike.
   const auto table = json::parse_text(zel::diag::test::fixture("line_length_cases.json"));

@@ -296,5 +296,60 @@ TEST_F(ToolRuns, GoVetFindingsAndSyntaxErrorLine) {
   EXPECT_TRUE(leftovers().empty());
 }
 
+// Sets one environment variable (none: unsets it) for as long as it lives.
+class EnvSet {
+ public:
+  EnvSet(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvSet() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Regression: rustc run through a rustup without a default toolchain exits 1 having printed only
+// rustup's complaint, and the empty list replaced the syntax errors shown. Each tool, broken the way
+// a user's environment can break it, gives no result; working, the same code's errors (a non-zero
+// exit too) are found.
+TEST_F(ToolRuns, AToolThatFailedToRunGivesNoResultNotAnEmptyList) {
+  const fs::path no_toolchains = root_ / "rustup-home";
+  fs::create_directories(no_toolchains);
+  struct Case {
+    std::string program;  // what the break needs: the rustc on the path is rustup's
+    Language language;
+    std::string text;  // holds an error the tool reports
+    const char* variable;
+    std::string broken;
+  } cases[] = {
+      {"rustup", Language::Rust, "pub fn f() { let x = ; }\n", "RUSTUP_HOME", no_toolchains.string()},
+      {"shellcheck", Language::Shell, "echo $undefined_thing\n", "SHELLCHECK_OPTS", "--no-such-option"},
+      {"clang", Language::C, "int f(void) { return y; }\n", "CCC_OVERRIDE_OPTIONS", "+--no-such-option"},
+      {"go", Language::Go, "package main\n\nfunc main() {\n\tx := 1\n}\n", "GOROOT", "/nonexistent-goroot"},
+  };
+  for (const auto& c : cases) {
+    if (!on_path(c.program)) continue;
+    const auto working = tool_diagnostics(c.language, c.text, {});
+    ASSERT_TRUE(working) << c.program;
+    EXPECT_FALSE(working->empty()) << c.program << " found nothing in " << c.text;
+    const EnvSet broken(c.variable, c.broken);
+    // rustup's choice of toolchain from the environment would still work.
+    const EnvSet no_choice("RUSTUP_TOOLCHAIN", std::nullopt);
+    const auto failed = tool_diagnostics(c.language, c.text, {});
+    EXPECT_EQ(failed, std::nullopt) << c.program << " with " << c.variable << "=" << c.broken << " gave "
+                                    << (failed ? failed->size() : 0) << " findings";
+  }
+  if (on_path("clang")) {
+    EXPECT_EQ(tool_diagnostics(Language::C, "int f(void) { return 0; }\n", {}), std::vector<Diagnostic>{})
+        << "a clean file is still an empty list";
+  }
+}
+
 }  // namespace
 }  // namespace zel::diag

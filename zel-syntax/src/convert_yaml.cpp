@@ -278,6 +278,14 @@ std::string parser_error(fy_diag* diag, std::string_view text) {
   return "the YAML text could not be read";
 }
 
+// "at line L column C" of a byte offset, columns in characters, as the parser's own messages say.
+std::string position_text(std::string_view text, std::size_t offset) {
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  return " at line " + std::to_string(utf8::count_lf(before) + 1) + " column " +
+         std::to_string(utf8::char_count(before.substr(line_start)) + 1);
+}
+
 // --- writer ---
 
 bool is_yaml11_word(const std::string& s) {
@@ -393,6 +401,9 @@ void emit(std::string& out, const json::Value& v, std::size_t indent) {
 }  // namespace
 
 Result<json::Value> read_yaml(std::string_view text) {
+  // The parser takes a NUL for the end of the text and returns what came before as the whole value.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    return fail("the YAML text holds a NUL character" + position_text(text, nul));
   fy_diag_cfg dcfg;
   fy_diag_cfg_default(&dcfg);
   dcfg.fp = nullptr;
@@ -407,12 +418,19 @@ Result<json::Value> read_yaml(std::string_view text) {
   if (!parser || fy_parser_set_string(parser.get(), text.data(), text.size()) != 0)
     return fail(std::string("the YAML reader could not start"));
   Reader reader(std::max<std::size_t>(1'000'000, text.size()));
+  std::optional<std::size_t> stream_end;
   while (fy_event* e = fy_parser_parse(parser.get())) {
+    if (e->type == FYET_STREAM_END)
+      if (const fy_mark* m = fy_event_end_mark(e)) stream_end = m->input_pos;
     const bool ok = reader.take(e);
     fy_parser_event_free(parser.get(), e);
     if (!ok) return fail(reader.error());
   }
   if (fy_parser_get_stream_error(parser.get())) return fail(parser_error(diag.get(), text));
+  // A parser that stops early without a word would hand over the part before as the whole value.
+  if (!stream_end || *stream_end < text.size())
+    return fail("the YAML reader stopped before the end of the text" +
+                position_text(text, std::min(stream_end.value_or(0), text.size())));
   return reader.root();
 }
 

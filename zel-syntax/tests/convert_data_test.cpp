@@ -71,6 +71,25 @@ TEST(ConvertData, ReaderErrors) {
   EXPECT_EQ(run("toml>yaml", "a = 1\na = 2").rfind("ERR TOML parse error at line 2, column ", 0), 0u);
 }
 
+// Regression: the YAML reader took a NUL for the end of the text, so "a: 1⟨NUL⟩⏎b: 2" converted to
+// {"a": 1} and a Replace dropped the rest. Every YAML conversion refuses, wherever the NUL is.
+TEST(ConvertData, YamlHoldingNulIsRefusedNotCut) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string yaml;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a: 1\0\nb: 2\nc: 3\n"s, "ERR the YAML text holds a NUL character at line 1 column 5"},
+      {"\0a: 1\n"s, "ERR the YAML text holds a NUL character at line 1 column 1"},
+      {"a: 1\nb: 2\n\0"s, "ERR the YAML text holds a NUL character at line 3 column 1"},
+      {"a: \"x\0y\"\n"s, "ERR the YAML text holds a NUL character at line 1 column 6"},
+      {"- \xC3\xA9t\xC3\xA9\0\n- 2\n"s, "ERR the YAML text holds a NUL character at line 1 column 6"},
+  };
+  for (const auto& c : cases)
+    for (const char* op : {"yaml>json", "yaml>toml"}) EXPECT_EQ(run(op, c.yaml), c.error) << op << " of " << c.yaml;
+}
+
 // Cases of the public YAML test suite that an earlier reader got wrong: invalid texts converted,
 // valid ones refused or read with other values.
 TEST(ConvertData, YamlSuiteCasesOnceWrong) {

@@ -2,11 +2,20 @@
 
 namespace zelvora {
 
+namespace {
+
+// A locked store says so alone; any other failure says what could not be done first.
+std::string store_error(std::string_view doing, const std::string& error) {
+  return error == kStoreLocked ? error : std::string(doing) + error;
+}
+
+}  // namespace
+
 zel::Result<std::optional<std::string>> AssistKeys::load() {
   std::lock_guard lk(mu_);
   if (unsaved_) return unsaved_->empty() ? std::nullopt : unsaved_;
   auto stored = store_->load();
-  if (!stored) return zel::fail("cannot read the credential store: " + stored.error());
+  if (!stored) return zel::fail(store_error("cannot read the credential store: ", stored.error()));
   return stored;
 }
 
@@ -15,7 +24,7 @@ zel::Status AssistKeys::save(const std::string& key) {
   auto saved = store_->save(key);
   if (!saved) {
     unsaved_ = key;
-    return zel::fail("cannot write the credential store: " + saved.error());
+    return zel::fail(store_error("cannot write the credential store: ", saved.error()));
   }
   unsaved_.reset();
   return saved;

@@ -13,6 +13,7 @@ using testing::call;
 struct MemoryState {
   std::optional<std::string> key;
   bool reachable = true;
+  bool locked = false;
   int saves = 0;
 };
 
@@ -21,10 +22,12 @@ class MemoryStore final : public CredentialStore {
   explicit MemoryStore(std::shared_ptr<MemoryState> s) : s_(std::move(s)) {}
   zel::Result<std::optional<std::string>> load() override {
     if (!s_->reachable) return zel::fail("no session bus");
+    if (s_->locked) return zel::fail(std::string(kStoreLocked));
     return s_->key;
   }
   zel::Status save(std::string_view key) override {
     if (!s_->reachable) return zel::fail("no session bus");
+    if (s_->locked) return zel::fail(std::string(kStoreLocked));
     ++s_->saves;
     if (key.empty()) s_->key.reset();
     else s_->key = std::string(key);
@@ -98,6 +101,14 @@ TEST_F(AssistKeyCommands, RemovingWhileUnreachableHidesTheStoredKey) {
   EXPECT_EQ(call("assist_key_save", R"({"key":""})"), "ERR cannot write the credential store: no session bus");
   state->reachable = true;
   EXPECT_EQ(call("assist_key_load", "{}"), "OK null");
+}
+
+TEST_F(AssistKeyCommands, ALockedStoreSaysSoAlone) {
+  state->key = "sk-old";
+  state->locked = true;
+  EXPECT_EQ(call("assist_key_load", "{}"), "ERR the credential store is locked");
+  EXPECT_EQ(call("assist_key_save", R"({"key":""})"), "ERR the credential store is locked");
+  EXPECT_EQ(state->key, "sk-old");
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ TEST(DeltaBatcher, WhatPiledUpWhileThePageWasHeldGoesOutInFullMessagesEndingOnCh
     joined += texts[i];
     EXPECT_LE(texts[i].size(), DeltaBatcher::kMessage);
     // All but the last message of the pile are as full as a whole character allows.
-    if (i > 0 && i + 1 < texts.size()) EXPECT_GE(texts[i].size(), DeltaBatcher::kMessage - 3);
+    if (i > 0 && i + 1 < texts.size()) {
+      EXPECT_GE(texts[i].size(), DeltaBatcher::kMessage - 3);
+    }
   }
   EXPECT_TRUE(joined == whole) << joined.size() << " of " << whole.size() << " bytes";
 }

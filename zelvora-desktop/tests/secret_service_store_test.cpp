@@ -26,7 +26,9 @@ std::string read_line(FILE* f) {
 
 class PrivateSecretService : public ::testing::Test {
  protected:
-  // Per test, not per suite: a start that fails then fails the test instead of skipping it.
+  // Per test, not per suite: a start that fails then fails the test instead of skipping it. One
+  // test a process, as ctest runs them: the process's shared bus connection, which libsecret keeps,
+  // never moves to a second bus.
   void SetUp() override {
     char tmpl[] = "/tmp/zelvora-keyring.XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -107,6 +109,60 @@ class PrivateSecretService : public ::testing::Test {
     return unlocked;
   }
 
+  // The default collection's object path on the test's bus.
+  static std::string default_collection(GDBusConnection* conn) {
+    GVariant* alias = call(conn, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                           "org.freedesktop.Secret.Service", "ReadAlias", g_variant_new("(s)", "default"));
+    std::string path = alias ? g_variant_get_string(alias, nullptr) : "";
+    if (alias) g_variant_unref(alias);
+    return path;
+  }
+
+  // Locks the default collection as a screen lock does. The service's unlock prompt then finds no
+  // display and counts as dismissed, whatever display the test was started on.
+  static void lock_default_collection() {
+    GDBusConnection* conn = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(conn, nullptr);
+    GVariantBuilder env;
+    g_variant_builder_init(&env, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&env, "{ss}", "DISPLAY", "");
+    g_variant_builder_add(&env, "{ss}", "WAYLAND_DISPLAY", "");
+    GVariant* none = call(conn, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "UpdateActivationEnvironment", g_variant_new("(a{ss})", &env));
+    if (none) g_variant_unref(none);
+    const std::string collection = default_collection(conn);
+    const gchar* paths[] = {collection.c_str(), nullptr};
+    GVariant* locked = call(conn, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                            "org.freedesktop.Secret.Service", "Lock", g_variant_new("(^ao)", paths));
+    ASSERT_NE(locked, nullptr);
+    g_variant_unref(locked);
+    g_object_unref(conn);
+  }
+
+  // Unlocks it with its password, as the prompt would once the user typed it.
+  static void unlock_default_collection() {
+    GDBusConnection* conn = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(conn, nullptr);
+    GVariant* opened = g_dbus_connection_call_sync(
+        conn, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
+        g_variant_new("(sv)", "plain", g_variant_new_string("")), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
+        nullptr);
+    ASSERT_NE(opened, nullptr);
+    const gchar* session = nullptr;
+    g_variant_get(opened, "(v&o)", nullptr, &session);
+    const std::string collection = default_collection(conn);
+    const guchar password[] = "zelvora-test";
+    GVariant* secret = g_variant_new(
+        "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, sizeof password - 1, 1), "text/plain");
+    GVariant* done = call(conn, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                          "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+                          g_variant_new("(o@(oayays))", collection.c_str(), secret));
+    g_variant_unref(opened);
+    if (done) g_variant_unref(done);
+    g_object_unref(conn);
+  }
+
   void TearDown() override {
     if (keyring_pid_ > 0) {
       ::kill(keyring_pid_, SIGTERM);
@@ -140,6 +196,26 @@ TEST_F(PrivateSecretService, StoresReplacesAndRemovesTheKey) {
   EXPECT_TRUE(store->save("")) << "removing when nothing is stored";
   EXPECT_FALSE(store->save(std::string("sk\0cut", 6)));
   EXPECT_EQ(store->load().value(), std::nullopt);
+}
+
+// Regression: with the collection locked the key read as "no key", and a removal answered success
+// while the key stayed, to come back once the collection was unlocked.
+TEST_F(PrivateSecretService, ALockedStoreIsAnErrorAndRemovesNothing) {
+  auto store = make_secret_service_store();
+  ASSERT_TRUE(store->save("sk-locked-away"));
+  lock_default_collection();
+  for (const char* key : {"", "sk-other"}) {
+    auto saved = store->save(key);
+    ASSERT_FALSE(saved) << "saving \"" << key << "\" while locked";
+    EXPECT_EQ(saved.error(), kStoreLocked);
+  }
+  auto loaded = store->load();
+  ASSERT_FALSE(loaded) << "a locked store read as " << loaded.value().value_or("no key");
+  EXPECT_EQ(loaded.error(), kStoreLocked);
+  unlock_default_collection();
+  loaded = store->load();
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded.value(), "sk-locked-away");
 }
 
 TEST(SecretServiceStore, UnreachableBusIsAnErrorText) {

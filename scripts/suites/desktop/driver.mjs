@@ -22,7 +22,8 @@
 //                                of files) dragged in
 //   await drv.answerDialog(title, keysym)
 //                                waits until a native dialog titled `title` is on the screen, then
-//                                presses the key into it
+//                                presses the key into it; drv.waitDialog(title, { anyProgram }) only
+//                                waits (for a dialog of any program, too)
 //   await drv.systemClick(x, y, button)
 //                                a button (1 left, 3 right) at page coordinates, pressed on the display
 //                                as a user does, so the shell's own menu opens on a right-click
@@ -241,10 +242,11 @@ export class Driver {
     this.poke("button", String(Math.round(r.x + x)), String(Math.round(r.y + y)), String(button));
   }
 
-  async answerDialog(title, keysym) {
+  // Another program's dialog (`anyProgram`) may be asked for too: the keyring's unlock prompt.
+  async waitDialog(title, { anyProgram = false } = {}) {
     await until(`the dialog "${title}"`, () => {
       try {
-        this.poke("shown", this.titled(title));
+        this.poke("shown", anyProgram ? title : this.titled(title));
         return true;
       } catch {
         return false;
@@ -252,6 +254,10 @@ export class Driver {
     }, 30000); // a native dialog is slow to map on a loaded machine
     // Its widgets take the focus a moment after the window maps.
     await sleep(300);
+  }
+
+  async answerDialog(title, keysym) {
+    await this.waitDialog(title);
     this.systemKey(keysym);
   }
 

@@ -3,7 +3,9 @@
 // gate, so that a check waits on what the provider saw, never on a fixed time.
 import { createServer } from "node:http";
 
-const event = (piece) => `data: ${JSON.stringify({ choices: [{ delta: { content: piece } }] })}\n\n`;
+// A piece's event; `finish` is the finish_reason it carries, when it is the last.
+const event = (piece, finish) =>
+  `data: ${JSON.stringify({ choices: [{ delta: { content: piece }, ...(finish ? { finish_reason: finish } : {}) }] })}\n\n`;
 
 /** Resolves when the response can take more, or is gone. */
 function drained(res) {
@@ -31,10 +33,10 @@ export async function fakeProvider() {
     req.on("data", (c) => (body += c));
     req.on("end", async () => {
       // ended: the whole answer went out (endedAt: when, by this clock); dropped: the client hung up
-      // before that.
-      const seen = { path: req.url, headers: req.headers, body: JSON.parse(body || "null"), ended: false, dropped: false };
+      // before that; closed: the connection is gone.
+      const seen = { path: req.url, headers: req.headers, body: JSON.parse(body || "null"), ended: false, dropped: false, closed: false };
       requests.push(seen);
-      res.on("close", () => (seen.dropped = !seen.ended));
+      res.on("close", () => Object.assign(seen, { dropped: !seen.ended, closed: true }));
       const ended = () => Object.assign(seen, { ended: true, endedAt: Date.now() });
       const s = script;
       if (s.status) {
@@ -57,10 +59,14 @@ export async function fakeProvider() {
       for (let i = 0; i < s.pieces.length; i++) {
         if (i === s.holdAt) await held.opened;
         if (res.destroyed) return;
+        const last = i === s.pieces.length - 1;
         // Past the socket's buffer the stream waits for the reader, as a real one does.
-        if (!res.write(event(s.pieces[i]))) await drained(res);
+        if (!res.write(event(s.pieces[i], last ? s.finish : undefined))) await drained(res);
       }
-      res.end("data: [DONE]\n\n", ended);
+      const done = s.done === false ? "" : "data: [DONE]\n\n";
+      // The answer is whole, but the connection stays until the client hangs up.
+      if (s.keepOpen) return done ? res.write(done, ended) : ended();
+      res.end(done, ended);
     });
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
@@ -73,7 +79,9 @@ export async function fakeProvider() {
      * The answer to the following requests: pieces streamed in order (held before piece holdAt), a
      * status with its body, or `whole`, one unstreamed chat-completions body with that content. With
      * `cut` the pieces go out unframed, followed by the text of `cut` (part of an event), and the
-     * connection closes.
+     * connection closes. `finish` puts a finish_reason on the last piece's event, `done: false`
+     * leaves out the "data: [DONE]" after it, and `keepOpen` keeps the connection open after the
+     * answer, until the client hangs up.
      */
     answer(next) {
       script = next;

@@ -22,9 +22,12 @@ describe("assistant in browser preview", () => {
     s = await openApp();
     await menuItem(s.page, "Assist", "AI Assist Settings…");
     const key = s.page.getByPlaceholder("(none for local)");
+    await key.fill("sk-local");
+    // Another provider's host does not take the key meant for the first one.
+    await s.page.locator(".as-preset", { hasText: "DeepSeek" }).click();
+    expect(await key.inputValue()).toBe("");
     await key.fill("sk-browser-9");
     await s.page.locator(".as-field input[type=number]").fill("0.7");
-    await s.page.locator(".as-preset", { hasText: "DeepSeek" }).click();
     expect(await toastAfter(s.page, () => s.page.locator(".as-actions .btn.pri").click())).toBe(
       `API key kept for this session only — ${NEEDS_DESKTOP}`,
     );

@@ -64,6 +64,15 @@ describe("editor keys end to end", () => {
     await keys(s.page, "Control+k");
   });
 
+  it("types at every cursor what the text area typed by itself over the last one (a key of several code points)", async () => {
+    await start("a.ts", "fo|o foo");
+    await keys(s.page, "Control+Shift+L");
+    await s.page.keyboard.insertText("\u{1F1EB}\u{1F1F7}");
+    expect(await cursorsMarked(s.page)).toBe("\u{1F1EB}\u{1F1F7}| \u{1F1EB}\u{1F1F7}|");
+    await keys(s.page, "x");
+    expect(await cursorsMarked(s.page)).toBe("\u{1F1EB}\u{1F1F7}x| \u{1F1EB}\u{1F1F7}x|");
+  });
+
   it("leaves keys of an input-method composition to the browser", async () => {
     await start("a.ts", "a|b");
     const prevented = await s.page.evaluate(() => {

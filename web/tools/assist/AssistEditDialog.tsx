@@ -7,7 +7,6 @@ import { lineDiff } from "./line-diff";
 import { drawnContent, useNearParts } from "../near-parts";
 import { extendStream, streamTail, type StreamProgress } from "./proposal";
 import { useEscape } from "./useEscape";
-import { useFilled } from "./useFilled";
 import "./assist.css";
 
 export interface AssistEditDialogProps {
@@ -66,7 +65,6 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
   const input = useRef<HTMLTextAreaElement>(null);
   const stream = useRef<HTMLPreElement>(null);
   useEscape(p.onClose);
-  const tall = useFilled(stream, s.phase === "streaming", s.stream);
 
   useEffect(() => {
     if (s.phase === "prompt") input.current?.focus();
@@ -84,7 +82,7 @@ export function AssistEditDialog(p: AssistEditDialogProps) {
   };
 
   return (
-    <div className={tall ? "assist-edit tall" : "assist-edit"} role="dialog" aria-label={title}>
+    <div className={s.phase === "streaming" ? "assist-edit streaming" : "assist-edit"} role="dialog" aria-label={title}>
       <div className="assist-head">
         <span className={`assist-dot ${DOT[s.phase]}`} />
         <span className="assist-title">{title}</span>

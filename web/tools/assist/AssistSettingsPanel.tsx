@@ -16,11 +16,13 @@ const TEXT_FIELDS: { caption: string; field: "base_url" | "model" | "api_key"; t
 export interface AssistSettingsPanelProps {
   /** The configuration in force when the panel opened; copied once. */
   config: AssistConfig;
+  /** Why the key field cannot show the stored key. */
+  keyProblem?: string;
   onSave(config: AssistConfig): void;
   onClose(): void;
 }
 
-export function AssistSettingsPanel({ config, onSave, onClose }: AssistSettingsPanelProps) {
+export function AssistSettingsPanel({ config, keyProblem, onSave, onClose }: AssistSettingsPanelProps) {
   const [work, setWork] = useState<AssistConfig>(() => ({ ...config }));
   // The temperature as typed, so that clearing the field leaves it empty while it means 0.
   const [tempText, setTempText] = useState(() => String(config.temperature));
@@ -30,7 +32,7 @@ export function AssistSettingsPanel({ config, onSave, onClose }: AssistSettingsP
     <OverlayPanel title="AI Assist" sub={ASSIST_SETTINGS_SUB} className="assist-settings" onClose={onClose}>
       <div className="as-presets">
         {assistPresets.map((p) => (
-          <button key={p.id} className="as-preset" onClick={() => setWork((cur) => applyPreset(cur, p))}>
+          <button key={p.id} className="as-preset" onClick={() => setWork((cur) => applyPreset(cur, p, config))}>
             {p.name}
           </button>
         ))}
@@ -48,6 +50,7 @@ export function AssistSettingsPanel({ config, onSave, onClose }: AssistSettingsP
           />
         </label>
       ))}
+      {keyProblem && <div className="as-problem">{keyProblem}</div>}
       <label className="as-field">
         <span>Temperature</span>
         <input

@@ -3,7 +3,6 @@ import { useLayoutEffect, useRef } from "react";
 import type { Answer } from "./answer";
 import { nearEnd, type ExplainStatus } from "./explain";
 import { MarkdownLite } from "./MarkdownLite";
-import { useFilled } from "./useFilled";
 import { useEscape } from "./useEscape";
 import "./assist.css";
 
@@ -21,14 +20,13 @@ export interface ExplainPopupProps {
 export function ExplainPopup({ title, model, status, text, onClose, onCopy, onRetry, onStop }: ExplainPopupProps) {
   const body = useRef<HTMLDivElement>(null);
   useEscape(onClose);
-  const tall = useFilled(body, status !== "error" && text.length > 0, text);
   useLayoutEffect(() => {
     const el = body.current;
     if (el && status === "streaming" && nearEnd(el)) el.scrollTop = el.scrollHeight;
   }, [text, status]);
 
   return (
-    <div className={tall ? "assist-pop tall" : "assist-pop"} role="dialog" aria-label={title}>
+    <div className="assist-pop" role="dialog" aria-label={title}>
       <div className="assist-head">
         <span className={`assist-dot ${status}`} />
         <span className="assist-title">{title}</span>

@@ -43,12 +43,30 @@ describe("the stored entry", () => {
 });
 
 describe("presets", () => {
-  it("set the address and model in button order, keeping key and temperature", () => {
+  const [local, deepseek, openai] = assistPresets;
+  const on = (p: typeof local, api_key: string) => ({ ...defaultAssistConfig, base_url: p.base_url, model: p.model, api_key, temperature: 0.7 });
+
+  it("are the three providers in button order, the first the default address", () => {
     expect(assistPresets.map((p) => p.name)).toEqual(["Local (Ollama)", "DeepSeek", "OpenAI"]);
-    const working = { ...defaultAssistConfig, api_key: "sk-1", temperature: 0.7 };
-    for (const p of assistPresets) {
-      expect(applyPreset(working, p)).toEqual({ base_url: p.base_url, model: p.model, api_key: "sk-1", temperature: 0.7 });
-    }
-    expect(assistPresets[0].base_url).toBe(defaultAssistConfig.base_url);
+    expect(local.base_url).toBe(defaultAssistConfig.base_url);
+  });
+
+  // Regression: a preset kept the key, so the next request sent one provider's key to another's host.
+  it.each([
+    ["the same provider again keeps the key", on(openai, "sk-1"), openai, "sk-1"],
+    ["the same server under another path keeps the key", { ...on(openai, "sk-1"), base_url: "https://api.openai.com" }, openai, "sk-1"],
+    ["another provider drops the key", on(openai, "sk-1"), deepseek, ""],
+    ["the local server drops the key", on(openai, "sk-1"), local, ""],
+    ["a provider from an address that is no URL drops the key", { ...on(openai, "sk-1"), base_url: "api.openai.com" }, openai, ""],
+  ])("%s; address and model are the preset's, the temperature stays", (_n, working, preset, key) => {
+    expect(applyPreset(working, preset)).toEqual({ ...working, base_url: preset.base_url, model: preset.model, api_key: key });
+  });
+
+  it("gives the key back with the address the panel opened with", () => {
+    const opened = on(openai, "sk-1");
+    const away = applyPreset(opened, deepseek, opened);
+    expect(away.api_key).toBe("");
+    expect(applyPreset({ ...away, api_key: "sk-deep" }, openai, opened).api_key).toBe("sk-1");
+    expect(applyPreset(away, local, opened).api_key).toBe("");
   });
 });

@@ -33,9 +33,24 @@ export const assistPresets: readonly AssistPreset[] = [
 
 export const ASSIST_STORAGE_KEY = "zelvora-assist";
 
-/** A preset sets the address and the model; the key and the temperature stay. */
-export function applyPreset(config: AssistConfig, preset: AssistPreset): AssistConfig {
-  return { ...config, base_url: preset.base_url, model: preset.model };
+/** Scheme, host and port: whose server a base URL names. */
+function originOf(url: string): string {
+  try {
+    return new URL(url.trim()).origin;
+  } catch {
+    return url.trim();
+  }
+}
+
+/**
+ * A preset sets the address and the model and keeps the temperature. A key belongs to its
+ * provider: it stays only while the address stays on the same server, and comes back with the
+ * address the panel opened with (`opened`), so that no key is sent to another provider's host.
+ */
+export function applyPreset(config: AssistConfig, preset: AssistPreset, opened: AssistConfig = config): AssistConfig {
+  const to = originOf(preset.base_url);
+  const api_key = to === originOf(config.base_url) ? config.api_key : to === originOf(opened.base_url) ? opened.api_key : "";
+  return { ...config, base_url: preset.base_url, model: preset.model, api_key };
 }
 
 export interface LoadedAssistConfig {

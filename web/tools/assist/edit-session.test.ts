@@ -69,8 +69,8 @@ describe("session phases", () => {
   it("a Stop takes the proposal from the stream so far; a later done still replaces it", () => {
     const streamed = editDelta(editDelta(s, ["```ts\nlet a"]), [" = 2;", "\n"]);
     const stopped = editStopped(streamed);
-    expect([stopped.phase, String(stopped.proposed)]).toEqual(["diff", "```ts\nlet a = 2;"]);
-    expect(String(editDone(stopped, A("```ts\nlet a = 3;\n```")).proposed)).toBe("let a = 3;");
+    expect([stopped.phase, String(stopped.proposed)]).toEqual(["diff", "```ts\nlet a = 2;\n"]);
+    expect(String(editDone(stopped, A("```ts\nlet a = 3;\n```")).proposed)).toBe("let a = 3;\n");
   });
 
   it("takes the proposal of a long answer from what it read while the pieces came, with its line count", () => {
@@ -80,8 +80,8 @@ describe("session phases", () => {
     let streamed = s;
     for (let i = 0; i < pieces.length; i += 7) streamed = editDelta(streamed, pieces.slice(i, i + 7));
     const done = editDone(streamed, Answer.from(pieces));
-    expect(String(done.proposed)).toBe(lines.join("\n"));
-    expect(lineDiff(s.original, done.proposed)).toEqual({ rows: [], add: 3000, del: 3, tooBig: true });
+    expect(String(done.proposed)).toBe(lines.join("\n") + "\n");
+    expect(lineDiff(s.original, done.proposed)).toEqual({ rows: [], add: 3001, del: 3, tooBig: true });
   });
 
   // Regression: an empty answer showed a diff deleting the whole target and offered Apply.
@@ -103,6 +103,22 @@ describe("session phases", () => {
     const d = lineDiff(s.original, done.proposed);
     expect([d.add, d.del]).toEqual([1, 1]);
     expect(applyProposal(beginEdit("fix", none, tab)!.target, done.proposed, tab)).toEqual({ text: String(done.proposed), caret: 22 });
+  });
+
+  // Regression: the fenced block's content lacks the line break before its closing fence, so
+  // Apply cut the document's last one (and a selection's, joining it to the next line).
+  it.each([
+    ["the document", none, tab, "const a = 1;\nconst b = 2;\n", "const a = 1;\nconst b = 2;\n"],
+    ["a document without a final line break", none, { id: 3, text: "let a = 1;" }, "const a = 1;", "const a = 1;"],
+    ["a selection of a whole line", { text: "let a = 1;\n", start: 0, end: 11 }, tab, "const a = 1;\n", "const a = 1;\nlet b = 2;\n"],
+    ["a selection inside a line", { text: "a = 1", start: 4, end: 9 }, tab, "a = 7", "let a = 7;\nlet b = 2;\n"],
+  ])("Apply on %s keeps its final line end as it was", (_n, selection, t, code, written) => {
+    for (const block of [code, code.replace(/\n?$/, "\n")]) {
+      const begun = beginEdit("fix", selection, t)!;
+      const done = editDone(begun.session, A("```ts\n" + block + "```"));
+      const applied = applyProposal(begun.target, done.proposed, t);
+      expect("text" in applied && applied.text).toBe(written);
+    }
   });
 
   it("a retry empties the stream, proposal and error", () => {

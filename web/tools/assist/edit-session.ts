@@ -3,7 +3,7 @@ import type { Diagnostic, SelectionInfo } from "../../editor/types";
 import { Answer } from "./answer";
 import { NO_ANSWER_TEXT, STOPPED_BEFORE_TEXT } from "./explain";
 import { TrackedRange } from "../tracked-range";
-import { proposalOf, readProposal, type ProposalReading } from "./proposal";
+import { endingAs, proposalOf, readProposal, type ProposalReading } from "./proposal";
 
 export type EditKind = "fix" | "edit";
 export type EditPhase = "prompt" | "streaming" | "diff" | "error";
@@ -90,8 +90,9 @@ export const editError = (s: EditSession, message: string): EditSession => ({ ..
 function proposing(s: EditSession, answer: Answer, noText: string): EditSession {
   if (answer.isBlank()) return editError(s, noText);
   // The whole answer is most often the stream read already.
-  const proposed = proposalOf(readingOf(s.stream.equals(answer) ? s.stream : answer));
-  if (proposed.isBlank()) return editError(s, NO_CODE);
+  const code = proposalOf(readingOf(s.stream.equals(answer) ? s.stream : answer));
+  if (code.isBlank()) return editError(s, NO_CODE);
+  const proposed = endingAs(code, s.original);
   return { ...s, phase: "diff", proposed };
 }
 

@@ -43,7 +43,7 @@ describe("AssistSettingsPanel", () => {
   const config: AssistConfig = { ...defaultAssistConfig, api_key: "sk-1", temperature: 0.7 };
   const fields = () => [...host.querySelectorAll<HTMLInputElement>(".as-field input")];
 
-  it("saves a preset over the working copy with key and temperature kept, then closes", () => {
+  it("saves a preset over the working copy with the temperature kept and the key of the other host dropped, then closes", () => {
     const onSave = vi.fn();
     const onClose = vi.fn();
     draw(<AssistSettingsPanel config={config} onSave={onSave} onClose={onClose} />);
@@ -54,8 +54,9 @@ describe("AssistSettingsPanel", () => {
       ["number", ""],
     ]);
     click(byText("OpenAI"));
+    expect(fields()[2].value).toBe("");
     click(byText("Save"));
-    expect(onSave).toHaveBeenCalledWith({ ...config, base_url: "https://api.openai.com/v1", model: "gpt-4o-mini" });
+    expect(onSave).toHaveBeenCalledWith({ ...config, base_url: "https://api.openai.com/v1", model: "gpt-4o-mini", api_key: "" });
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
@@ -112,30 +113,6 @@ describe("ExplainPopup", () => {
     expect($(".assist-body")!.textContent).toBe(body);
     expect(($(".assist-dot") as HTMLElement).className).toBe(`assist-dot ${over.status}`);
     expect((byText("Copy") as HTMLButtonElement).disabled).toBe(!copy);
-  });
-
-  it("stands at its greatest height once its answer runs past it, and shrinks again for the next request", () => {
-    // A scrolled area shows 100 px; its text is 10 px a character.
-    const proto = HTMLElement.prototype;
-    const saved = ["scrollHeight", "clientHeight"].map((k) => [k, Object.getOwnPropertyDescriptor(proto, k)] as const);
-    Object.defineProperty(proto, "scrollHeight", { configurable: true, get(this: HTMLElement) { return (this.textContent ?? "").length * 10; } });
-    Object.defineProperty(proto, "clientHeight", { configurable: true, get: () => 100 });
-    try {
-      const tall = () => $(".assist-pop")!.classList.contains("tall");
-      draw(<ExplainPopup {...props({ text: "short" })} />);
-      expect(tall()).toBe(false);
-      draw(<ExplainPopup {...props({ text: "a much longer answer" })} />);
-      expect(tall()).toBe(true);
-      draw(<ExplainPopup {...props({ text: "a much longer answer", status: "done" })} />);
-      expect(tall()).toBe(true);
-      draw(<ExplainPopup {...props({ text: "" })} />);
-      expect(tall()).toBe(false);
-      draw(<ExplainPopup {...props({ text: "short" })} />);
-      expect(tall()).toBe(false);
-    } finally {
-      for (const [k, d] of saved) if (d) Object.defineProperty(proto, k, d);
-      else delete (proto as unknown as Record<string, unknown>)[k];
-    }
   });
 
   it("closes on Escape anywhere and leaves the event to others", () => {

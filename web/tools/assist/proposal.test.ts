@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { Answer } from "./answer";
-import { cleanStream, extendStream, extractProposal, proposalOf, readProposal, streamTail, type ProposalReading, type StreamProgress } from "./proposal";
+import { cleanStream, endingAs, extendStream, extractProposal, proposalOf, readProposal, streamTail, type ProposalReading, type StreamProgress } from "./proposal";
 
 const F = "```";
 
@@ -15,6 +15,23 @@ describe("extractProposal", () => {
     ["", ""],
   ])("%j", (answer, proposal) => {
     expect(extractProposal(answer)).toBe(proposal);
+  });
+});
+
+// Regression: a whole document's Fix or Edit dropped its final line break.
+describe("a proposal ends as the text it replaces", () => {
+  it.each([
+    ["a", "x\n", "a\n"],
+    ["a\nb", "x\r\n", "a\nb\r\n"],
+    ["a\n", "x", "a"],
+    ["a\n", "x\n", "a\n"],
+    ["a\r\n", "x\n", "a\n"],
+    ["a\n\n", "x\n", "a\n\n"],
+    ["a\n\n", "x", "a\n"],
+    ["a", "x", "a"],
+  ])("%j in place of %j is %j", (proposal, original, ended) => {
+    const out = endingAs(Answer.from([...proposal]), original);
+    expect([String(out), out.lineCount()]).toEqual([ended, ended.split("\n").length]);
   });
 });
 

@@ -202,3 +202,17 @@ export function proposalOf(r: ProposalReading): Answer {
 export function extractProposal(answer: string): string {
   return proposalOf(readProposal(null, Answer.of(answer))).toString();
 }
+
+/**
+ * The proposal ending as the text it replaces does: with its final line end (LF or CRLF), or with
+ * none. A fenced block never holds the line break before its closing fence, so without this a
+ * whole document would lose its last one.
+ */
+export function endingAs(proposal: Answer, original: string): Answer {
+  const end = original.endsWith("\r\n") ? "\r\n" : original.endsWith("\n") ? "\n" : "";
+  const last = proposal.slice(Math.max(0, proposal.length - 2)).toString();
+  const has = last.endsWith("\r\n") ? "\r\n" : last.endsWith("\n") ? "\n" : "";
+  if (has === end) return proposal;
+  const lines = proposal.lineCount() - (has ? 1 : 0) + (end ? 1 : 0);
+  return proposal.slice(0, proposal.length - has.length).append([end]).knowingLines(lines);
+}

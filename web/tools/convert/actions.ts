@@ -7,8 +7,10 @@ export interface ConvertHost {
   /** The active tab. */
   tab: { id: number; text: string; language: string };
   selection: SelectionInfo;
-  /** Commits the active tab's text; `caret` is where the caret goes after it. */
-  commitEdit: (text: string, force: boolean, caret?: number) => void;
+  /** An open tab by its id. */
+  findTab: (id: number) => { id: number; text: string; name: string } | undefined;
+  /** Commits text to the tab, whose text was `before`, as a new undo step of its own, the caret at `caret`. */
+  commitEditTo: (tabId: number, before: string, text: string, caret: number) => void;
   showToast: (text: string) => void;
   /** Appends a new untitled tab holding the text (dirty, Plain Text) and makes it active. */
   openUntitled: (text: string) => void;
@@ -17,6 +19,8 @@ export interface ConvertHost {
 
 export const REPLACE_STALE = "Replace failed — the document changed since the conversion";
 export const CONVERT_STALE = "Convert failed — the document changed during the conversion";
+export const REPLACE_CLOSED = "Replace failed — the document was closed";
+export const CONVERT_CLOSED = "Convert failed — the document was closed";
 
 /** Writes the clipboard; resolves with null, or with the reason it was refused. */
 export async function copyText(text: string): Promise<string | null> {
@@ -45,13 +49,15 @@ export function convertActions(get: () => ConvertHost) {
     return runConvertOp(op, h.tab, h.selection, h.convert, keep);
   };
 
-  const replace = (result: ConvertResult, anyTab: boolean): boolean => {
+  // A result goes back only into the tab it was made from, active or not, in place of its input.
+  const replace = (result: ConvertResult, refusals: { closed: string; stale: string }) => {
     const h = get();
-    const next = replacedText(result, h.tab, h.selection, anyTab);
-    if (next === null) return false;
-    h.commitEdit(next.text, true, next.caret);
-    h.showToast("Replaced");
-    return true;
+    const tab = h.findTab(result.source.range.tabId);
+    if (!tab) return h.showToast(refusals.closed);
+    const next = replacedText(result, tab);
+    if (next === null) return h.showToast(refusals.stale);
+    h.commitEditTo(tab.id, tab.text, next.text, next.caret);
+    h.showToast(tab.id === h.tab.id ? "Replaced" : `Replaced in ${tab.name}`);
   };
 
   return {
@@ -68,10 +74,9 @@ export function convertActions(get: () => ConvertHost) {
     },
 
     replaceWithResult(result: ConvertResult) {
-      if (!replace(result, true)) get().showToast(REPLACE_STALE);
+      replace(result, { closed: REPLACE_CLOSED, stale: REPLACE_STALE });
     },
 
-    // A command run puts its result back only into the tab it read, unchanged since.
     async runConversion(op: string) {
       let result: ConvertResult;
       let range: TrackedRange | null = null;
@@ -83,7 +88,7 @@ export function convertActions(get: () => ConvertHost) {
       } finally {
         if (range) commandRanges.delete(range);
       }
-      if (!replace(result, false)) get().showToast(CONVERT_STALE);
+      replace(result, { closed: CONVERT_CLOSED, stale: CONVERT_STALE });
     },
 
     openResultInNewTab(text: string) {

@@ -42,18 +42,16 @@ describe("replacing with a result", () => {
   const fromSel = (): ConvertResult => ({ text: "TWO", source: { range: new TrackedRange(1, 4, 7, false, "one two three"), input: "two" } });
   const fromDoc = (): ConvertResult => ({ text: "ONE TWO", source: { range: new TrackedRange(1, 0, 7, true, "one two"), input: "one two" } });
   it.each([
-    ["its own range", fromSel, { id: 1, text: "one two three" }, sel("two", 4), false, { text: "one TWO three", caret: 7 }],
-    ["its own range, whatever is selected now", fromSel, { id: 1, text: "one two three" }, none, false, { text: "one TWO three", caret: 7 }],
-    ["its own range after an edit behind it", fromSel, { id: 1, text: "one two three!" }, sel("e!", 12), false, { text: "one TWO three!", caret: 7 }],
+    ["its own range", fromSel, { id: 1, text: "one two three" }, { text: "one TWO three", caret: 7 }],
+    ["its own range after an edit behind it", fromSel, { id: 1, text: "one two three!" }, { text: "one TWO three!", caret: 7 }],
     // Regression: the old offsets were taken, which now held "e t".
-    ["its own range, moved by an edit before it", fromSel, { id: 1, text: "x one two three" }, none, true, { text: "x one TWO three", caret: 9 }],
-    ["the range's text edited", fromSel, { id: 1, text: "one twx three" }, none, true, null],
-    ["the whole document", fromDoc, { id: 1, text: "one two" }, sel("two", 4), false, { text: "ONE TWO", caret: 7 }],
-    ["the whole document, edited since", fromDoc, { id: 1, text: "one two!" }, none, true, null],
-    ["another tab's selection as it stands now", fromSel, { id: 2, text: "a b" }, sel("b", 2), true, { text: "a TWO", caret: 5 }],
-    ["another tab without a selection", fromSel, { id: 2, text: "a b" }, none, true, { text: "TWO", caret: 3 }],
-    ["another tab, not allowed", fromSel, { id: 2, text: "a b" }, sel("b", 2), false, null],
-  ])("%s", (_n, result, tab, selection, anyTab, expected) => {
-    expect(replacedText(result(), tab, selection, anyTab)).toEqual(expected);
+    ["its own range, moved by an edit before it", fromSel, { id: 1, text: "x one two three" }, { text: "x one TWO three", caret: 9 }],
+    ["the range's text edited", fromSel, { id: 1, text: "one twx three" }, null],
+    ["the whole document", fromDoc, { id: 1, text: "one two" }, { text: "ONE TWO", caret: 7 }],
+    ["the whole document, edited since", fromDoc, { id: 1, text: "one two!" }, null],
+    // Regression: the panel's result went into whichever tab was active, in place of all of it.
+    ["another tab", fromDoc, { id: 2, text: "one two" }, null],
+  ])("%s", (_n, result, tab, expected) => {
+    expect(replacedText(result(), tab)).toEqual(expected);
   });
 });

@@ -64,21 +64,12 @@ const splice = (text: string, start: number, end: number, insert: string): Repla
 });
 
 /**
- * The tab's text with the result in place of what it was made from, or null when the text of that
- * range was edited since. `anyTab` lets the result go into another tab, in place
- * of its selection (or of everything) as it stands now.
+ * The text of the result's own tab with the result in place of what it was made from, or null
+ * when that text was edited since (or `tab` is another tab).
  */
-export function replacedText(
-  result: ConvertResult,
-  tab: ConvertTab,
-  selection: SelectionInfo,
-  anyTab: boolean,
-): Replaced | null {
+export function replacedText(result: ConvertResult, tab: ConvertTab): Replaced | null {
   const src = result.source;
-  if (tab.id !== src.range.tabId) {
-    if (!anyTab) return null;
-    return selection.text ? splice(tab.text, selection.start, selection.end, result.text) : splice(tab.text, 0, tab.text.length, result.text);
-  }
+  if (tab.id !== src.range.tabId) return null;
   const at = src.range.in(tab.text);
   return at && tab.text.slice(at.start, at.end) === src.input ? splice(tab.text, at.start, at.end, result.text) : null;
 }

@@ -17,6 +17,8 @@ import "./lint-settings.css";
 export interface LintSettingsPanelProps {
   /** The stored settings the panel opened with; read once. */
   config: StoredLint;
+  /** What of the settings file could not be read. */
+  problem?: string;
   styleLint: boolean;
   onToggleStyleLint: () => void;
   /** Stores the record; the owner closes the panel once the store succeeded. */
@@ -27,7 +29,7 @@ export interface LintSettingsPanelProps {
 export const LINT_SETTINGS_SUB =
   "Shared by both shells via ~/.zelvora/settings.json. Rule codes lead every squiggle's message, so anything here can also be silenced by code below.";
 
-export function LintSettingsPanel({ config, styleLint, onToggleStyleLint, onSave, onClose }: LintSettingsPanelProps) {
+export function LintSettingsPanel({ config, problem, styleLint, onToggleStyleLint, onSave, onClose }: LintSettingsPanelProps) {
   const [f, setFields] = useState<LintFields>(() => fieldsFromStored(config));
   const set = (patch: Partial<LintFields>) => setFields((cur) => ({ ...cur, ...patch }));
   const flip = (list: "groupsOff" | "langsOff", entry: string) =>
@@ -40,6 +42,7 @@ export function LintSettingsPanel({ config, styleLint, onToggleStyleLint, onSave
       className="assist-settings lint-settings"
       onClose={onClose}
     >
+      {problem && <div className="ls-problem">{problem}</div>}
       <div className="ls-section">Python style rules</div>
       {lintRuleGroups.map((g) => (
         <label key={g.code} className="ls-check" title={g.description}>

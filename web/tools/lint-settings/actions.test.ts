@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LINT_NEEDS_APP, LINT_SAVED, loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
+import { LINT_NEEDS_APP, LINT_NOT_READ, LINT_SAVED, loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
 
 function host(over: Partial<LintSettingsHost> = {}) {
   const log: string[] = [];
@@ -28,10 +28,31 @@ describe("opening the lint settings", () => {
   it.each([
     ["the stored record", async () => ({ disabled: ["W"] }), { disabled: ["W"] }],
     ["defaults for a null reply", async () => null, {}],
-    ["defaults for a failed call", () => Promise.reject("boom"), {}],
   ])("opens with %s", async (_n, lintConfig, expected) => {
-    const { h } = host({ lintConfig });
-    expect(await loadLintSettings(() => h)).toEqual(expected);
+    const { h, log } = host({ lintConfig });
+    expect(await loadLintSettings(() => h)).toEqual({ stored: expected, problem: null });
+    expect(log).toEqual([]);
+  });
+
+  // Regression: a settings file that could not be read opened the panel with the defaults, and the
+  // user learnt of it only when a later Save was refused.
+  it.each([
+    [
+      "the backend's error for a file it cannot read",
+      () => Promise.reject("/home/u/.zelvora/settings.json: trailing comma at line 1 column 28"),
+      {},
+      "/home/u/.zelvora/settings.json: trailing comma at line 1 column 28",
+    ],
+    [
+      "the members of the wrong type, with what could be read",
+      async () => ({ lineLength: "88", disabled: ["W"] }),
+      { disabled: ["W"] },
+      '~/.zelvora/settings.json: "lineLength" is not a whole number or null',
+    ],
+  ])("says %s in a toast and in the panel", async (_n, lintConfig, stored, problem) => {
+    const { h, log } = host({ lintConfig });
+    expect(await loadLintSettings(() => h)).toEqual({ stored, problem });
+    expect(log).toEqual([`toast ${LINT_NOT_READ} — ${problem}`]);
   });
 });
 

@@ -1,6 +1,6 @@
 /** Opening the lint settings with what is stored, and storing a save, over the latest render's state. */
 import { errorText } from "../../platform/shell";
-import { storedLintFrom, type LintConfig, type StoredLint } from "./lint-config";
+import { lintValueProblem, storedLintFrom, type LintConfig, type StoredLint } from "./lint-config";
 
 export interface LintSettingsHost {
   inDesktopShell: () => boolean;
@@ -15,19 +15,35 @@ export interface LintSettingsHost {
 
 export const LINT_NEEDS_APP = "Lint settings need the desktop app";
 export const LINT_SAVED = "Lint settings saved";
+export const LINT_NOT_READ = "Lint settings not read";
+
+/** What is stored, and what of it could not be read (the file, its reader's error or a member's). */
+export interface ReadLint {
+  stored: StoredLint;
+  problem: string | null;
+}
+
+/** Reads the stored settings and says, in a toast, what could not be read. */
+export async function readLintSettings(get: () => LintSettingsHost): Promise<ReadLint> {
+  let read: ReadLint;
+  try {
+    const reply = await get().lintConfig();
+    read = { stored: storedLintFrom(reply), problem: lintValueProblem(reply) };
+  } catch (err) {
+    read = { stored: storedLintFrom(null), problem: errorText(err) };
+  }
+  if (read.problem) get().showToast(`${LINT_NOT_READ} — ${read.problem}`);
+  return read;
+}
 
 /** The settings to open the panel with, or null when it cannot open here. */
-export async function loadLintSettings(get: () => LintSettingsHost): Promise<StoredLint | null> {
+export async function loadLintSettings(get: () => LintSettingsHost): Promise<ReadLint | null> {
   const h = get();
   if (!h.inDesktopShell()) {
     h.showToast(LINT_NEEDS_APP);
     return null;
   }
-  try {
-    return storedLintFrom(await h.lintConfig());
-  } catch {
-    return storedLintFrom(null);
-  }
+  return readLintSettings(get);
 }
 
 /** Stores the record; true when stored. A failure shows the backend's text alone. */

@@ -1,7 +1,15 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { fieldsFromStored, lintConfigFromFields, storedLintFrom, toggleEntry, type LintFields } from "./lint-config";
+import {
+  fieldsFromStored,
+  lintConfigFromFields,
+  lintValueProblem,
+  SETTINGS_FILE,
+  storedLintFrom,
+  toggleEntry,
+  type LintFields,
+} from "./lint-config";
 
 const reopen = (reply: unknown) => fieldsFromStored(storedLintFrom(reply));
 const saved = (reply: unknown, edit: (f: LintFields) => Partial<LintFields> = () => ({})) => {
@@ -84,6 +92,35 @@ describe("the lint_config reply checked", () => {
   it("a stored limit below 40 opens with long lines on and saves 40", () => {
     expect(reopen({ lineLength: 30 })).toMatchObject({ longLines: true, lineLimit: "30" });
     expect(saved({ lineLength: 30 }).lineLength).toBe(40);
+  });
+});
+
+describe("what of a hand-edited value is left out, said", () => {
+  it.each([
+    ["nothing stored", null, null],
+    ["the page's own record", { lineLength: 88, disabled: ["E1"], styleOffLangs: ["Go"] }, null],
+    ["lineLength below the clamp", { lineLength: 30 }, null],
+    ["lineLength null", { lineLength: null }, null],
+    ["no members", {}, null],
+    ["a number", 5, '"lint" is not an object'],
+    ["an array", [1], '"lint" is not an object'],
+    ["lineLength as text", { lineLength: "88" }, '"lineLength" is not a whole number or null'],
+    ["lineLength with a fraction", { lineLength: 88.5 }, '"lineLength" is not a whole number or null'],
+    ["negative lineLength", { lineLength: -5 }, '"lineLength" is not a whole number or null'],
+    ["disabled as one string", { disabled: "E501" }, '"disabled" is not a list of strings'],
+    [
+      "two members",
+      { disabled: ["E501", 5], styleOffLangs: [null, "Go"] },
+      '"disabled" is not a list of strings; "styleOffLangs" is not a list of strings',
+    ],
+  ])("%s", (_n, reply, problem) => {
+    expect(lintValueProblem(reply)).toBe(problem === null ? null : `${SETTINGS_FILE}: ${problem}`);
+  });
+
+  // A limit the backend applies is never said to be left out.
+  const table = JSON.parse(readFileSync(join(import.meta.dirname, "../../../zel-diag/tests/fixtures/line_length_cases.json"), "utf8"));
+  it.each((table.cases as [string, number | null][]).filter(([, limit]) => limit !== null))("%s is used as it is", (lint) => {
+    expect(lintValueProblem(JSON.parse(lint))).toBeNull();
   });
 });
 

@@ -56,6 +56,29 @@ export function storedLintFrom(reply: unknown): StoredLint {
   return out;
 }
 
+/** The settings file as the user knows it (the panel names it so). */
+export const SETTINGS_FILE = "~/.zelvora/settings.json";
+
+const isWhole = (v: unknown) => v === null || (Number.isInteger(v) && (v as number) >= 0);
+const isTexts = (v: unknown) => Array.isArray(v) && v.every((s) => typeof s === "string");
+
+/**
+ * What of the `lint_config` reply the lint jobs and the panel leave out, as one text naming the
+ * file, or null when everything in it can be used. Null is nothing stored.
+ */
+export function lintValueProblem(reply: unknown): string | null {
+  const problems: string[] = [];
+  if (reply === null) return null;
+  if (typeof reply !== "object" || Array.isArray(reply)) problems.push('"lint" is not an object');
+  else {
+    const r = reply as Record<string, unknown>;
+    if ("lineLength" in r && !isWhole(r.lineLength)) problems.push('"lineLength" is not a whole number or null');
+    for (const key of ["disabled", "styleOffLangs"])
+      if (key in r && !isTexts(r[key])) problems.push(`"${key}" is not a list of strings`);
+  }
+  return problems.length ? `${SETTINGS_FILE}: ${problems.join("; ")}` : null;
+}
+
 export interface LintFields {
   groupsOff: string[];
   ignoredText: string;

@@ -1,11 +1,11 @@
 /** The lint settings panel's share of the App. */
-import { createElement, useState } from "react";
+import { createElement, useEffect, useState } from "react";
 import { useLatest } from "../../editor/latest";
 import { useShowToast } from "../../editor/toast";
 import { commandEntries, type CommandRun } from "../../editor/command-entry";
-import { loadLintSettings, storeLintSettings, type LintSettingsHost } from "./actions";
+import { LINT_NOT_READ, loadLintSettings, readLintSettings, storeLintSettings, type LintSettingsHost, type ReadLint } from "./actions";
 import type { PanelEntry } from "../panel";
-import type { LintConfig, StoredLint } from "./lint-config";
+import type { LintConfig } from "./lint-config";
 import { LintSettingsPanel } from "./LintSettingsPanel";
 
 export const lintSettingsCommands = (l: { openLintSettings: CommandRun }) =>
@@ -18,10 +18,15 @@ export interface StyleLintSwitch {
 }
 
 export function useLintSettings(host: Omit<LintSettingsHost, "showToast"> & StyleLintSwitch) {
-  const [lintSettings, setLintSettings] = useState<StoredLint | null>(null);
+  const [lintSettings, setLintSettings] = useState<ReadLint | null>(null);
   const showToast = useShowToast();
   const latest = useLatest<LintSettingsHost>({ ...host, showToast });
   const get = () => latest.current;
+
+  // The lint jobs read the file from the start: a file they cannot read is said at once.
+  useEffect(() => {
+    if (get().inDesktopShell()) void readLintSettings(get);
+  }, []);
 
   const openLintSettings = async () => {
     const stored = await loadLintSettings(get);
@@ -43,7 +48,8 @@ export function useLintSettings(host: Omit<LintSettingsHost, "showToast"> & Styl
     render: () =>
       lintSettings &&
       createElement(LintSettingsPanel, {
-        config: lintSettings,
+        config: lintSettings.stored,
+        problem: lintSettings.problem === null ? undefined : `${LINT_NOT_READ} — ${lintSettings.problem}`,
         styleLint: host.styleLint,
         onToggleStyleLint: host.toggleStyleLint,
         onSave: saveLintSettings,

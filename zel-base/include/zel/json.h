@@ -142,6 +142,11 @@ inline constexpr int kMaxDepth = 128;
 
 // Reads one JSON text (white space around it allowed, nothing else after it).
 std::variant<Value, ParseError> parse(std::string_view text);
+// How the reader takes a \u escape of a surrogate that is not half of a pair: refused, or kept in
+// its three-byte form (generalised UTF-8, never valid UTF-8) for a caller that joins the halves of
+// a pair split over two texts (utf8::join_surrogates).
+enum class LoneSurrogates : std::uint8_t { Refuse, Keep };
+std::variant<Value, ParseError> parse(std::string_view text, LoneSurrogates lone);
 // The same, with the error flattened to its text.
 Result<Value> parse_text(std::string_view text);
 // parse_text for work with a budget: asks keep_going every 1024 values and gives nothing once it

@@ -14,6 +14,14 @@ bool is_valid(std::string_view bytes);
 // Appends the UTF-8 encoding of a scalar value (surrogates and values past U+10FFFF become U+FFFD).
 void append(std::string& out, char32_t cp);
 
+// Text that may hold surrogates in their three-byte form (as json::LoneSurrogates::Keep reads
+// them): each leading surrogate directly followed by a trailing one becomes their character, every
+// other surrogate U+FFFD; all else is copied.
+std::string join_surrogates(std::string_view text);
+
+// Whether text ends with a leading surrogate in that form, which the text after it may complete.
+bool ends_with_lead_surrogate(std::string_view text);
+
 // Decodes the scalar at bytes[i], advancing i; invalid input yields U+FFFD and advances by the
 // length of the maximal invalid subsequence.
 char32_t next(std::string_view bytes, std::size_t& i);

@@ -106,6 +106,12 @@ std::string_view operator_of(Node n) {
   return {};
 }
 
+bool has_type_keyword(Node n) {
+  for (Node c = n.first_child(); c; c = c.next_sibling())
+    if (!c.named() && c.kind() == "type") return true;
+  return false;
+}
+
 std::string indentation_at(std::string_view text, std::uint32_t offset) {
   std::uint32_t ls = offset;
   while (ls > 0 && text[ls - 1] != '\n') --ls;

@@ -36,6 +36,8 @@ bool is_string_literal(Node n);
 bool is_literal(Node n);  // string, number, true, false, null, regex, template without substitutions
 // The operator token of a binary, unary, update or assignment expression.
 std::string_view operator_of(Node n);
+// Whether a `type` keyword marks the import, export or name in braces `n` as a type only.
+bool has_type_keyword(Node n);
 // The white space at the start of the line holding offset.
 std::string indentation_at(std::string_view text, std::uint32_t offset);
 // Whether an identifier is a valid JavaScript identifier name (ASCII letters, digits, $ and _).

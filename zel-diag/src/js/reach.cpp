@@ -105,6 +105,52 @@ bool eval_reaches(const Binding& b, RuleContext& ctx) {
   return false;
 }
 
+bool file_shows_es2015(RuleContext& ctx) {
+  return ctx.file_index<bool>("shows ES2015", [&] {
+    static constexpr std::string_view kKinds[] = {
+        "arrow_function", "lexical_declaration", "class_declaration", "class", "template_string", "spread_element",
+        "rest_pattern", "object_pattern", "array_pattern", "generator_function", "generator_function_declaration",
+        "shorthand_property_identifier"};
+    const SyntaxTree& tree = ctx.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+      Node n = tree.at(i);
+      if (n.is("for_in_statement") && n.has_child_token("of")) return true;
+      for (std::string_view k : kKinds)
+        if (n.is(k)) return true;
+    }
+    return false;
+  });
+}
+
+namespace {
+
+struct TypeOnlyForms {
+  bool statements = false;  // import type { }, export type { }
+  bool names = false;       // import { type A }, export { type A }
+};
+
+const TypeOnlyForms& type_only_forms(RuleContext& ctx) {
+  return ctx.file_index<TypeOnlyForms>("type-only forms", [&] {
+    TypeOnlyForms forms;
+    const SyntaxTree& tree = ctx.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+      Node n = tree.at(i);
+      if ((n.is("import_statement") || n.is("export_statement")) && has_type_keyword(n)) forms.statements = true;
+      if ((n.is("import_specifier") || n.is("export_specifier")) && has_type_keyword(n)) forms.names = true;
+    }
+    return forms;
+  });
+}
+
+}  // namespace
+
+bool file_shows_type_only_imports(RuleContext& ctx) {
+  const TypeOnlyForms& forms = type_only_forms(ctx);
+  return forms.statements || forms.names;
+}
+
+bool file_shows_inline_type_names(RuleContext& ctx) { return type_only_forms(ctx).names; }
+
 bool in_decorated_class(Node n) {
   for (Node c = n.parent(); c; c = c.parent()) {
     if (!is_class(c)) continue;

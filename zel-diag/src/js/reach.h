@@ -36,6 +36,18 @@ bool interface_merges(Node iface, RuleContext& ctx);
 // Whether a direct eval call can see the binding: one inside the binding's scope.
 bool eval_reaches(const Binding& b, RuleContext& ctx);
 
+// Whether a JavaScript file is written for engines that read ES2015: it uses an arrow function,
+// let or const, a class, a template literal, destructuring, spread, for...of, a generator or
+// shorthand properties. Module syntax does not count: bundlers take it away. The engines a project
+// supports are its configuration, so syntax of ES2015 is added only to a file that already has some.
+bool file_shows_es2015(RuleContext& ctx);
+
+// Which forms of type-only imports and exports the file shows its compiler reads: `import type`
+// and `export type { }` came with TypeScript 3.8, a `type` before a single name in braces with 4.5.
+// The compiler a project builds with is its configuration, so a fix writes only forms the file has.
+bool file_shows_type_only_imports(RuleContext& ctx);
+bool file_shows_inline_type_names(RuleContext& ctx);
+
 // Whether `n` lies in a class whose declarations the compiler may describe in decorator metadata:
 // a class with a decorator on itself, a member or a parameter.
 bool in_decorated_class(Node n);

@@ -298,11 +298,25 @@ void no_useless_constructor(Node n, RuleContext& ctx) {
   ctx.report(n, "This constructor is unnecessary.").unsafe_fix("Remove the unnecessary constructor.", {remove(n)});
 }
 
+// A declaration file and an ambient module export every declaration until an export list, an
+// `export *`, `export =` or `export default` of a value says what they export.
+bool in_ambient_context(Node n, const SyntaxTree& tree) {
+  for (Node p = n.parent(); p; p = p.parent())
+    if (p.is("ambient_declaration")) return true;
+  return tree.declarations_only();
+}
+
+bool says_what_is_exported(Node s) {
+  return s.is("export_statement") && !s.field("declaration") && !s.has_child_token("namespace");
+}
+
 void no_useless_empty_export(Node n, RuleContext& ctx) {
   Node clause = n.child_of_kind("export_clause");
   if (!clause || !clause.named_children().empty() || n.field("source") || n.child_of_kind("type")) return;
+  const bool ambient = in_ambient_context(n, ctx.tree());
   for (Node s : n.parent().named_children()) {
     if (s == n) continue;
+    if (ambient && !says_what_is_exported(s)) continue;
     // `export as namespace X` names a global for the module's declarations; it makes no module.
     if (s.is("export_statement") && s.has_child_token("namespace")) continue;
     if (s.is("import_statement") || s.is("export_statement")) {
@@ -619,7 +633,8 @@ void use_arrow_function(Node n, RuleContext& ctx) {
   // A named expression's name is observable (recursion, stack traces, component names).
   if (n.field("name")) return;
   if (used_as_constructor(n, ctx)) return;
-  const bool safe = only_called(n, ctx);
+  // TypeScript compiles an arrow to what the project's target reads.
+  const bool safe = only_called(n, ctx) && (is_typescript(ctx.kind()) || file_shows_es2015(ctx));
   Node params = n.field("parameters");
   Node body = n.field("body");
   if (!params || !body) return;
@@ -818,6 +833,9 @@ void use_regex_literals(Node n, RuleContext& ctx) {
   // A constructor throws when it runs, a literal fails the whole file as it is read: only a pattern
   // that reads in every engine becomes one, and none whose error the code is ready to catch.
   if (!regex::literal_pattern_reads_everywhere(*pattern, *flags) || inside_try(n)) return;
+  // The u and y flags came with ES2015: TypeScript refuses them in a literal below that target,
+  // which the file does not show, and a JavaScript file may be written for older engines.
+  if (flags->find_first_of("uy") != std::string::npos && (is_typescript(ctx.kind()) || !file_shows_es2015(ctx))) return;
   std::string body;
   if (!escape_regex_body(*pattern, body)) return;
   if (body.empty()) body = "(?:)";

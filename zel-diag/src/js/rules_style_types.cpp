@@ -200,12 +200,6 @@ bool is_type_only_name(const Semantic& sem, std::string_view name) {
   return type;
 }
 
-bool has_type_keyword(Node n) {
-  for (Node c = n.first_child(); c; c = c.next_sibling())
-    if (!c.named() && c.kind() == "type") return true;
-  return false;
-}
-
 void use_export_type(Node n, RuleContext& ctx) {
   Node clause = n.named_children().empty() ? Node() : n.child_of_kind("export_clause");
   if (!clause || n.field("source") || has_type_keyword(n)) return;
@@ -216,15 +210,18 @@ void use_export_type(Node n, RuleContext& ctx) {
     if (!has_type_keyword(s) && is_type_only_name(ctx.semantic(), s.field("name").text())) types.push_back(s);
   if (types.empty()) return;
   Node kw = n.child_of_kind("export");
+  // Only a form of type-only export the file shows its compiler reads.
   if (types.size() == specs.size()) {
     ctx.report(n, "All exports are only types and should thus use export type.")
-        .safe_fix("Use export type.", {insert_at(kw.end(), " type")});
+        .fix(file_shows_type_only_imports(ctx) ? Applicability::Safe : Applicability::Unsafe, "Use export type.",
+             {insert_at(kw.end(), " type")});
     return;
   }
   std::vector<TextEdit> edits;
   for (Node s : types) edits.push_back(insert_at(s.start(), "type "));
   ctx.report(types[0], "Several exports are only types and should thus use export type.")
-      .safe_fix("Add inline type keywords.", std::move(edits));
+      .fix(file_shows_inline_type_names(ctx) ? Applicability::Safe : Applicability::Unsafe, "Add inline type keywords.",
+           std::move(edits));
 }
 
 // Whether every reference to b is in a type position (and there is at least one).
@@ -296,7 +293,8 @@ void use_import_type(Node n, RuleContext& ctx) {
     }
   if (edits.empty()) return;
   auto r = ctx.report(first, "Some named imports are only used as types.");
-  r.fix(metadata ? Applicability::Unsafe : Applicability::Safe, "Add inline type keywords.", std::move(edits));
+  const bool safe = !metadata && file_shows_inline_type_names(ctx);
+  r.fix(safe ? Applicability::Safe : Applicability::Unsafe, "Add inline type keywords.", std::move(edits));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The spacing and leading '#' of comments, inline and on lines of their own.
+#include <cctype>
 #include <string>
 
 #include "python/check.h"
@@ -32,6 +33,18 @@ std::string normalised(std::string_view text) {
   return p == std::string_view::npos ? std::string("#") : "# " + std::string(text.substr(p));
 }
 
+// A program may read its own text, and tools read comments: one whose text starts with a mark
+// (`#:` documents an attribute, `#%%` begins a notebook cell, `###{` a section a build copies,
+// `##@` a documentation block) may be looked for as it is written, so only a fix of a comment
+// that starts with a word or a number is safe.
+Fix respaced(std::string_view text, std::uint32_t start, std::uint32_t end, std::string replacement) {
+  Fix fix = safe_edit(start, end, std::move(replacement));
+  const auto p = text.find_first_not_of("# \t");
+  const unsigned char first = p == std::string_view::npos ? ' ' : static_cast<unsigned char>(text[p]);
+  if (first < 0x80 && std::ispunct(first)) fix.applicability = Applicability::Unsafe;
+  return fix;
+}
+
 }  // namespace
 
 void check_comments(const Check& c) {
@@ -55,15 +68,16 @@ void check_comments(const Check& c) {
       }
       const bool spaced_text = !sh.rest.empty() && (sh.rest[0] == ' ' || sh.rest[0] == '\t');
       if ((sh.bad_prefix || spaced_text) && c.on(Rule::E262))
-        c.report(Rule::E262, t.start, t.end, "Inline comment should start with '# '", safe_edit(t.start, t.end, normalised(text)));
+        c.report(Rule::E262, t.start, t.end, "Inline comment should start with '# '", respaced(text, t.start, t.end, normalised(text)));
     } else if (sh.bad_prefix && (sh.bad_prefix != '!' || t.line > 0)) {
       const auto hashes = static_cast<std::uint32_t>(text.find_first_not_of('#'));
       if (sh.bad_prefix != '#') {
         if (c.on(Rule::E265))
-          c.report(Rule::E265, t.start, t.end, "Block comment should start with '# '", safe_edit(t.start + hashes, t.start + hashes, " "));
+          c.report(Rule::E265, t.start, t.end, "Block comment should start with '# '",
+                   respaced(text, t.start + hashes, t.start + hashes, " "));
       } else if (!sh.rest.empty() && c.on(Rule::E266)) {
         c.report(Rule::E266, t.start, t.end, "Too many leading '#' for block comment",
-                 safe_edit(t.start, t.start + static_cast<std::uint32_t>(sh.symbol.size()), "#"));
+                 respaced(text, t.start, t.start + static_cast<std::uint32_t>(sh.symbol.size()), "#"));
       }
     }
     prev = &t;

@@ -6,7 +6,7 @@
 //   folder adds options), its diagnostics written out, then the emitted entry run with node;
 // - "python": the entry with python3;
 // - "rust": the entry built and run with rustc, with rustc --test, and with the feature "extra";
-// - "sh": the entry with sh; "c": built with cc and run.
+// - "sh": the entry with sh; "c": built with cc and run; "cpp": built with c++ and run.
 // Usage: node run_programs.mjs <typescript package folder> <jobs.json>, the jobs file holding
 // [{"dir": ..., "run": ..., "entry": ...}, ...].
 import { spawn } from "node:child_process";
@@ -129,8 +129,8 @@ async function runRust(dir, entry) {
   return { out, err, status };
 }
 
-async function runC(dir, entry) {
-  const built = await spawnCollect("cc", ["-w", "-o", "bin-c", entry], dir);
+async function runC(dir, entry, compiler = "cc") {
+  const built = await spawnCollect(compiler, ["-w", "-o", "bin-c", entry], dir);
   if (built.status !== 0) return { out: "does not compile\n", err: built.err, status: built.status };
   return spawnCollect(join(dir, "bin-c"), [], dir);
 }
@@ -143,6 +143,7 @@ function run(job) {
     case "rust": return runRust(job.dir, job.entry);
     case "sh": return spawnCollect("sh", [job.entry], job.dir);
     case "c": return runC(job.dir, job.entry);
+    case "cpp": return runC(job.dir, job.entry, "c++");
   }
   return Promise.resolve({ out: "", err: `unknown runner ${job.run}`, status: -1 });
 }

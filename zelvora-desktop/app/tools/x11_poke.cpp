@@ -3,7 +3,9 @@
 // that a program still ending beside the next one is never the one acted on.
 //   zel-x11-poke close TITLE   sends the close request (WM_DELETE_WINDOW) to the window titled TITLE
 //   zel-x11-poke key KEYSYM    presses and releases one key (for example Return) on the focused window;
-//                              KEYSYM+KEYSYM+... holds the first ones down around the last (Control_L+Tab)
+//                              KEYSYM+KEYSYM+... holds the first ones down around the last (Control_L+Tab);
+//                              a keysym no key has (U1F600) is put on a spare key for the press, as a
+//                              layout that has it would
 //   zel-x11-poke button X Y N  moves the pointer to screen position X Y and clicks button N there
 //   zel-x11-poke shown TITLE   exits 0 when a window titled TITLE is on the screen (a native dialog), else 1
 //   zel-x11-poke rect TITLE    prints the window's position on the screen and its size: "X Y W H"
@@ -15,10 +17,12 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +83,28 @@ Window titled(Display* d, const char* title) {
   return w;
 }
 
+// A key with no keysym on any level, free to carry one for a while; 0 when there is none.
+KeyCode spare_keycode(Display* d) {
+  int lo = 0, hi = 0, per = 0;
+  XDisplayKeycodes(d, &lo, &hi);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+  KeyCode found = 0;
+  for (int k = hi; k >= lo && !found; --k) {
+    const KeySym* syms = map + (k - lo) * per;
+    if (std::all_of(syms, syms + per, [](KeySym s) { return s == NoSymbol; })) found = static_cast<KeyCode>(k);
+  }
+  XFree(map);
+  return found;
+}
+
+// Every client hears of a changed key map before the key events that follow it.
+void bind_keycode(Display* d, KeyCode k, KeySym sym) {
+  KeySym syms[2] = {sym, sym};
+  XChangeKeyboardMapping(d, k, 2, syms, 1);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 void resize_within_hints(Display* d, Window w, int width, int height) {
   XSizeHints hints{};
   long supplied = 0;
@@ -119,15 +145,25 @@ int main(int argc, char** argv) {
     }
   } else if (std::strcmp(argv[1], "key") == 0) {
     std::vector<KeyCode> keys;
+    KeyCode borrowed = 0;
     const std::string combo = argv[2];
     for (std::size_t from = 0; from <= combo.size();) {
       std::size_t plus = combo.find('+', from + 1);
       if (plus == std::string::npos) plus = combo.size();
-      keys.push_back(XKeysymToKeycode(d, XStringToKeysym(combo.substr(from, plus - from).c_str())));
+      const KeySym sym = XStringToKeysym(combo.substr(from, plus - from).c_str());
+      KeyCode k = XKeysymToKeycode(d, sym);
+      if (!k && sym != NoSymbol && !borrowed && (k = spare_keycode(d))) bind_keycode(d, borrowed = k, sym);
+      keys.push_back(k);
       from = plus + 1;
     }
     for (KeyCode k : keys) XTestFakeKeyEvent(d, k, True, CurrentTime);
     for (auto k = keys.rbegin(); k != keys.rend(); ++k) XTestFakeKeyEvent(d, *k, False, CurrentTime);
+    XSync(d, False);
+    if (borrowed) {
+      // The window takes the press in from its own queue a moment later, under the map it then knows.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      bind_keycode(d, borrowed, NoSymbol);
+    }
   } else if (std::strcmp(argv[1], "button") == 0 && argc == 5) {
     XTestFakeMotionEvent(d, -1, std::atoi(argv[2]), std::atoi(argv[3]), CurrentTime);
     XSync(d, False);

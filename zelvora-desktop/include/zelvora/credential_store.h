@@ -10,12 +10,16 @@
 
 namespace zelvora {
 
+// The error of a store that holds what is asked for locked away (the user did not unlock it):
+// neither "no key" nor a removal done.
+inline constexpr std::string_view kStoreLocked = "the credential store is locked";
+
 class CredentialStore {
  public:
   virtual ~CredentialStore() = default;
   // The stored key, or none. An error text (which never holds a key) when the store cannot be read.
   virtual zel::Result<std::optional<std::string>> load() = 0;
-  // Stores the key in place of any stored one; an empty key removes it.
+  // Stores the key in place of any stored one; an empty key removes it, and fails unless it did.
   virtual zel::Status save(std::string_view key) = 0;
 };
 

@@ -1,9 +1,9 @@
 // The active document's analysis, Fix Lint Issues and Format Document in the real window, against
 // the real backend and the page's own TypeScript service.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { assertEq, sleep, until } from "../driver.mjs";
+import { assertEq, settle, sleep, until } from "../driver.mjs";
 import { clickOn, hook, hooksReady } from "../page.mjs";
 
 const activeTab = (drv) =>
@@ -251,4 +251,19 @@ export const checks = [
     const prettier = installed("prettier");
     await oneStep(drv, "format", "fmt.ts", "let  a = 1  \n\n", prettier ? "let a = 1;\n" : "let  a = 1\n", `Formatted with ${prettier ? "prettier" : "tidy"}`);
   } },
+  // Last: its program's rustup has no toolchain.
+  { name: "a Rust syntax error stays marked while rustc cannot run (rustup without a default toolchain)",
+    // A rustup of no toolchains: rustc starts, says so and exits 1.
+    start: { env: { RUSTUP_HOME: mkdtempSync(join(process.env.HOME, "no-toolchains-")), RUSTUP_TOOLCHAIN: undefined } },
+    run: async (drv) => {
+      await open(drv, "broken.rs", "fn main() {\n    let x = ;\n}\n");
+      await typeAtEnd(drv, ["Enter"]);
+      const marked = await until("the syntax error's squiggle", async () => {
+        const s = await squiggles(drv);
+        return s.length > 0 && s;
+      });
+      // rustc's run follows 400 ms after the analysis, and fails at once.
+      await settle(3000);
+      assertEq(await squiggles(drv), marked, "the squiggles once rustc's run is over");
+    } },
 ];

@@ -1,11 +1,11 @@
 // The assistant in the real window, against a fake provider on 127.0.0.1 and the private Secret
 // Service of the run: the key's road, streaming, Stop, Fix with its context, Apply and failures.
-import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fakeProvider } from "../fake-provider.mjs";
 import { assertEq, until } from "../driver.mjs";
-import { clickOn, clipboard, hook, hooksReady as hooks, setClipboard, texts } from "../page.mjs";
+import { clickOn, clipboard, hook, hooksReady as hooks, setClipboard, texts, typeKeysyms } from "../page.mjs";
 
 const provider = await fakeProvider();
 const KEY = "sk-desk-7Q";
@@ -75,7 +75,74 @@ async function watchToasts(drv) {
   return () => drv.evaluate("return window.__zelvoraToasts");
 }
 
+/** The run's own Secret Service, on the bus the programs of the checks share. */
+const secrets = (...args) =>
+  execFileSync("dbus-send", ["--session", "--print-reply=literal", "--dest=org.freedesktop.secrets", ...args]).toString();
+const loginCollection = () => secrets("/org/freedesktop/secrets", "org.freedesktop.Secret.Service.ReadAlias", "string:default").trim();
+/** Locks the keyring as a screen lock does. */
+const lockKeyring = () => secrets("/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock", `array:objpath:${loginCollection()}`);
+const keyringLocked = () =>
+  secrets(loginCollection(), "org.freedesktop.DBus.Properties.Get", "string:org.freedesktop.Secret.Collection", "string:Locked").includes("true");
+const KEYRING_PASSWORD = "zelvora-test"; // private-keyring.sh's
+
+/** Waits for the keyring's own unlock prompt on the display, then answers it: Escape, or the password. */
+async function answerUnlockPrompt(drv, password) {
+  await drv.waitDialog("Unlock Login Keyring", { anyProgram: true });
+  if (password) typeKeysyms(drv, password);
+  drv.systemKey(password ? "Return" : "Escape");
+}
+
+/** Unlocks the keyring through the backend driver's read of the key, as the checks after these need it. */
+async function unlockKeyring(drv) {
+  if (!keyringLocked()) return;
+  const read = new Promise((resolve) => {
+    const child = spawn(join(drv.tools, "..", "zel-dispatch"), { env: process.env });
+    child.on("exit", resolve);
+    child.stdin.end("assist_key_load\t{}\n");
+  });
+  await answerUnlockPrompt(drv, KEYRING_PASSWORD);
+  await read;
+  if (keyringLocked()) throw new Error("the keyring stayed locked");
+}
+
 const lastRequest = () => provider.requests.at(-1);
+
+/**
+ * Records, after every change of the page and on every frame from now on, where the Stop button of
+ * the panel stands while it shows one, and how tall the panel's scrolled text is; `samples` gives
+ * what was seen and stops.
+ */
+async function watchStop(drv, panel) {
+  await drv.evaluate(`const seen = (window.__zelvoraStops = []);
+    const look = () => {
+      const stop = [...document.querySelectorAll(args[0] + " .assist-btn")].find((b) => b.textContent === "Stop");
+      const area = document.querySelector(args[0] + " .assist-body, " + args[0] + " .assist-stream");
+      if (stop && area) {
+        const r = stop.getBoundingClientRect();
+        seen.push({ x: r.left + r.width / 2, y: r.top + r.height / 2, text: area.scrollHeight, shown: area.clientHeight });
+      }
+    };
+    const changes = new MutationObserver(look);
+    changes.observe(document.body, { childList: true, subtree: true, characterData: true });
+    const tick = () => {
+      look();
+      if (window.__zelvoraWatch) requestAnimationFrame(tick);
+    };
+    window.__zelvoraWatch = () => changes.disconnect();
+    requestAnimationFrame(tick);
+    return true;`, panel);
+  return () => drv.evaluate("window.__zelvoraWatch?.(); window.__zelvoraWatch = null; return window.__zelvoraStops");
+}
+
+/** Stop stood still on every look while the panel's text grew past what it shows. */
+function stoodStill(samples, what) {
+  if (samples.length < 2) throw new Error(`${what}: Stop seen ${samples.length} times`);
+  const [first, last] = [samples[0], samples.at(-1)];
+  if (last.text <= last.shown) throw new Error(`${what}: the text (${last.text} px) never ran past the ${last.shown} px shown`);
+  const moved = samples.find((p) => Math.abs(p.x - first.x) > 0.5 || Math.abs(p.y - first.y) > 0.5);
+  if (moved) throw new Error(`${what}: Stop moved from (${first.x}, ${first.y}) to (${moved.x}, ${moved.y}) with ${moved.text} px of text`);
+  return first;
+}
 const activeTab = (drv) =>
   drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
     return (await T.run("tabs")).find((t) => t.id === id);`);
@@ -204,7 +271,7 @@ export const checks = [
     const toasts = await watchToasts(drv);
     await clickOn(drv, ".assist-edit-actions button", "Apply");
     await until("Applied", async () => (await toasts()).includes("Applied"));
-    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), proposal, "applied text");
+    assertEq(await drv.evaluate("return document.querySelector('.ed-ta').value"), `${proposal}\n`, "applied text, its final line break kept");
     await hook(drv, "undo");
     await until("one undo restores the original", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", original));
   } },
@@ -267,6 +334,48 @@ export const checks = [
       provider.answer({ pieces: [`${F}ts\nconst a = 1;`], cut: 'data: {"choices":[{"delta":{"content":"\\n' }));
   } },
 
+  { name: "an answer the provider cut at its token limit shows why with Retry in the popup and the fix dialog, and no Apply", run: async (drv) => {
+    const original = "let a = 1;\nlet b = 2;\n";
+    await openDocument(drv, "limit.ts", original);
+    provider.answer({ pieces: ["The first half of an expla"], finish: "length" });
+    await failsWithRetry(drv, "the answer was cut off by the provider (length)", original, () =>
+      provider.answer({ pieces: [`${F}ts\nlet a = 1;\n`, "let b"], finish: "length" }));
+  } },
+
+  { name: "an emoji split over two events reaches the popup and Apply whole, and a lone half shows as U+FFFD", run: async (drv) => {
+    await openDocument(drv, "emoji.ts", "let s = 1;\n");
+    // JSON.stringify writes each half as its own \u escape.
+    provider.answer({ pieces: ["start ", "x\ud83d", "\ude00y", " and a\ud83db", " end"] });
+    await selectChars(drv, 8, 1);
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the whole answer", () => drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"));
+    assertEq(await text(drv, ".assist-pop .assist-body"), "start x\u{1F600}y and a\uFFFDb end", "the answer");
+    await clickOn(drv, ".assist-pop .assist-x");
+    provider.answer({ pieces: [`${F}ts\n"x\ud83d`, `\ude00y"\n${F}`] });
+    await selectChars(drv, 8, 1);
+    await drv.press("E", ["Control", "Shift"]);
+    await until("the diff", () => text(drv, ".assist-edit .diff-stat"));
+    await clickOn(drv, ".assist-edit-actions button", "Apply");
+    await until("the emoji in the text", () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", 'let s = "x\u{1F600}y";\n'));
+  } },
+
+  { name: "an answer whose end comes on a connection the provider keeps open is done at once", run: async (drv) => {
+    await openDocument(drv, "open.ts", "let a = 1;\n");
+    for (const [ending, script] of [
+      ["[DONE]", { pieces: ["All", " of it."], keepOpen: true }],
+      ["a finish_reason of stop", { pieces: ["All", " of it."], finish: "stop", done: false, keepOpen: true }],
+    ]) {
+      provider.answer(script);
+      await selectChars(drv, 4, 1);
+      await clickOn(drv, ".sel-bubble button", "Explain");
+      await until(`done after ${ending}`, () => drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"));
+      assertEq(await text(drv, ".assist-pop .assist-body"), "All of it.", `the answer ended by ${ending}`);
+      // The backend hung up once the answer was whole.
+      await until(`the backend to close the connection after ${ending}`, () => lastRequest().closed);
+      await clickOn(drv, ".assist-pop .assist-x");
+    }
+  } },
+
   { name: "the fix dialog's diff of a CRLF answer shows the lines Apply writes", run: async (drv) => {
     const original = "let a = 1;\nlet b = 2;\n";
     await openDocument(drv, "crlf.ts", original);
@@ -297,6 +406,93 @@ export const checks = [
     await until("the third line replaced", async () => (await drv.evaluate("return document.querySelector('.ed-ta').value")) === "f(1);\nf(1);\ng(2);\nend();");
   } },
 
+  { name: "a whole-document Fix or Edit keeps the final line end as it was: LF, CRLF on disk, or none", run: async (drv) => {
+    const cases = [
+      ["fix", "lf.txt", "one\ntwo\n", "one\nTWO\n", "one\nTWO\n"],
+      ["edit", "crlf.txt", "one\r\ntwo\r\n", "one\nTWO\n", "one\r\nTWO\r\n"],
+      ["fix", "none.txt", "one\ntwo", "one\nTWO", "one\nTWO"],
+    ];
+    for (const [kind, name, bytes, shown, written] of cases) {
+      writeFileSync(join(drv.home, name), bytes);
+      await hook(drv, "openPath", join(drv.home, name));
+      await until(`${name} in the editor`, () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", bytes.replaceAll("\r\n", "\n")));
+      assertEq((await activeTab(drv)).eol, bytes.includes("\r") ? "CRLF" : "LF", `${name}: line ends`);
+      // The block's last line has no line break before the closing fence, as models write it.
+      provider.answer({ pieces: [`${F}\none\nTWO${F}`] });
+      await clickOn(drv, ".ed-ta");
+      if (kind === "fix") await drv.press("E", ["Control", "Shift"]);
+      else {
+        await drv.press("i", ["Control"]);
+        await until("the instruction box", () => drv.evaluate("return document.activeElement === document.querySelector('.assist-edit .assist-input')"));
+        await typeText(drv, "upper");
+        await drv.press("Enter");
+      }
+      assertEq(await until("the diff", () => text(drv, ".assist-edit .diff-stat")), "+1 −1", `${name}: the count, no line end taken away`);
+      assertEq(await text(drv, ".assist-edit .assist-title"), `${kind === "fix" ? "Fix" : "Edit"} · document`, `${name}: title`);
+      await clickOn(drv, ".assist-edit-actions button", "Apply");
+      await until(`${name} applied`, () => drv.evaluate("return document.querySelector('.ed-ta').value === args[0]", shown));
+      await drv.press("s", ["Control"]);
+      await until(`${name} saved`, async () => !(await activeTab(drv)).dirty);
+      assertEq(readFileSync(join(drv.home, name), "utf8"), written, `${name} on disk`);
+    }
+  } },
+
+  { name: "the explain popup's Stop stands still while the answer grows past the popup, and a click where it first stood stops the answer", run: async (drv) => {
+    await openDocument(drv, "head.ts", "const alpha = 1;\n");
+    const lines = Array.from({ length: 60 }, (_, i) => `Line ${i} of the answer.\n`);
+    provider.answer({ pieces: [...lines, "The end."], holdAt: lines.length });
+    await selectChars(drv, 6, 5);
+    const samples = await watchStop(drv, ".assist-pop");
+    await clickOn(drv, ".sel-bubble button", "Explain");
+    await until("the answer up to its hold", async () => (await text(drv, ".assist-pop .assist-body"))?.includes("Line 59 of the answer."));
+    const first = stoodStill(await samples(), "the explain popup");
+    await drv.click(first.x, first.y);
+    await until("the backend to drop the stream", () => lastRequest().dropped);
+    assertEq(await drv.evaluate("return !!document.querySelector('.assist-pop .assist-dot.done')"), true, "stopped");
+    await clickOn(drv, ".assist-pop .assist-x");
+  } },
+
+  { name: "the fix dialog's Stop stands still while the answer grows past the dialog", run: async (drv) => {
+    await openDocument(drv, "head-fix.ts", "let a = 1;\n");
+    const lines = Array.from({ length: 80 }, (_, i) => `let v${i} = ${i};\n`);
+    provider.answer({ pieces: [`${F}ts\n`, ...lines, F], holdAt: lines.length + 1 });
+    const samples = await watchStop(drv, ".assist-edit");
+    await clickOn(drv, ".ed-ta");
+    await drv.press("E", ["Control", "Shift"]);
+    await until("the answer up to its hold", async () => (await text(drv, ".assist-edit .assist-stream"))?.includes("let v79 = 79;"));
+    const first = stoodStill(await samples(), "the fix dialog");
+    await drv.click(first.x, first.y);
+    await until("the backend to drop the stream", () => lastRequest().dropped);
+    await until("the diff of what came", () => text(drv, ".assist-edit .diff-stat"));
+    await drv.press("Escape");
+    await until("the dialog to close", async () => (await text(drv, ".assist-edit")) === null);
+  } },
+
+  { name: "a preset of another provider does not carry the key to its host; the store then holds none", run: async (drv) => {
+    // A second server stands in for the other provider's host.
+    const other = await fakeProvider();
+    try {
+      await saveSettings(drv, { baseUrl: provider.url, key: "sk-first-host" });
+      await until("the key in the Secret Service", () => storedKey(drv) === 'OK "sk-first-host"');
+      await clickOn(drv, ".menubar .menu", "Assist");
+      await clickOn(drv, ".menu-item > span", "AI Assist Settings…");
+      await clickOn(drv, ".as-preset", "DeepSeek");
+      await fillField(drv, 0, other.url);
+      await clickOn(drv, ".as-actions button", "Save");
+      await until("the panel to close", async () => (await text(drv, ".assist-settings")) === null);
+      other.answer({ pieces: ["ok"] });
+      await openDocument(drv, "preset.ts", "let x = 1;\n");
+      await selectChars(drv, 4, 1);
+      await clickOn(drv, ".sel-bubble button", "Explain");
+      await until("the answer", async () => (await text(drv, ".assist-pop .assist-body")) === "ok");
+      await clickOn(drv, ".assist-pop .assist-x");
+      assertEq(other.requests.at(-1).headers.authorization, undefined, "the other host's Authorization header");
+      await until("the key removed from the Secret Service", () => storedKey(drv) === "OK null");
+    } finally {
+      await other.close();
+    }
+  } },
+
   { name: "a closed port shows the backend's error with Retry", run: async (drv) => {
     await saveSettings(drv, { baseUrl: "http://127.0.0.1:1/v1" });
     await selectChars(drv, 0, 6);
@@ -324,5 +520,44 @@ export const checks = [
       await clickOn(drv, ".sel-bubble button", "Explain");
       await until("the answer", async () => (await text(drv, ".assist-pop .assist-body")) === "ok");
       assertEq(lastRequest().headers.authorization, "Bearer sk-session-only", "Authorization header");
+    } },
+
+  { name: "a key removed while the keyring is locked is said not to be removed, and stays stored",
+    start: {},
+    run: async (drv) => {
+      await hooks(drv);
+      await saveSettings(drv, { baseUrl: provider.url, key: KEY });
+      await until("the key in the Secret Service", () => storedKey(drv) === `OK "${KEY}"`);
+      lockKeyring();
+      const toasts = await watchToasts(drv);
+      await saveSettings(drv, { key: "" });
+      // The store asks to unlock; the user declines.
+      await answerUnlockPrompt(drv);
+      const notRemoved = "API key not removed — the credential store is locked";
+      await until("the toast", async () => (await toasts()).includes(notRemoved));
+    } },
+
+  { name: "a keyring locked at start is said, and AI Assist Settings asks to unlock it and then shows the key",
+    start: {},
+    run: async (drv) => {
+      try {
+        await hooks(drv);
+        const toasts = await watchToasts(drv);
+        // The page reads the key at start: the keyring asks for its password, the user declines.
+        await answerUnlockPrompt(drv);
+        const notRead = "API key not read — the credential store is locked";
+        await until("the toast", async () => (await toasts()).includes(notRead));
+        // Opening the settings reads the key again: this time the user unlocks.
+        await clickOn(drv, ".menubar .menu", "Assist");
+        await clickOn(drv, ".menu-item > span", "AI Assist Settings…");
+        await answerUnlockPrompt(drv, KEYRING_PASSWORD);
+        await until("the stored key in its field", () =>
+          drv.evaluate("return document.querySelectorAll('.as-field input')[2]?.value === args[0]", KEY));
+        assertEq(await text(drv, ".assist-settings .as-problem"), null, "a problem shown once the key is read");
+        await clickOn(drv, ".as-actions button", "Cancel");
+        assertEq(storedKey(drv), `OK "${KEY}"`, "the key in the Secret Service");
+      } finally {
+        await unlockKeyring(drv);
+      }
     } },
 ];

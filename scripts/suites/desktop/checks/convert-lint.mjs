@@ -94,6 +94,16 @@ export const checks = [
     assertEq(await drv.evaluate(`return document.querySelectorAll(".conv-preview, .conv-actions").length`), 0, "no preview");
     assertEq(await editorText(drv), '{"a": 1,}', "the document");
   } },
+  { name: "convert: yaml>json of YAML holding a NUL shows where it is, and offers no Replace", run: async (drv) => {
+    await ready(drv);
+    const yaml = "a: 1\0\nb: 2\nc: 3\n";
+    await openFile(drv, "nul.yaml", yaml);
+    if (!(await textOf(drv, ".phead-scope"))) await clickOn(drv, 'button[title="Convert"]');
+    await pickFormat(drv, "json");
+    await waitText(drv, ".conv-error", "the YAML text holds a NUL character at line 1 column 5");
+    assertEq(await drv.evaluate(`return document.querySelectorAll(".conv-preview, .conv-actions").length`), 0, "no preview");
+    assertEq(await editorText(drv), yaml, "the document");
+  } },
   { name: "convert: Copy puts the result on the system clipboard and says so", run: async (drv) => {
     await ready(drv);
     await openFile(drv, "copy.json", '{"k": [1, 2]}');
@@ -125,6 +135,24 @@ export const checks = [
     await clickOn(drv, ".conv-actions .btn.pri", "Replace");
     await until("the chosen ab in upper case", async () => (await editorText(drv)) === "ab ab AB ab");
   } },
+  { name: "convert: Replace after a switch to another tab lands in the document converted, and that tab's undo takes it back", run: async (drv) => {
+    await ready(drv);
+    const json = '{"k": [1, 2]}';
+    await openFile(drv, "first.json", json);
+    if (!(await textOf(drv, ".phead-scope"))) await clickOn(drv, 'button[title="Convert"]');
+    await waitText(drv, ".phead-scope", "document");
+    await pickFormat(drv, "yaml");
+    await waitText(drv, ".conv-preview", "k:\n- 1\n- 2\n");
+    await openFile(drv, "second.txt", "keep me\n");
+    await clickOn(drv, ".conv-actions .btn.pri", "Replace");
+    await waitText(drv, ".toast", "Replaced in first.json");
+    assertEq(await editorText(drv), "keep me\n", "the active document");
+    await clickOn(drv, `.tab[title="${join(drv.home, "first.json")}"]`);
+    await until("the converted document", async () => (await editorText(drv)) === "k:\n- 1\n- 2\n");
+    await drv.evaluate(`document.querySelector(".ed-ta").focus(); return true;`);
+    await drv.press("z", ["Control"]);
+    await until("the text before the replacement", async () => (await editorText(drv)) === json);
+  } },
   { name: "lint settings: Save with nothing stored writes the empty record", run: async (drv) => {
     await ready(drv);
     if (existsSync(settingsFile(drv))) throw new Error("a settings file before the first save");
@@ -155,6 +183,32 @@ export const checks = [
     await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
     await waitText(drv, ".toast", "Lint settings saved");
     await savedSettings(drv, "E225 stored on the second try", (r) => JSON.stringify(r.lint.disabled) === '["E225"]');
+  } },
+  { name: "lint settings: a settings file that cannot be read is said at start and in the panel, and a Save leaves it", run: async (drv) => {
+    mkdirSync(join(drv.home, ".zelvora"), { recursive: true });
+    const broken = '{"lint": {"lineLength": 88,}}';
+    writeFileSync(settingsFile(drv), broken);
+    // The program reads the file from its start.
+    await drv.restart({ home: drv.home });
+    await ready(drv);
+    const notRead = `Lint settings not read — ${settingsFile(drv)}: trailing comma at line 1 column 28`;
+    await waitText(drv, ".toast", notRead);
+    await openLintSettings(drv);
+    assertEq(await textOf(drv, ".lint-settings .ls-problem"), notRead, "the panel's line");
+    await clickOn(drv, ".lint-settings .as-actions .btn.pri", "Save");
+    await waitText(drv, ".toast", `${settingsFile(drv)}: trailing comma at line 1 column 28`);
+    assertEq(readFileSync(settingsFile(drv), "utf8"), broken, "the file as it was");
+    await clickOn(drv, ".lint-settings .as-actions .btn", "Cancel");
+    await until("the panel closed", async () => (await panelState(drv)) === null);
+    // A member of the wrong type: the rest is read and shown, the member is named.
+    writeFileSync(settingsFile(drv), '{"lint": {"lineLength": "88", "disabled": ["E1"]}}');
+    await openLintSettings(drv);
+    const wrongType = 'Lint settings not read — ~/.zelvora/settings.json: "lineLength" is not a whole number or null';
+    await waitText(drv, ".toast", wrongType);
+    assertEq(await textOf(drv, ".lint-settings .ls-problem"), wrongType, "the panel's line");
+    assertEq((await panelState(drv)).checked.slice(0, 2), [false, true], "the E1 group read as off");
+    await clickOn(drv, ".lint-settings .as-actions .btn", "Cancel");
+    rmSync(settingsFile(drv));
   } },
   { name: "lint settings: a hand-edited limit written 1e2 is on in the panel and applied to Python", run: async (drv) => {
     await ready(drv);

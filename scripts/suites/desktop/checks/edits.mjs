@@ -47,7 +47,108 @@ async function replaceAll(drv, query, replacement) {
 /** Every lone surrogate of a text, with its offset. */
 const loneHalves = (t) => [...t.matchAll(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g)].map((m) => m.index);
 
+/** Selects [start, end) in the text area as the keyboard would, so that the editor hears of it. */
+const selectRange = (drv, start, end) =>
+  drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(args[0], args[1]);
+    ta.dispatchEvent(new Event("select", { bubbles: true })); return true;`, start, end);
+
+/** The middle of the colour layer's drawing of the text from `start` to `end`, in the first lines. */
+const drawnPoint = (drv, start, end) =>
+  until("the drawn text", () =>
+    drv.evaluate(`const walker = document.createTreeWalker(document.querySelector(".ed-hl .ed-lc"), NodeFilter.SHOW_TEXT);
+      let seen = 0, node;
+      while ((node = walker.nextNode())) {
+        if (seen + node.data.length >= args[1]) {
+          const r = document.createRange();
+          r.setStart(node, args[0] - seen);
+          r.setEnd(node, args[1] - seen);
+          const b = r.getBoundingClientRect();
+          return [b.left + b.width / 2, b.top + b.height / 2];
+        }
+        seen += node.data.length;
+      }
+      return null;`, start, end));
+
+/** Makes the tab of that name active, as a click on it does. */
+const activate = (drv, name) =>
+  drv.evaluate(`const T = window.__zelvoraTest; const t = (await T.run("tabs")).find((x) => x.name === args[0]);
+    await T.run("activate", t.id); return true;`, name);
+
+/** Presses a key and waits for the text it leaves, then checks that the text holds no half of a character. */
+async function pressTo(drv, key, mods, want, what) {
+  await drv.press(key, mods);
+  await waitEditor(drv, want, `${what}: ${JSON.stringify(want)}`);
+  assertEq(loneHalves(await editorText(drv)), [], `${what}: lone halves`);
+}
+
 export const checks = [
+  { name: "a caret or selection the editor leaves inside a character (Ctrl+Shift+K, Ctrl+Z after another tab, Ctrl+/) takes a key whole", run: async (drv) => {
+    const E = "\u{1F600}";
+    // Each sequence ends with Q typed at the caret or over the selection it left.
+    const cases = [
+      ["Ctrl+Shift+K: the next line starts with an emoji, column 1 of the deleted one is between its halves",
+        "below.txt", `abc\n${E}x\n`, async () => {
+          await caretTo(drv, 1);
+          await drv.press("K", ["Control", "Shift"]);
+          await waitEditor(drv, `${E}x\n`);
+        }, `${E}Qx\n`],
+      ["Ctrl+Shift+K on the last line: the caret goes to its column on the line above",
+        "above.txt", `a${E}b\nxyz`, async () => {
+          await caretTo(drv, 7);
+          await drv.press("K", ["Control", "Shift"]);
+          await waitEditor(drv, `a${E}b`);
+        }, `a${E}Qb`],
+      ["typing in one tab, Alt+Up in another and Ctrl+Z: the caret kept from the first tab falls inside the second's emoji",
+        "moved.txt", `${E}z\nsecond\n`, async () => {
+          await openFile(drv, "typed.txt", "one\n");
+          await caretTo(drv, 0);
+          await drv.press("t");
+          await waitEditor(drv, "tone\n");
+          await activate(drv, "moved.txt");
+          await waitEditor(drv, `${E}z\nsecond\n`);
+          await caretTo(drv, 6);
+          await drv.press("ArrowUp", ["Alt"]);
+          await waitEditor(drv, `second\n${E}z\n`);
+          await drv.press("z", ["Control"]);
+          await waitEditor(drv, `${E}z\nsecond\n`);
+        }, `${E}Qz\nsecond\n`],
+      ["Ctrl+/ uncommenting from the start to column 1 of the second line: the selection ends after the emoji",
+        "note.ts", `// a${E}\n// b\n`, async () => {
+          await selectRange(drv, 0, 8);
+          await drv.press("/", ["Control"]);
+          await waitEditor(drv, `a${E}\nb\n`);
+        }, "Q\nb\n"],
+      ["a selection dragged onto the middle of an emoji goes in after it",
+        "drag.txt", `ab ${E} cd\n`, async () => {
+          await selectRange(drv, 0, 2);
+          const [from, to] = [await drawnPoint(drv, 0, 2), await drawnPoint(drv, 3, 5)];
+          await drv.drag(from, to);
+          await waitEditor(drv, ` ${E}ab cd\n`);
+        }, ` ${E}Q cd\n`],
+    ];
+    const failed = [];
+    for (const [what, name, text, steps, want] of cases) {
+      try {
+        await openFile(drv, name, text);
+        await steps();
+        await pressTo(drv, "Q", ["Shift"], want, what);
+      } catch (e) {
+        failed.push(e.message);
+      }
+    }
+    if (failed.length) throw new Error(failed.join("; "));
+  } },
+  { name: "a key of a character outside the Basic Multilingual Plane goes in at every cursor, from the driver and from the keyboard", run: async (drv) => {
+    await openFile(drv, "wide.txt", "ab cd ab\n");
+    await caretTo(drv, 1);
+    await drv.press("L", ["Control", "Shift"]);
+    await until("two selections", async () => (await drawnCursors(drv))[0] === 2);
+    await pressTo(drv, "\u{1F600}", [], "\u{1F600} cd \u{1F600}\n", "the emoji at both cursors");
+    assertEq((await drawnCursors(drv))[0], 2, "the cursors after the key");
+    drv.systemKey("U1F680");
+    await waitEditor(drv, "\u{1F600}\u{1F680} cd \u{1F600}\u{1F680}\n", "the rocket from the keyboard at both cursors");
+    await drv.press("Escape");
+  } },
   { name: "Replace All of an empty regular-expression match or of half a pair keeps every character whole, on screen and on disk", run: async (drv) => {
     const p = await openFile(drv, "emoji.txt", "a\u{1F600}b\n");
     await caretTo(drv, 0);

@@ -1,5 +1,6 @@
 // The editor's drawn layers against its text area in the real window: soft-wrapped rows of tabs,
 // CJK and emoji lines under every zoom, and one-line files of very many coloured pieces.
+import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, settle, until } from "../driver.mjs";
@@ -145,6 +146,96 @@ function goFile(C) {
   return lines.join("\n") + "\n";
 }
 
+// Where the drawn text stands against the text area's own: a screenshot of the colour layer's glyphs
+// alone and one of the text area's alone (its caret sits between them), both in one colour, and the
+// shift between the two around a column, in fractional pixels.
+const ONLY_LAYER = `.ed-ta { caret-color: transparent !important; } .ed-match, .ed-cursors, .ed-diag { visibility: hidden !important; }
+  .ed-hl, .ed-hl * { color: #fff !important; font-style: normal !important; }`;
+const ONLY_TEXT_AREA = `.ed-ta { color: #fff !important; caret-color: transparent !important; }
+  .ed-match, .ed-cursors, .ed-diag, .ed-hl { visibility: hidden !important; }`;
+
+const showOnly = (drv, css) =>
+  drv.evaluate(`let el = document.getElementById("drv-only");
+    if (!el) { el = document.createElement("style"); el.id = "drv-only"; document.head.appendChild(el); }
+    el.textContent = args[0];
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    return true;`, css);
+
+/** The ink of each pixel column of a box of the screen, summed down the box. */
+function inkProfile(shot, [x, y, w, h]) {
+  const raw = execFileSync("convert", [shot, "-crop", `${w}x${h}+${x}+${y}`, "+repage", "-colorspace", "Gray", "-depth", "8", "gray:-"]);
+  // The background is the commonest shade; ink is how far a pixel is from it.
+  const counts = new Array(256).fill(0);
+  for (const v of raw) counts[v]++;
+  const bg = counts.indexOf(Math.max(...counts));
+  const out = new Array(w).fill(0);
+  for (let r = 0; r < h; r++) for (let c = 0; c < w; c++) out[c] += Math.abs(raw[r * w + c] - bg);
+  return out;
+}
+
+/** The shift of profile b against a (b drawn that far right of a), to a fraction of a pixel. */
+function shiftBetween(a, b, maxShift) {
+  const mid = Math.floor(a.length / 2), half = Math.floor(a.length / 2) - maxShift - 1;
+  const score = (s) => {
+    let sum = 0;
+    for (let x = mid - half; x < mid + half; x++) sum += a[x] * b[x + s];
+    return sum;
+  };
+  let best = -maxShift;
+  for (let s = -maxShift; s <= maxShift; s++) if (score(s) > score(best)) best = s;
+  const [l, c, r] = [score(best - 1), score(best), score(best + 1)];
+  const d = l - 2 * c + r;
+  return best + (d < 0 ? (l - r) / (2 * d) : 0);
+}
+
+/** The drawn box of code unit `col` of line `k` once the text area has scrolled it into view. */
+const columnBox = (drv, k, col) =>
+  until(`column ${col} of line ${k} drawn in view`, () =>
+    drv.evaluate(`const [k, col] = args;
+      const ta = document.querySelector(".ed-ta");
+      const start = ta.value.split("\\n").slice(0, k).reduce((n, l) => n + l.length + 1, 0);
+      const w = document.querySelector(".ed-measure").getBoundingClientRect().width / 10;
+      const left = Math.max(0, col * w - ta.clientWidth / 2);
+      if (Math.abs(ta.scrollLeft - left) > w) { ta.scrollLeft = left; ta.dispatchEvent(new Event("scroll")); return null; }
+      const layer = document.querySelector(".ed-hl .ed-lc");
+      const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
+      let seen = 0, node, hit = null;
+      while (!hit && (node = walker.nextNode())) {
+        if (seen + node.data.length > start + col) hit = [node, start + col - seen];
+        seen += node.data.length;
+      }
+      if (!hit) return null;
+      const r = document.createRange();
+      r.setStart(hit[0], hit[1]);
+      r.setEnd(hit[0], hit[1] + 1);
+      const b = r.getClientRects()[0];
+      const view = ta.getBoundingClientRect();
+      if (!b || b.left < view.left + 12 * w || b.right > view.right - 12 * w) return null;
+      return { left: b.left, top: b.top, width: b.width, height: b.height, w };`, k, col));
+
+/**
+ * How far right of the text area's own glyphs the colour layer draws code unit `col` of line `k`,
+ * in pixels: the line scrolled so that the column is in view, both drawings taken, and the shift
+ * of the colour layer's ink against the text area's around it.
+ */
+async function drawnShift(drv, k, col) {
+  const b = await columnBox(drv, k, col);
+  const box = [Math.round(b.left - 10 * b.w), Math.round(b.top + 2), Math.round(20 * b.w), Math.round(b.height - 4)];
+  const shot = join(drv.home, "shift.png");
+  await showOnly(drv, ONLY_LAYER);
+  await settle(150);
+  await drv.screenshot(shot);
+  const layer = inkProfile(shot, box);
+  await showOnly(drv, ONLY_TEXT_AREA);
+  await settle(150);
+  await drv.screenshot(shot);
+  const area = inkProfile(shot, box);
+  await showOnly(drv, "");
+  const ink = layer.reduce((n, v) => n + v, 0);
+  if (ink === 0 || area.every((v) => v === 0)) throw new Error(`no ink around column ${col} of line ${k} (box ${box})`);
+  return -shiftBetween(layer, area, Math.floor(box[2] / 2) - Math.floor(box[2] / 4));
+}
+
 export const checks = [
   { name: "with soft wrap a click on a drawn line puts the caret in that line at every zoom", run: async (drv) => {
     await hooksReady(drv);
@@ -182,6 +273,36 @@ export const checks = [
     }
     await drv.press("0", ["Control"]);
     await setWrap(drv, false);
+  } },
+  { name: "the colour layer draws a long line's characters where the text area puts them, within a pixel, drawn whole or in pieces", run: async (drv) => {
+    // Coloured tokens of every kind, each chunk its own, on a line drawn whole (under 4,000 code
+    // units) and on one drawn in pieces around what is shown.
+    const chunks = (n) => Array.from({ length: n }, (_, i) => `let v${i} = f(${i}, "s"); `).join("");
+    const whole = chunks(400).slice(0, 3990);
+    const pieces = chunks(700).slice(0, 9000);
+    await openFile(drv, "long-line.ts", `${whole}\n${pieces}\n`);
+    await until("the colours", () => drv.evaluate(`return document.querySelectorAll(".ed-hl .r-kw").length > 20`));
+    // Each zoom gives another font size, and so another advance.
+    const shifts = [];
+    for (const [keys, zoomed, points] of [
+      [[], "zoom 1", [[0, 200], [0, 1000], [0, 3980], [1, 200], [1, 1000], [1, 4000], [1, 8000]]],
+      [["="], "zoomed in", [[0, 3980], [1, 4000]]],
+      [["0", "-"], "zoomed out", [[0, 3980], [1, 4000]]],
+    ]) {
+      await zoom(drv, keys);
+      for (const [k, col] of points) shifts.push(`${zoomed}, line ${k} column ${col}: ${(await drawnShift(drv, k, col)).toFixed(2)} px`);
+    }
+    await zoom(drv, ["0"]);
+    const label = shifts.join("; ");
+    console.log(`  [${drv.shell}] the colour layer right of the text area: ${label}`);
+    // A click on the left of the drawn "e" of the line's last "let" puts the caret before it.
+    const e = whole.lastIndexOf("let ") + 1;
+    const b = await columnBox(drv, 0, e);
+    await drv.click(b.left + b.width / 4, b.top + b.height / 2);
+    await until(`the caret after the click on column ${e}`, async () => (await caretAt(drv))[1] === e, 3000).catch(async () => {
+      throw new Error(`a click on the left of the drawn column ${e} put the caret at ${JSON.stringify(await caretAt(drv))}`);
+    });
+    if (shifts.some((t) => !(Math.abs(parseFloat(t.split(": ")[1])) < 1))) throw new Error(`the drawn text stands off the text area's: ${label}`);
   } },
   ...[
     ["a 940 KB one-line JSON of 288,001 pieces", "records.json", () => {

@@ -19,10 +19,11 @@ namespace zel {
 
 struct AssistError {
   // Provider: the answer stream carried the backend's own error event. Empty: the stream ended
-  // without any answer text (nothing, or only white space).
-  enum class Kind : std::uint8_t { Connect, Status, Read, Cancelled, Provider, Empty };
+  // without any answer text (nothing, or only white space). Cut: the provider ended the answer
+  // before it was whole (its token limit, its content filter).
+  enum class Kind : std::uint8_t { Connect, Status, Read, Cancelled, Provider, Empty, Cut };
   Kind kind = Kind::Connect;
-  std::string text;          // Connect, Read and Provider: what went wrong
+  std::string text;          // Connect, Read and Provider: what went wrong; Cut: the provider's reason
   std::uint16_t status = 0;  // Status: the HTTP code
   std::string body;          // Status: the response body as received
 
@@ -63,20 +64,29 @@ AssistOutcome stream_chat_completion(const Endpoint& endpoint, const ChatRequest
                                      const DeltaCallback& on_delta, const std::atomic<bool>* cancel);
 
 // What one answer line says of the end of the answer: nothing; that the provider marks its end
-// (a "finish_reason" that is still null); or that this is the end ("data: [DONE]", a finish_reason).
+// (a "finish_reason" that is still null); or that this is the end ("data: [DONE]", a finish_reason),
+// after which nothing more is read.
 enum class SseEnd : std::uint8_t { None, Expected, Ended };
 
 struct SseLine {
-  std::optional<std::string> piece;  // choices[0].delta.content
+  // choices[0].delta.content, with a surrogate escape that is not half of a pair in this line kept
+  // in its three-byte form: the other half may come in the next piece (utf8::join_surrogates).
+  std::optional<std::string> piece;
   std::optional<std::string> error;  // the backend's error event
   SseEnd end = SseEnd::None;
-  bool unreadable = false;  // a data line whose payload is no JSON value: cut, when it is the last
+  // The finish_reason of an answer the provider ended before it was whole ("length", ...).
+  std::optional<std::string> cut;
+  // Why a data line that carries something could not be read: no JSON value, or content that is
+  // not text.
+  std::optional<std::string> unreadable;
+  bool not_json = false;  // the first of those: the answer was cut inside it, when it is the last line
 };
 
 // One answer line read once.
 SseLine read_sse_line(std::string_view line);
 
-// The text piece carried by one answer line ("data: {...choices[0].delta.content...}"), if any.
+// The text piece carried by one answer line ("data: {...choices[0].delta.content...}"), if any; a
+// surrogate escape without its other half reads as U+FFFD.
 std::optional<std::string> sse_delta(std::string_view line);
 // The backend's message when an answer line is its error event ("data: {"error": ...}").
 std::optional<std::string> sse_error(std::string_view line);

@@ -26,13 +26,14 @@ std::string unescape_clang_fixit(std::string_view escaped);
 ParsedFixes parse_clang_fixits(std::string_view err, std::string_view text);
 ParsedFixes parse_shellcheck_fixes(std::string_view out, std::string_view text);
 // rustc's machine-applicable suggestions for the buffer `text`; none when it reported an error. A
-// fix of a lint about what is unused (an import, a variable, a mut) is kept only when `test_err`,
-// rustc's output for the same buffer with --test, reports the same and no error, and no code under
-// another #[cfg(...)] (a feature, a platform) names it; without `test_err` none is kept.
+// fix that depends on what uses a name (of what is unused: an import, a variable, a mut; a name
+// changed at each use) is kept only when `test_err`, rustc's output for the same buffer with
+// --test, reports the same with the same edits and no error, and no code under another
+// #[cfg(...)] (a feature, a platform) names it; without `test_err` none is kept.
 ParsedFixes parse_rustc_suggestions(std::string_view err, std::optional<std::string_view> test_err = std::nullopt,
                                     std::string_view text = {});
-// Whether rustc reported a lint about what is unused, whose fixes need the run with --test.
-bool rustc_reports_usage_lints(std::string_view err);
+// Whether rustc reported a lint whose fixes depend on what uses a name, and so need the run with --test.
+bool rustc_fixes_need_test_build(std::string_view err);
 // `output` is the JSON tree of go vet -json (or that stream with its "# package" lines).
 ParsedFixes parse_go_vet_fixes(std::string_view output);
 

@@ -8,10 +8,11 @@
 
 namespace zel::diag {
 
-// A child's whole standard output and standard error, as bytes or decoded text.
+// A child's whole standard output and standard error, as bytes or decoded text, and how it ended.
 struct ToolOutput {
   std::string out;
   std::string err;
+  int exit_status = 0;  // -1 when a signal ended it
 };
 
 struct ProcessSpec {
@@ -24,7 +25,7 @@ struct ProcessSpec {
 };
 
 // Runs the child to its end, feeding input while collecting both outputs. None when it cannot be
-// started, the input cannot be written or the wait fails; the exit status is ignored.
+// started, the input cannot be written or the wait fails.
 std::optional<ToolOutput> run_process(const ProcessSpec& spec);
 
 // The buffer on standard input; both outputs decoded as UTF-8 with invalid bytes replaced.

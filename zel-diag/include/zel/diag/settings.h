@@ -18,7 +18,10 @@ struct LintConfig {
 
 std::optional<std::string> settings_path();
 
-// The stored "lint" value, or an empty object; never fails.
+// The stored "lint" value; an empty object when there is no file or no "lint". Fails, naming the
+// file and the reader's error, when the file is there but holds no JSON object.
+Result<json::Value> read_lint_settings();
+// The same for the lint jobs, which run with the defaults when it fails.
 json::Value read_lint_value();
 // The normalised settings of the stored value.
 LintConfig lint_config_from_value(const json::Value& v);
