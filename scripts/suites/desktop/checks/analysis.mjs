@@ -3,7 +3,7 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { assertEq, settle, sleep, until } from "../driver.mjs";
+import { assertEq, settle, until } from "../driver.mjs";
 import { clickOn, hook, hooksReady } from "../page.mjs";
 
 const activeTab = (drv) =>
@@ -213,7 +213,7 @@ export const checks = [
     for (const [b, keys] of bursts.entries()) {
       for (const key of keys) {
         await drv.press(key);
-        await sleep(pauses[typed++ % pauses.length]);
+        await settle(pauses[typed++ % pauses.length]);
       }
       let last = null;
       const got = await until(`the colours after burst ${b}`, async () => {
