@@ -6,6 +6,7 @@ import {
   drawMinimapBars,
   drawMinimapOverlay,
   minimapRowAt,
+  redrawMinimapBars,
   scrubTarget,
   type MinimapColours,
   type Viewport,
@@ -30,7 +31,7 @@ export function Minimap({ plan, viewport, diagnostics, onScrub }: MinimapProps) 
   const canvasRef = useRef<HTMLCanvasElement>(null);
   // The bars of a large plan are costly; they are drawn once per plan, size and colour into
   // a second canvas, and a scroll only redraws the band and the marks around them.
-  const bars = useRef<{ canvas: HTMLCanvasElement; key: unknown[] } | null>(null);
+  const bars = useRef<{ canvas: HTMLCanvasElement; key: unknown[]; plan: HighlightResult } | null>(null);
   const live = useLatest({ plan, viewport, diagnostics, onScrub });
 
   useEffect(() => {
@@ -45,16 +46,20 @@ export function Minimap({ plan, viewport, diagnostics, onScrub }: MinimapProps) 
       if (!ctx) return;
       const cur = live.current;
       const colours = readColours();
-      const key = [cur.plan, W, H, colours.mut];
+      const key = [W, H, colours.mut];
       let layer = bars.current;
-      if (!layer || layer.key.some((k, i) => k !== key[i])) {
+      const sameGround = layer && layer.key.every((k, i) => k === key[i]);
+      if (!layer || !sameGround || layer.plan !== cur.plan) {
         const off = layer?.canvas ?? document.createElement("canvas");
-        off.width = W;
-        off.height = H;
         const octx = off.getContext("2d");
         if (!octx) return;
-        drawMinimapBars(octx, W, H, cur.plan, colours);
-        layer = bars.current = { canvas: off, key };
+        // A plan changed in a few rows redraws their bars only.
+        if (!(sameGround && layer && redrawMinimapBars(octx, W, H, cur.plan, layer.plan, colours))) {
+          off.width = W;
+          off.height = H;
+          drawMinimapBars(octx, W, H, cur.plan, colours);
+        }
+        layer = bars.current = { canvas: off, key, plan: cur.plan };
       }
       const off = layer.canvas;
       drawMinimapOverlay(ctx, W, H, cur.plan, cur.viewport, cur.diagnostics, colours, () => ctx.drawImage(off, 0, 0));

@@ -1,5 +1,15 @@
 import { describe, expect, it } from "vitest";
-import { drawMinimap, minimapBar, minimapRowAt, minimapRowHeight, scrubTarget, type DrawContext } from "./minimap-geometry";
+import {
+  drawMinimap,
+  drawMinimapBars,
+  minimapBar,
+  minimapRowAt,
+  minimapRowHeight,
+  redrawMinimapBars,
+  scrubTarget,
+  type BarsContext,
+  type DrawContext,
+} from "./minimap-geometry";
 import { plainPlan, type Diagnostic } from "./types";
 
 /** A context that records each filled rectangle with the style and opacity in force. */
@@ -71,5 +81,72 @@ describe("drawMinimap", () => {
     const { ctx, rects } = recorder();
     drawMinimap(ctx, 64, 400, { total_lines: 1, rows: [null, { line: 0, spans: null }] } as never, undefined, undefined, colours);
     expect(rects).toEqual([]);
+  });
+});
+
+/**
+ * A grey-level raster of one colour's coverage, as a canvas blends it: a rectangle covers each
+ * pixel by the part of the pixel it overlaps, times the opacity, over what is there; clipping
+ * keeps whole pixels of one rectangle.
+ */
+function raster(W: number, H: number) {
+  const px = new Float64Array(W * H);
+  type Box = [number, number, number, number] | null;
+  let clip: Box = null;
+  const saved: Box[] = [];
+  let path: Box = null;
+  const ctx = {
+    fillStyle: "" as string,
+    globalAlpha: 1,
+    clearRect(x: number, y: number, w: number, h: number) {
+      for (let j = Math.max(0, y); j < Math.min(H, y + h); j++) for (let i = Math.max(0, x); i < Math.min(W, x + w); i++) px[j * W + i] = 0;
+    },
+    fillRect(x: number, y: number, w: number, h: number) {
+      for (let j = Math.max(0, Math.floor(y)); j < Math.min(H, Math.ceil(y + h)); j++) {
+        for (let i = Math.max(0, Math.floor(x)); i < Math.min(W, Math.ceil(x + w)); i++) {
+          if (clip && (i < clip[0] || j < clip[1] || i >= clip[0] + clip[2] || j >= clip[1] + clip[3])) continue;
+          const cover = (Math.min(i + 1, x + w) - Math.max(i, x)) * (Math.min(j + 1, y + h) - Math.max(j, y));
+          const a = this.globalAlpha * cover;
+          px[j * W + i] = a + px[j * W + i] * (1 - a);
+        }
+      }
+    },
+    save: () => saved.push(clip),
+    restore: () => (clip = saved.pop() ?? null),
+    beginPath: () => (path = null),
+    rect: (x: number, y: number, w: number, h: number) => (path = [x, y, w, h]),
+    clip: () => (clip = path),
+  };
+  return { ctx: ctx as unknown as BarsContext, px };
+}
+
+describe("redrawMinimapBars", () => {
+  const text = (n: number, f: (i: number) => string) => Array.from({ length: n }, (_, i) => f(i)).join("\n");
+  const before = plainPlan(text(3000, (i) => " ".repeat(i % 9) + "x".repeat(i % 40)));
+  /** The plan with new rows at the given lines. */
+  const changed = (lines: number[]) => ({
+    ...before,
+    rows: before.rows.map((r, i) => (lines.includes(i) ? { line: i, spans: [{ text: "  " + "y".repeat((i * 7) % 50), role: "plain" }] } : r)),
+  });
+
+  it.each([
+    ["one row of many on a pixel", 3000, [1500]],
+    ["rows side by side and apart", 3000, [0, 1, 2, 1700, 2999]],
+    ["rows taller than a pixel", 60, [0, 31, 59]],
+  ])("gives the pixels a whole drawing gives: %s", (_, n, lines) => {
+    const from = { ...before, total_lines: n, rows: before.rows.slice(0, n) };
+    const to = { ...from, rows: changed(lines).rows.slice(0, n) };
+    const whole = raster(64, 400), step = raster(64, 400);
+    drawMinimapBars(whole.ctx, 64, 400, to, colours);
+    drawMinimapBars(step.ctx, 64, 400, from, colours);
+    expect(redrawMinimapBars(step.ctx, 64, 400, to, from, colours)).toBe(true);
+    expect([...step.px].map((v) => v.toFixed(9))).toEqual([...whole.px].map((v) => v.toFixed(9)));
+  });
+
+  it("leaves a plan of another row count, or of new rows in many places, to a whole drawing", () => {
+    const { ctx } = raster(64, 400);
+    expect(redrawMinimapBars(ctx, 64, 400, { ...before, total_lines: 2999, rows: before.rows.slice(1) }, before, colours)).toBe(false);
+    const apart = Array.from({ length: 75 }, (_, k) => k * 40);
+    expect(redrawMinimapBars(ctx, 64, 400, changed(apart), before, colours)).toBe(false);
   });
 });

@@ -92,6 +92,14 @@ export function drawMinimapOverlay(
   }
 }
 
+const barThickness = (h: number) => Math.max(1, Math.min(0.7 * h, 2));
+
+function drawBar(ctx: DrawContext, row: HighlightResult["rows"][number] | undefined, y: number, t: number) {
+  const spans = Array.isArray(row?.spans) ? row.spans : [];
+  const bar = minimapBar(spans.map((s) => (typeof s?.text === "string" ? s.text : "")).join(""));
+  if (bar) ctx.fillRect(bar.x, y, bar.length, t);
+}
+
 /** One bar per non-blank row, at opacity 0.35. */
 export function drawMinimapBars(
   ctx: DrawContext,
@@ -106,11 +114,55 @@ export function drawMinimapBars(
   if (clear) ctx.clearRect(0, 0, W, H);
   ctx.fillStyle = colours.mut;
   ctx.globalAlpha = 0.35;
-  const t = Math.max(1, Math.min(0.7 * h, 2));
-  rows.forEach((row, i) => {
-    const spans = Array.isArray(row?.spans) ? row.spans : [];
-    const bar = minimapBar(spans.map((s) => (typeof s?.text === "string" ? s.text : "")).join(""));
-    if (bar) ctx.fillRect(bar.x, minimapRowY(i, h), bar.length, t);
-  });
+  const t = barThickness(h);
+  rows.forEach((row, i) => drawBar(ctx, row, minimapRowY(i, h), t));
   ctx.globalAlpha = 1;
+}
+
+export type BarsContext = DrawContext & Pick<CanvasRenderingContext2D, "save" | "restore" | "beginPath" | "rect" | "clip">;
+
+/**
+ * Brings bars drawn for `before` up to `plan` by drawing again only the pixel rows of the rows
+ * that are not `before`'s own row objects: a plan changed in a few rows costs a few bars, not one
+ * per line. Each such pixel band is cleared and every bar reaching into it drawn again, clipped to
+ * it, so the pixels are those a whole drawing gives. False, with nothing drawn, when the row
+ * count differs (every bar moves) or the new rows lie apart in many places.
+ */
+export function redrawMinimapBars(
+  ctx: BarsContext,
+  W: number,
+  H: number,
+  plan: HighlightResult | undefined,
+  before: HighlightResult | undefined,
+  colours: MinimapColours,
+): boolean {
+  const rows = planRows(plan), old = planRows(before);
+  if (rows.length !== old.length) return false;
+  const h = minimapRowHeight(H, rows.length);
+  const t = barThickness(h);
+  const bands: [number, number][] = [];
+  for (let i = 0; i < rows.length; i++) {
+    if (rows[i] === old[i]) continue;
+    const y = minimapRowY(i, h);
+    const top = Math.floor(y), bottom = Math.ceil(y + t);
+    const last = bands.at(-1);
+    if (last && top <= last[1]) last[1] = Math.max(last[1], bottom);
+    else bands.push([top, bottom]);
+    if (bands.length > 64) return false;
+  }
+  ctx.fillStyle = colours.mut;
+  for (const [top, bottom] of bands) {
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, top, W, bottom - top);
+    ctx.clip();
+    ctx.clearRect(0, top, W, bottom - top);
+    ctx.globalAlpha = 0.35;
+    const from = Math.max(0, Math.floor((top - MM_MARGIN - t) / h));
+    const to = Math.min(rows.length - 1, Math.ceil((bottom - MM_MARGIN) / h));
+    for (let i = from; i <= to; i++) drawBar(ctx, rows[i], minimapRowY(i, h), t);
+    ctx.restore();
+  }
+  ctx.globalAlpha = 1;
+  return true;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { plainPlan, planText, type EditorTab, type TabPatch } from "./types";
+import { plainPlan, planText, sharePlanText, type EditorTab, type TabPatch } from "./types";
 
 describe("plainPlan", () => {
   it.each([
@@ -20,5 +20,18 @@ describe("TabPatch", () => {
     // @ts-expect-error only the edit commit step writes a tab's text and its dirty mark
     const patch: TabPatch = wide;
     expect(patch.name).toBe("b.ts");
+  });
+});
+
+describe("sharePlanText", () => {
+  const planOf = (rows: string[][]) => ({ total_lines: rows.length, rows: rows.map((spans, line) => ({ line, spans: spans.map((text) => ({ text, role: "plain" })) })) });
+  it.each([
+    ["pieces of every line", "let a = 1;\n\nb", [["let", " a = 1;"], [""], ["b"]]],
+    ["a CR left before a line end", "a\r\nb\n", [["a"], ["b"]]],
+    ["a plan of another text", "abc\ndef", [["abc"], ["xyz"]]],
+    ["a plan of more rows", "abc", [["abc"], ["d"]]],
+  ])("keeps the plan's pieces as they were: %s", (_, text, rows) => {
+    const plan = planOf(rows);
+    expect(sharePlanText(plan, text)).toEqual(planOf(rows));
   });
 });

@@ -27,11 +27,27 @@ export interface Diagnostic {
   message: string;
 }
 
-/** The reply of `analyze`: the plan, and its syntax errors when they were asked for. */
-export interface AnalyzeResult {
-  plan: HighlightResult;
-  diagnostics: Diagnostic[];
+/**
+ * The rows of a tab's plan that changed since the plan of revision `base`: that plan's rows before
+ * `first` and its last `tail` rows stay, `rows` stand between them, and the plan then has
+ * `total_lines` rows.
+ */
+export interface PlanChange {
+  base: number;
+  first: number;
+  tail: number;
+  total_lines: number;
+  rows: HighlightRow[];
 }
+
+/**
+ * The reply of `analyze`: the plan, or only its changed rows when the call named the plan it holds;
+ * the syntax errors when they were asked for; and the plan's revision, which the next call names
+ * (null when the tab has no analysis session, whose plans are always whole).
+ */
+export type AnalyzeResult =
+  | { plan: HighlightResult; diagnostics: Diagnostic[]; revision: number | null }
+  | { change: PlanChange; diagnostics: Diagnostic[]; revision: number };
 
 /** A lint fix: the fixed text, how many fixes went in, and the first syntax error's line (0-based). */
 export interface FixResult {
@@ -96,6 +112,28 @@ export function findTab(tabs: readonly EditorTab[], id: number): EditorTab | und
 export function plainPlan(text: string): HighlightResult {
   const lines = text.split("\n");
   return { total_lines: lines.length, rows: lines.map((l, i) => ({ line: i, spans: [{ text: l, role: "plain" }] })) };
+}
+
+/**
+ * Gives each piece of a plan just read with its text the characters of that text where it stands
+ * there, in place: a long piece then shares the text's characters instead of holding a copy, and a
+ * large file is held once for its text and its plan, not twice. A plan made for another text is
+ * left as it is from the first row that differs.
+ */
+export function sharePlanText(plan: HighlightResult, text: string): HighlightResult {
+  let at = 0;
+  for (const row of plan.rows) {
+    for (const span of row.spans) {
+      if (!text.startsWith(span.text, at)) return plan;
+      span.text = text.slice(at, at + span.text.length);
+      at += span.text.length;
+    }
+    // A row ends at a line end; a CR before it is no row's text.
+    if (text[at] === "\r" && text[at + 1] === "\n") at++;
+    if (at < text.length && text[at] !== "\n") return plan;
+    at++;
+  }
+  return plan;
 }
 
 /** The text of a plan: each row's pieces joined, rows joined with "\n". */

@@ -14,12 +14,13 @@ export const apiWriteFile = async (path: string, text: string, eol: string): Pro
 export const apiRehighlight = async (path: string, text: string) =>
   checked("rehighlight", await invoke("rehighlight", { path, text }));
 
-export const apiAnalyze = async (id: number, path: string, text: string, withDiagnostics: boolean) =>
-  checked("analyze", await invoke("analyze", { id, path, text, withDiagnostics }));
+/** `base`: the revision of the tab's plan held from an earlier reply, 0 for none (the reply is then a whole plan). */
+export const apiAnalyze = async (id: number, path: string, text: string, withDiagnostics: boolean, base: number) =>
+  checked("analyze", await invoke("analyze", { id, path, text, withDiagnostics, base }));
 
 /** The fresh parse when typing pauses: null when it shows nothing other than the last `analyze`. */
-export const apiAnalyzeFresh = async (id: number, path: string, text: string, withDiagnostics: boolean) =>
-  checked("analyze_fresh", await invoke("analyze_fresh", { id, path, text, withDiagnostics }));
+export const apiAnalyzeFresh = async (id: number, path: string, text: string, withDiagnostics: boolean, base: number) =>
+  checked("analyze_fresh", await invoke("analyze_fresh", { id, path, text, withDiagnostics, base }));
 
 /** Starts the call and forgets it: the backend's session of a closed tab is dropped or not, silently. */
 export function apiAnalyzeDrop(id: number): void {

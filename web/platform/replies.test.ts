@@ -36,8 +36,8 @@ describe.skipIf(!haveDriver)("reply guards and the backend's replies", () => {
     ["core_info", {}],
     ["read_file", { path: file }],
     ["rehighlight", { path: file, text: "x = 1\n" }],
-    ["analyze", { id: 1, path: file, text: "def (:\n", withDiagnostics: true }],
-    ["analyze_fresh", { id: 1, path: file, text: "def (:\n", withDiagnostics: true }],
+    ["analyze", { id: 1, path: file, text: "def (:\n", withDiagnostics: true, base: 0 }],
+    ["analyze_fresh", { id: 1, path: file, text: "def (:\n", withDiagnostics: true, base: 0 }],
     ["ext_diagnostics", { path: join(dir, "a.txt"), text: "x" }],
     ["style_diags", { path: file, text: "x=1\n" }],
     ["fix_lints", { path: join(dir, "a.ts"), text: "let a = 1;;\n" }],
@@ -53,6 +53,15 @@ describe.skipIf(!haveDriver)("reply guards and the backend's replies", () => {
 
   it("every command with a guard is called here", () => {
     expect(calls.map(([cmd]) => cmd).sort()).toEqual(Object.keys(replyGuards).sort());
+  });
+
+  it("an edit's changed rows pass the analyze guard", () => {
+    const [whole, changed] = replies([
+      ["analyze", { id: 2, path: file, text: "x = 1\ny = 2\n", withDiagnostics: true, base: 0 }],
+      ["analyze", { id: 2, path: file, text: "x = 1\ny = 22\n", withDiagnostics: true, base: 1 }],
+    ]) as Record<string, unknown>[];
+    expect([whole.revision, "change" in changed]).toEqual([1, true]);
+    expect(() => checked("analyze", changed)).not.toThrow();
   });
 
   it("a renamed key in a reply is refused", () => {

@@ -14,6 +14,10 @@ const oneOf =
   <const T extends readonly string[]>(...names: T): Guard<T[number]> =>
   (v): v is T[number] =>
     names.includes(v as string);
+const either =
+  <A, B>(a: Guard<A>, b: Guard<B>): Guard<A | B> =>
+  (v): v is A | B =>
+    a(v) || b(v);
 const listOf =
   <T>(g: Guard<T>): Guard<T[]> =>
   (v): v is T[] =>
@@ -41,14 +45,19 @@ const row = record({ line: num, spans: listOf(span) });
 export const isPlan = record({ total_lines: num, rows: listOf(row) });
 const diagnostic = record({ line: num, start_col: num, end_col: num, severity: oneOf("error", "warning"), message: str });
 export const isDiagnostics = listOf(diagnostic);
+const planChange = record({ base: num, first: num, tail: num, total_lines: num, rows: listOf(row) });
+const isAnalysis = either(
+  record({ plan: isPlan, diagnostics: isDiagnostics, revision: nullOr(num) }),
+  record({ change: planChange, diagnostics: isDiagnostics, revision: num }),
+);
 
 export const replyGuards = {
   core_info: record({ version: str, language: str, eol: str, encoding: str, plan: isPlan }),
   // invalid_utf8 is present (true) when bytes of the file were not UTF-8 and were replaced by U+FFFD.
   read_file: record({ path: str, text: str, language: str, eol: str, encoding: str, plan: isPlan, invalid_utf8: optional(bool) }),
   rehighlight: isPlan,
-  analyze: record({ plan: isPlan, diagnostics: isDiagnostics }),
-  analyze_fresh: nullOr(record({ plan: isPlan, diagnostics: isDiagnostics })),
+  analyze: isAnalysis,
+  analyze_fresh: nullOr(isAnalysis),
   ext_diagnostics: nullOr(isDiagnostics),
   style_diags: nullOr(isDiagnostics),
   fix_lints: nullOr(record({ text: str, applied: num, syntaxErrorLine: nullOr(num) })),

@@ -63,7 +63,7 @@ function setup(opts: { shell?: boolean; packs?: string[]; style?: boolean; ts?: 
   return { s, tabs, calls, cmds, take, reply, add, edit, state, tsCalls, tab: (id: number) => tabs.get(id)! };
 }
 
-const analyzed = (label: string, diagnostics: Diagnostic[] = []): AnalyzeResult => ({ plan: plan(label), diagnostics });
+const analyzed = (label: string, diagnostics: Diagnostic[] = []): AnalyzeResult => ({ plan: plan(label), diagnostics, revision: null });
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -78,7 +78,7 @@ describe("the first stage", () => {
     }
     expect(t.cmds()).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(t.calls.map((c) => c.args)).toEqual([[1, "/w/a.py", "xyz", true]]);
+    expect(t.calls.map((c) => c.args)).toEqual([[1, "/w/a.py", "xyz", true, 0]]);
   });
 
   it("sends a TypeScript text without syntax errors asked and shows the in-page findings at once", async () => {
@@ -86,7 +86,7 @@ describe("the first stage", () => {
     t.add(1, "a.ts");
     t.edit(1, "let a");
     await vi.advanceTimersByTimeAsync(140);
-    expect(t.take("analyze").args).toEqual([1, "/w/a.ts", "let a", false]);
+    expect(t.take("analyze").args).toEqual([1, "/w/a.ts", "let a", false, 0]);
     expect(t.tab(1).diagnostics).toEqual([diag("ts typescript: let a")]);
   });
 
@@ -162,6 +162,110 @@ describe("the first stage", () => {
   });
 });
 
+describe("plans given by revision", () => {
+  const rowsOf = (...labels: string[]) => labels.map((l, i) => ({ line: i, spans: [{ text: l, role: "keyword" }] }));
+  const whole = (revision: number | null, ...labels: string[]): AnalyzeResult => ({
+    plan: { total_lines: labels.length, rows: rowsOf(...labels) },
+    diagnostics: [],
+    revision,
+  });
+  const changed = (base: number, revision: number, first: number, tail: number, total: number, ...labels: string[]): AnalyzeResult => ({
+    change: { base, first, tail, total_lines: total, rows: labels.map((l, k) => ({ line: first + k, spans: [{ text: l, role: "keyword" }] })) },
+    diagnostics: [diag("changed")],
+    revision,
+  });
+  const texts = (t: ReturnType<typeof setup>, id: number) => t.tab(id).plan.rows.map((r) => r.spans[0].text);
+  /** Tab 1, a.py, typed into and given the whole plan of its lines at `revision`. */
+  async function given(revision: number, ...lines: string[]) {
+    const t = setup();
+    t.add(1, "a.py");
+    t.edit(1, lines.join("\n"));
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", whole(revision, ...lines));
+    return t;
+  }
+
+  it("names the plan it was given and puts the changed rows into it, keeping the rows that stayed", async () => {
+    const t = await given(7, "a", "b", "c");
+    const kept = t.tab(1).plan.rows[2];
+    t.edit(1, "a\nB\nc");
+    await vi.advanceTimersByTimeAsync(140);
+    const call = t.take("analyze");
+    expect(call.args[4]).toBe(7);
+    call.resolve(changed(7, 8, 1, 1, 3, "B"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect([texts(t, 1), t.tab(1).diagnostics]).toEqual([["a", "B", "c"], [diag("changed")]]);
+    expect(t.tab(1).plan.rows[2]).toBe(kept);
+    t.edit(1, "a\nBB\nc");
+    await vi.advanceTimersByTimeAsync(140);
+    expect(t.take("analyze").args[4]).toBe(8);
+  });
+
+  it("asks for the whole plan when the rows were made against a plan the tab no longer holds", async () => {
+    const t = await given(7, "a", "b");
+    t.edit(1, "a\nB");
+    await vi.advanceTimersByTimeAsync(140);
+    // A save's plan comes in while the edit is analysed.
+    const saved = plan("saved");
+    t.tabs.set(1, { ...t.tab(1), plan: saved });
+    await t.reply("analyze", changed(7, 8, 1, 0, 2, "B"));
+    expect(t.tab(1).plan).toBe(saved);
+    const again = t.take("analyze");
+    expect(again.args).toEqual([1, "/w/a.py", "a\nB", true, 0]);
+    again.resolve(whole(9, "a", "B"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(texts(t, 1)).toEqual(["a", "B"]);
+  });
+
+  it("names no plan when the tab holds one from elsewhere, or one of a tab without a session", async () => {
+    const t = setup();
+    t.add(1, "a.py");
+    t.add(2, "notes.txt");
+    t.edit(1, "a");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", whole(7, "a"));
+    t.tabs.set(1, { ...t.tab(1), plan: plan("from a file") });
+    t.edit(1, "ab");
+    await vi.advanceTimersByTimeAsync(140);
+    expect(t.take("analyze").args[4]).toBe(0);
+    t.edit(2, "x");
+    await vi.advanceTimersByTimeAsync(140);
+    await t.reply("analyze", whole(null, "x"));
+    t.edit(2, "xy");
+    await vi.advanceTimersByTimeAsync(140);
+    expect(t.take("analyze").args[4]).toBe(0);
+  });
+
+  it("puts a reply made against an earlier plan into that plan: the pause's parse asked before the edit's reply came", async () => {
+    const t = await given(7, "a", "b");
+    t.edit(1, "a\nb(");
+    await vi.advanceTimersByTimeAsync(140);
+    const typed = t.take("analyze");
+    await vi.advanceTimersByTimeAsync(400);
+    const fresh = t.take("fresh");
+    expect([typed.args[4], fresh.args[4]]).toEqual([7, 7]);
+    typed.resolve(changed(7, 8, 1, 0, 2, "b(typed"));
+    await vi.advanceTimersByTimeAsync(0);
+    fresh.resolve(changed(7, 9, 1, 0, 2, "b(fresh"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(texts(t, 1)).toEqual(["a", "b(fresh"]);
+    expect(t.cmds()).toEqual(["ext", "style"]);
+  });
+
+  it("does not show a pause's reply that an edit's newer reply overtook", async () => {
+    const t = await given(7, "a", "b");
+    await vi.advanceTimersByTimeAsync(400);
+    const fresh = t.take("fresh");
+    // A language package added meanwhile has the tab analysed at once.
+    t.s.analyzeTabNow(t.tab(1), ["python"]);
+    await t.reply("analyze", whole(9, "a", "b!"));
+    fresh.resolve(changed(7, 8, 1, 0, 2, "b(fresh"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(texts(t, 1)).toEqual(["a", "b!"]);
+    expect(t.cmds()).toEqual(["ext", "style"]);
+  });
+});
+
 describe("the second stage", () => {
   it("asks the external tools, the style check and a fresh parse 400 ms after the first stage", async () => {
     const t = setup();
@@ -175,7 +279,7 @@ describe("the second stage", () => {
     expect(t.calls.map((c) => [c.cmd, ...c.args])).toEqual([
       ["ext", "/w/a.py", "x = 1"],
       ["style", "/w/a.py", "x = 1"],
-      ["fresh", 1, "/w/a.py", "x = 1", true],
+      ["fresh", 1, "/w/a.py", "x = 1", true, 0],
     ]);
   });
 
@@ -441,7 +545,7 @@ describe("analyzeTabNow", () => {
     const t = setup();
     t.add(1, "a.py", "x");
     t.s.analyzeTabNow(t.tab(1), ["python"]);
-    expect(t.calls.map((c) => c.args)).toEqual([[1, "/w/a.py", "x", true]]);
+    expect(t.calls.map((c) => c.args)).toEqual([[1, "/w/a.py", "x", true, 0]]);
     await t.reply("analyze", analyzed("p", [diag("syntax")]));
     await vi.advanceTimersByTimeAsync(1000);
     expect([t.cmds(), t.tab(1).plan, t.tab(1).diagnostics]).toEqual([[], plan("p"), [diag("syntax")]]);

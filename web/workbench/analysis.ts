@@ -7,8 +7,9 @@
  * recover from a syntax error otherwise than a fresh parse, and what is shown at a pause must not
  * depend on how the text was typed.
  */
-import type { AnalyzeResult, Diagnostic, EditorTab, TabPatch } from "../editor/types";
-import { plainPlan } from "../editor/types";
+import type { AnalyzeResult, Diagnostic, EditorTab, HighlightResult, TabPatch } from "../editor/types";
+import { plainPlan, sharePlanText } from "../editor/types";
+import { applyPlanChange } from "../editor/plan-change";
 import { tsLanguageId, type TsLanguageId } from "../tools/ts/language";
 import { pageColumns } from "./finding-columns";
 import { tabKey } from "../editor/paths";
@@ -17,9 +18,10 @@ export const FIRST_STAGE_MS = 140;
 export const SECOND_STAGE_MS = 400;
 
 export interface AnalysisBackend {
-  analyze(id: number, path: string, text: string, withDiagnostics: boolean): Promise<AnalyzeResult>;
+  /** `base`: the revision of the tab's plan held from an earlier reply, 0 for none. */
+  analyze(id: number, path: string, text: string, withDiagnostics: boolean, base: number): Promise<AnalyzeResult>;
   /** Null when the fresh parse shows nothing other than the last `analyze` of the tab. */
-  analyzeFresh(id: number, path: string, text: string, withDiagnostics: boolean): Promise<AnalyzeResult | null>;
+  analyzeFresh(id: number, path: string, text: string, withDiagnostics: boolean, base: number): Promise<AnalyzeResult | null>;
   extDiagnostics(path: string, text: string): Promise<Diagnostic[] | null>;
   styleDiags(path: string, text: string): Promise<Diagnostic[] | null>;
 }
@@ -64,8 +66,62 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
   const blank = (id: number, text: string) =>
     deps.updateTab(id, { plan: plainPlan(text), diagnostics: [], styleDiags: [] });
 
-  const planPatch = (lang: TsLanguageId | null, text: string, r: AnalyzeResult): TabPatch =>
-    lang ? { plan: r.plan } : { plan: r.plan, diagnostics: pageColumns(text, r.diagnostics) };
+  const planPatch = (lang: TsLanguageId | null, text: string, plan: HighlightResult, r: AnalyzeResult): TabPatch =>
+    lang ? { plan } : { plan, diagnostics: pageColumns(text, r.diagnostics) };
+
+  // The plan each tab was last given from a reply, with its revision, while the tab still shows
+  // it: its next call names that revision. Any other plan the tab is given (a file's, a save's, a
+  // plain one) ends it, and the next call names none.
+  const given = new Map<number, { revision: number; plan: HighlightResult }>();
+
+  function held(id: number) {
+    const g = given.get(id);
+    if (g && g.plan === deps.tab(id)?.plan) return g;
+    given.delete(id);
+    return undefined;
+  }
+  const baseOf = (id: number) => held(id)?.revision ?? 0;
+
+  /**
+   * The plan a reply gives the tab, or null when its rows were made against a plan the tab no
+   * longer holds. Rows made against an earlier plan than the one held (the pause's fresh parse
+   * asked for before the edit's reply came) hold every row the two differ in, so they are put
+   * into the plan held.
+   */
+  function planOf(id: number, text: string, r: AnalyzeResult): HighlightResult | null {
+    if ("plan" in r) return sharePlanText(r.plan, text);
+    const g = held(id);
+    if (!g || r.change.base > g.revision) return null;
+    return applyPlanChange(g.plan, r.change);
+  }
+
+  /**
+   * Gives the tab the reply's plan. A reply of changed rows that fits no plan the tab holds is
+   * not shown: the tab keeps its plan, whose rows the editor draws only on lines they still match,
+   * and the whole plan is asked for.
+   */
+  function applyReply(id: number, key: string, lang: TsLanguageId | null, text: string, r: AnalyzeResult,
+                      patch: (plan: HighlightResult) => TabPatch) {
+    // Older than the plan shown (a pause's reply overtaken by an edit's): nothing to show.
+    const shown = held(id)?.revision;
+    if (shown !== undefined && r.revision !== null && r.revision <= shown) return;
+    const plan = planOf(id, text, r);
+    if (plan === null) {
+      requestPlan(id, key, lang, text, 0);
+      return;
+    }
+    for (const closed of [...given.keys()].filter((t) => !deps.tab(t))) given.delete(closed);
+    deps.updateTab(id, patch(plan));
+    if (r.revision === null) given.delete(id);
+    else given.set(id, { revision: r.revision, plan });
+  }
+
+  function requestPlan(id: number, key: string, lang: TsLanguageId | null, text: string, base = baseOf(id)) {
+    const n = ++analysisSeq;
+    deps.backend.analyze(id, key, text, lang === null, base).then((r) => {
+      if (analysisSeq === n) applyReply(id, key, lang, text, r, (plan) => planPatch(lang, text, plan, r));
+    }, ignore);
+  }
 
   function firstStage(id: number, key: string, lang: TsLanguageId | null, text: string, packs: readonly string[]) {
     if (!deps.packAllows(key, packs)) {
@@ -74,10 +130,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
     }
     const shell = deps.inShell();
     if (shell) {
-      const n = ++analysisSeq;
-      deps.backend.analyze(id, key, text, lang === null).then((r) => {
-        if (analysisSeq === n) deps.updateTab(id, planPatch(lang, text, r));
-      }, ignore);
+      requestPlan(id, key, lang, text);
     } else {
       deps.updateTab(id, { plan: plainPlan(text) });
     }
@@ -130,7 +183,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
       // The tools' findings, once shown, stand in for the syntax errors.
       const applyFresh = (r: AnalyzeResult | null) => {
         if (r === null || secondStageSeq !== m || deps.tab(id)?.text !== text) return;
-        deps.updateTab(id, toolsShown ? { plan: r.plan } : planPatch(lang, text, r));
+        applyReply(id, key, lang, text, r, (plan) => (toolsShown ? { plan } : planPatch(lang, text, plan, r)));
       };
       // A null from the style check (its language switched off, or nothing to check it with) leaves
       // no style findings; a reply that arrives once style warnings are off is dropped.
@@ -139,7 +192,7 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
       };
       if (lang === null) deps.backend.extDiagnostics(key, text).then(applyTools, ignore);
       if (deps.styleLint()) deps.backend.styleDiags(key, text).then(applyStyle, ignore);
-      deps.backend.analyzeFresh(id, key, text, lang === null).then(applyFresh, ignore);
+      deps.backend.analyzeFresh(id, key, text, lang === null, baseOf(id)).then(applyFresh, ignore);
     }, SECOND_STAGE_MS);
   }
 
@@ -167,9 +220,11 @@ export function createAnalysisScheduler(deps: AnalysisDeps) {
       }
       const lang = tsLanguageId(key);
       if (deps.inShell()) {
-        deps.backend.analyze(tab.id, key, tab.text, lang === null).then((r) => {
+        deps.backend.analyze(tab.id, key, tab.text, lang === null, baseOf(tab.id)).then((r) => {
           // A reply for a text the tab no longer holds would overwrite a newer edit's plan.
-          if (deps.tab(tab.id)?.text === tab.text) deps.updateTab(tab.id, planPatch(lang, tab.text, r));
+          if (deps.tab(tab.id)?.text === tab.text) {
+            applyReply(tab.id, key, lang, tab.text, r, (plan) => planPatch(lang, tab.text, plan, r));
+          }
         }, ignore);
       } else {
         deps.updateTab(tab.id, { plan: plainPlan(tab.text) });

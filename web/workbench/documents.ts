@@ -1,6 +1,6 @@
 // The document life cycle as plain functions over the tab list: what opening, closing, the start-up
 // reply, a drop and the quit guard change or ask.
-import { plainPlan, planText, type EditorTab } from "../editor/types";
+import { plainPlan, planText, sharePlanText, type EditorTab } from "../editor/types";
 import { packAllows, type InstalledPacks } from "./packs";
 import type { CoreInfo, FileContent } from "../platform/replies";
 import { baseName } from "../editor/paths";
@@ -17,7 +17,7 @@ export function tabFromFile(file: FileContent, installed: InstalledPacks): Edito
     path: file.path,
     name: baseName(file.path),
     text: file.text,
-    plan: packAllows(file.path, installed) ? file.plan : plainPlan(file.text),
+    plan: packAllows(file.path, installed) ? sharePlanText(file.plan, file.text) : plainPlan(file.text),
     language: file.language,
     eol: file.eol,
     encoding: file.encoding,

@@ -201,6 +201,22 @@ TextEdit edit_between(std::string_view old_text, std::string_view new_text) {
   return edit;
 }
 
+LineChange change_between(const LineSpans& old, const LineSpans& now) {
+  const std::size_t m = std::min(old.size(), now.size());
+  std::size_t p = 0;
+  while (p < m && old[p] == now[p]) ++p;
+  std::size_t s = 0;
+  while (s < m - p && old[old.size() - 1 - s] == now[now.size() - 1 - s]) ++s;
+  return {p, old.size() - s, now.size() - s};
+}
+
+LineChange chained(const LineChange& first, const LineChange& second) {
+  // In the lines between the two, the changed ones run from the earlier start to the later end.
+  const std::size_t middle_end = std::max(first.new_end, second.old_end);
+  return {std::min(first.first, second.first), middle_end - first.new_end + first.old_end,
+          middle_end - second.old_end + second.new_end};
+}
+
 std::unique_ptr<AnalysisSession> AnalysisSession::create(Language language) {
   std::optional<Cached<SessionQuery>> cached = query_cache_get(language);
   if (!cached) return nullptr;
@@ -253,7 +269,7 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
 
   const std::vector<std::uint32_t> starts = line_starts(text_);
   const std::size_t n = starts.size();
-  bool repainted = false;
+  std::optional<LineChange> change;
   if (edit && previous) {
     std::uint32_t lo = edit->start, hi = edit->new_end;
     widen_over_differences(ts_tree_root_node(previous), ts_tree_root_node(tree_), edit->start, edit->new_end, lo, hi);
@@ -271,6 +287,8 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
       std::optional<LineSpans> painted = paint_lines(starts, g, h, budget);
       if (!painted) return give_up();
       LineSpans& fresh = *painted;
+      change = narrowed(LineChange{g, static_cast<std::size_t>(i) + 1, h + 1}, fresh,
+                        LineChange{line_of(starts, edit->start), 0, line_of(starts, edit->new_end) + 1});
       LineSpans next;
       next.reserve(n);
       std::move(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(g), std::back_inserter(next));
@@ -278,10 +296,9 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
       std::move(lines_.begin() + i + 1, lines_.end(), std::back_inserter(next));
       lines_ = std::move(next);
       last_repainted_ = h - g + 1;
-      repainted = true;
     }
   }
-  if (!repainted) {
+  if (!change) {
     std::optional<LineSpans> painted = paint_lines(starts, 0, n - 1, budget);
     if (!painted) return give_up();
     lines_ = std::move(*painted);
@@ -294,6 +311,23 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   Update out;
   out.parsed = true;
   out.errors = errors_;
+  out.change = change;
+  return out;
+}
+
+LineChange AnalysisSession::narrowed(LineChange painted, const LineSpans& fresh, LineChange edited) const {
+  // Lines outside the edit kept their text: where their spans are the old ones too, they did not change.
+  LineChange out = painted;
+  auto fresh_at = [&](std::size_t line) -> const std::vector<LineSpan>& { return fresh[line - painted.first]; };
+  while (out.first < edited.first && out.first < out.new_end && out.first < out.old_end &&
+         fresh_at(out.first) == lines_[out.first]) {
+    ++out.first;
+  }
+  while (out.new_end > std::max(out.first, edited.new_end) && out.old_end > out.first &&
+         fresh_at(out.new_end - 1) == lines_[out.old_end - 1]) {
+    --out.new_end;
+    --out.old_end;
+  }
   return out;
 }
 

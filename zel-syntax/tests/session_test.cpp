@@ -164,7 +164,41 @@ TEST(AnalysisSession, AnIncrementalErrorRecoveryIsOwnedUpTo) {
   }
 }
 
+std::vector<std::string_view> text_lines(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t at = 0;;) {
+    const std::size_t lf = text.find('\n', at);
+    out.push_back(text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at));
+    if (lf == std::string_view::npos) return out;
+    at = lf + 1;
+  }
+}
+
+// The lines an update says it changed hold every line whose spans or text differ from before.
+::testing::AssertionResult change_holds_every_difference(const LineSpans& before, std::string_view old_text,
+                                                        const LineSpans& after, std::string_view new_text,
+                                                        const std::optional<LineChange>& change) {
+  if (!change) return ::testing::AssertionSuccess();
+  const std::vector<std::string_view> a = text_lines(old_text), b = text_lines(new_text);
+  const LineChange& c = *change;
+  if (c.first > c.old_end || c.first > c.new_end || c.old_end > before.size() || c.new_end > after.size() ||
+      before.size() - c.old_end != after.size() - c.new_end || a.size() != before.size() || b.size() != after.size()) {
+    return ::testing::AssertionFailure() << "change " << c.first << " " << c.old_end << " " << c.new_end << " of "
+                                         << before.size() << " -> " << after.size() << " lines";
+  }
+  for (std::size_t k = 0; k < c.first; ++k) {
+    if (before[k] != after[k] || a[k] != b[k]) return ::testing::AssertionFailure() << "line " << k << " changed";
+  }
+  for (std::size_t k = 0; c.old_end + k < before.size(); ++k) {
+    if (before[c.old_end + k] != after[c.new_end + k] || a[c.old_end + k] != b[c.new_end + k]) {
+      return ::testing::AssertionFailure() << "line " << c.new_end + k << " changed";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Random insertions and deletions of the characters that change a parse most. After every edit
+// the lines it says it changed hold every difference, and
 // the partial repaint must equal a full repaint of the session's tree; a tree other than a fresh
 // parse's must be owned up to by the session; otherwise the lines and errors are a fresh session's.
 // At random pauses the session is replaced by a fresh one when it owns up to a difference, as the
@@ -194,7 +228,11 @@ void check_random_edits(const char* path, const char* start, std::uint32_t seed,
     } else {
       text.insert(at, kPieces[rng() % std::size(kPieces)]);
     }
-    session->update(text);
+    const LineSpans before = session->lines();
+    const std::string old_text = session->text();
+    const AnalysisSession::Update update = session->update(text);
+    ASSERT_TRUE(change_holds_every_difference(before, old_text, session->lines(), text, update.change))
+        << path << " seed " << seed << " step " << step << "\n" << text;
     ASSERT_EQ(session->lines(), session->repaint_all()) << path << " seed " << seed << " step " << step << "\n"
                                                         << text;
     auto fresh = AnalysisSession::create(language);

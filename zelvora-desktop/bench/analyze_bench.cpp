@@ -2,6 +2,7 @@
 // rehighlight of the same text, over generated TypeScript files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,12 @@ double full_rehighlight_ms(const std::string& text) {
   return best;
 }
 
+// The revision a reply ends with, which the page sends back as the base of its next call.
+std::uint64_t revision_of(const std::string& reply) {
+  const std::size_t at = reply.rfind("\"revision\":");
+  return at == std::string::npos ? 0 : std::strtoull(reply.c_str() + at + 11, nullptr, 10);
+}
+
 enum Edit { Insert, Delete, Quote, Newline };
 
 // Each iteration is one keystroke: it toggles between the text and the text with the edit, in the
@@ -61,15 +68,20 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   const std::uint64_t id = next_id++;
   // Twice: a first parse that runs past its budget on a busy machine leaves no tree behind.
   (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
-  (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
+  std::uint64_t held = revision_of(zelvora::cmd_analyze(id, "bench.ts", base, false, 0).value());
   bool flip = false;
   double total_ms = 0;
+  std::size_t reply_bytes = 0;
   for (auto _ : state) {
     flip = !flip;
     auto t0 = std::chrono::steady_clock::now();
-    auto reply = zelvora::cmd_analyze(id, "bench.ts", flip ? edited : base, false);
+    auto reply = zelvora::cmd_analyze(id, "bench.ts", flip ? edited : base, false, held);
     benchmark::DoNotOptimize(reply.ok());
     total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (reply.ok()) {
+      reply_bytes = std::max(reply_bytes, reply.value().size());
+      held = revision_of(reply.value());
+    }
   }
   (void)zelvora::cmd_analyze_drop(id);
   const double per_call = total_ms / static_cast<double>(state.iterations());
@@ -77,6 +89,8 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   state.counters["per_call_ms"] = per_call;
   state.counters["full_ms"] = full;
   state.counters["full_over_incremental"] = full / per_call;
+  // The largest reply of an edit, which the page reads and applies on its own thread.
+  state.counters["reply_KiB"] = static_cast<double>(reply_bytes) / 1024.0;
 }
 
 // The fresh parse when typing pauses after a keystroke that leaves a syntax error (an opened

@@ -65,6 +65,16 @@ zel::Result<std::uint64_t> uint(const Call& call, std::string_view key) {
   return invalid(call, key, json::invalid_type(val, "u64"));
 }
 
+zel::Result<std::optional<std::uint64_t>> optional_uint(const Call& call, std::string_view key) {
+  if (call.payload) {
+    const json::Value* v = call.payload->get(key);
+    if (!v || v->is_null()) return std::optional<std::uint64_t>();
+  }
+  auto n = uint(call, key);
+  if (!n) return zel::fail(n.error());
+  return std::optional<std::uint64_t>(*n);
+}
+
 zel::Result<bool> flag(const Call& call, std::string_view key) {
   auto v = lookup(call, key);
   if (!v) return zel::fail(v.error());

@@ -3,6 +3,7 @@
 // decoding error text.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace zelvora::args {
 
 zel::Result<std::string> text(const Call& call, std::string_view key);
 zel::Result<std::uint64_t> uint(const Call& call, std::string_view key);
+// None when the key is absent or null.
+zel::Result<std::optional<std::uint64_t>> optional_uint(const Call& call, std::string_view key);
 // A text that may be a secret: a value of the wrong type is named in the error text by its type alone.
 zel::Result<std::string> secret_text(const Call& call, std::string_view key);
 zel::Result<bool> flag(const Call& call, std::string_view key);

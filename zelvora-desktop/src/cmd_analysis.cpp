@@ -13,27 +13,36 @@ CommandResult cmd_rehighlight(const std::string& path, const std::string& text) 
   return wire::plan_json(doc, spans ? &*spans : nullptr);
 }
 
-CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics) {
+namespace {
+
+std::string analysis_json(const zel::Document& doc, const Analysis& a, bool with_diagnostics,
+                          std::optional<std::uint64_t> base) {
+  static const std::vector<zel::Diagnostic> kNone;
+  const std::vector<zel::Diagnostic>& shown = with_diagnostics ? a.errors : kNone;
+  if (!base) return wire::analyze_result_json(doc, a.spans, shown);
+  return wire::analyze_reply_json(doc, a.spans, a.revision, *base, a.since_base, shown);
+}
+
+}  // namespace
+
+CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics,
+                          std::optional<std::uint64_t> base) {
   zel::Document doc = zel::syntax::new_document(path, text);
   // The session sees the text unfolded; the plan's rows come from the folded document.
-  static const std::vector<zel::Diagnostic> kNone;
   std::string reply;
-  AnalysisSessions::instance().analyze(
-      id, doc.language, text, [&](const zel::syntax::LineSpans* spans, const std::vector<zel::Diagnostic>& errors) {
-        reply = wire::analyze_result_json(doc, spans, with_diagnostics ? errors : kNone);
-      });
+  AnalysisSessions::instance().analyze(id, doc.language, text, base.value_or(0), [&](const Analysis& a) {
+    reply = analysis_json(doc, a, with_diagnostics, base);
+  });
   return reply;
 }
 
 CommandResult cmd_analyze_fresh(std::uint64_t id, const std::string& path, const std::string& text,
-                                bool with_diagnostics) {
-  static const std::vector<zel::Diagnostic> kNone;
+                                bool with_diagnostics, std::optional<std::uint64_t> base) {
   std::string reply;
   // Most pauses have nothing to show: the document is only made for a reply.
   const bool changed = AnalysisSessions::instance().settle(
-      id, zel::syntax::language_of_path(path), text,
-      [&](const zel::syntax::LineSpans* spans, const std::vector<zel::Diagnostic>& errors) {
-        reply = wire::analyze_result_json(zel::syntax::new_document(path, text), spans, with_diagnostics ? errors : kNone);
+      id, zel::syntax::language_of_path(path), text, base.value_or(0), [&](const Analysis& a) {
+        reply = analysis_json(zel::syntax::new_document(path, text), a, with_diagnostics, base);
       });
   if (!changed) return std::string(wire::null_json());
   return reply;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,14 +48,16 @@ CommandResult list_dir(const Call& c) {
   return cmd_list_dir(path);
 }
 CommandResult core_info(const Call&) { return cmd_core_info(); }
-// The analyses of a tab: its id, its document and whether syntax errors are wanted.
-template <CommandResult (*Run)(std::uint64_t, const std::string&, const std::string&, bool)>
+// The analyses of a tab: its id, its document, whether syntax errors are wanted and, when the
+// caller says, the revision of the plan it holds.
+template <CommandResult (*Run)(std::uint64_t, const std::string&, const std::string&, bool, std::optional<std::uint64_t>)>
 CommandResult tab_analysis(const Call& c) {
   ZEL_ARG(id, args::uint(c, "id"));
   ZEL_ARG(path, args::text(c, "path"));
   ZEL_ARG(text, args::text(c, "text"));
   ZEL_ARG(with, args::flag(c, "withDiagnostics"));
-  return Run(id, path, text, with);
+  ZEL_ARG(base, args::optional_uint(c, "base"));
+  return Run(id, path, text, with, base);
 }
 CommandResult analyze_drop(const Call& c) {
   ZEL_ARG(id, args::uint(c, "id"));

@@ -123,13 +123,15 @@ const RoleTails& role_tails() {
 // was half the time of a keystroke's reply.
 class PlanWriter : public zel::syntax::PlanSink {
  public:
-  explicit PlanWriter(std::string& out) : out_(out), tails_(role_tails()) {}
+  // `opening_row`: the row the list begins with, written without a comma before it.
+  explicit PlanWriter(std::string& out, std::uint64_t opening_row = 0)
+      : out_(out), tails_(role_tails()), opening_row_(opening_row) {}
   ~PlanWriter() override { flush(); }
 
   void row(std::uint64_t index) override {
     close_row();
     room(48);
-    if (index > 0) buf_[n_++] = ',';
+    if (index > opening_row_) buf_[n_++] = ',';
     put("{\"line\":");
     n_ = static_cast<std::size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, index).ptr - buf_);
     put(",\"spans\":[");
@@ -195,6 +197,7 @@ class PlanWriter : public zel::syntax::PlanSink {
 
   std::string& out_;
   const RoleTails& tails_;
+  std::uint64_t opening_row_;
   char buf_[8192];
   std::size_t n_ = 0;
   bool open_ = false;
@@ -202,8 +205,8 @@ class PlanWriter : public zel::syntax::PlanSink {
 };
 
 void write_rows(std::string& out, const zel::Document& document, const zel::syntax::LineSpans* spans,
-                std::size_t from, std::size_t to, std::uint64_t first_row) {
-  PlanWriter writer(out);
+                std::size_t from, std::size_t to, std::uint64_t first_row, std::uint64_t opening_row = 0) {
+  PlanWriter writer(out, opening_row);
   zel::syntax::visit_plan_rows(document, spans, from, to, first_row, writer);
   writer.close_row();
 }
@@ -310,6 +313,71 @@ std::string analyze_result_json(const zel::Document& document, const zel::syntax
   out += ",\"diagnostics\":";
   write(out, diagnostics);
   out.push_back('}');
+  return out;
+}
+
+namespace {
+
+// The byte where row `row` of the text starts: after its row-th LF (the text's end past the last).
+std::size_t row_start(std::string_view text, std::uint64_t row) {
+  std::size_t at = 0;
+  for (std::uint64_t k = 0; k < row; ++k) {
+    const std::size_t lf = text.find('\n', at);
+    if (lf == std::string_view::npos) return text.size();
+    at = lf + 1;
+  }
+  return at;
+}
+
+void write_revision(std::string& out, std::uint64_t revision) {
+  out += ",\"revision\":";
+  out += revision ? std::to_string(revision) : "null";
+  out.push_back('}');
+}
+
+}  // namespace
+
+std::string analyze_reply_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
+                               std::uint64_t revision, std::uint64_t base,
+                               const std::optional<zel::syntax::LineChange>& since_base,
+                               const std::vector<zel::Diagnostic>& diagnostics) {
+  // Rows are the document's lines: the session's last line is no row when the text ends with LF.
+  const std::uint64_t total = zel::syntax::line_count(document);
+  const std::size_t lines = spans ? spans->size() : 0;
+  const bool counted = lines == total || lines == total + 1;
+  if (!spans || !since_base || !counted || since_base->new_end > lines) {
+    std::string out = analyze_result_json(document, spans, diagnostics);
+    out.pop_back();
+    write_revision(out, spans ? revision : 0);
+    return out;
+  }
+  const std::uint64_t kept_lines = lines - since_base->new_end;
+  const std::uint64_t tail = kept_lines > 0 ? kept_lines - (lines - total) : 0;
+  const std::uint64_t first = std::min<std::uint64_t>(since_base->first, total - tail);
+  if (first == 0 && tail == 0) {
+    std::string out = analyze_result_json(document, spans, diagnostics);
+    out.pop_back();
+    write_revision(out, revision);
+    return out;
+  }
+  std::string out = "{\"change\":{\"base\":";
+  out += std::to_string(base);
+  out += ",\"first\":";
+  out += std::to_string(first);
+  out += ",\"tail\":";
+  out += std::to_string(tail);
+  out += ",\"total_lines\":";
+  out += std::to_string(total);
+  out += ",\"rows\":[";
+  const std::string_view text = document.text;
+  if (first < total - tail) {
+    const std::size_t from = row_start(text, first);
+    const std::size_t to = from + row_start(text.substr(from), total - tail - first);
+    write_rows(out, document, spans, from, to, first, first);
+  }
+  out += "]},\"diagnostics\":";
+  write(out, diagnostics);
+  write_revision(out, revision);
   return out;
 }
 

@@ -77,6 +77,13 @@ TEST(Dispatch, DecodingErrors) {
       {"analyze", R"({"id":"x","text":""})", "ERR invalid args `id` for command `analyze`: invalid type: string \"x\", expected u64"},
       {"analyze", R"({"id":0,"path":"a","text":"","withDiagnostics":1})",
        "ERR invalid args `withDiagnostics` for command `analyze`: invalid type: integer `1`, expected a boolean"},
+      // The plan's revision is optional; one that is given must be a revision.
+      {"analyze", R"({"id":0,"path":"a","text":"","withDiagnostics":true,"base":-2})",
+       "ERR invalid args `base` for command `analyze`: invalid value: integer `-2`, expected u64"},
+      {"analyze_fresh", R"({"id":0,"path":"a","text":"","withDiagnostics":true,"base":"3"})",
+       "ERR invalid args `base` for command `analyze_fresh`: invalid type: string \"3\", expected u64"},
+      {"analyze", R"({"id":0,"path":"a","text":"","withDiagnostics":false,"base":null})",
+       "OK {\"plan\":{\"total_lines\":1,\"rows\":[{\"line\":0,\"spans\":[{\"text\":\"\",\"role\":\"plain\"}]}]},\"diagnostics\":[]}"},
       {"rehighlight", R"({"path":"a","text":null})", "ERR invalid args `text` for command `rehighlight`: invalid type: null, expected a string"},
       {"set_lint_config", R"({})", "ERR command set_lint_config missing required key cfg"},
       {"list_dir", R"([1,)", "ERR command list_dir expected a value for key path but the IPC call used a bytes payload"},

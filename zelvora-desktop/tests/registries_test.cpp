@@ -23,8 +23,7 @@ TEST(Registries, ConcurrentUseKeepsEveryEntryWhole) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 50; ++i) {
         const std::uint64_t id = 9700 + static_cast<std::uint64_t>(i % 3);
-        sessions.analyze(id, i % 2 ? zel::Language::Json : zel::Language::Python, "[1, 2]\n",
-                         [](const zel::syntax::LineSpans*, const std::vector<zel::Diagnostic>&) {});
+        sessions.analyze(id, i % 2 ? zel::Language::Json : zel::Language::Python, "[1, 2]\n", 0, [](const Analysis&) {});
         if (i % 5 == 0) sessions.drop(id);
         cancels.register_flag(id, flags[static_cast<std::size_t>(t)]);
         cancels.signal(id);
@@ -35,10 +34,7 @@ TEST(Registries, ConcurrentUseKeepsEveryEntryWhole) {
   for (auto& th : threads) th.join();
   for (std::uint64_t id = 9700; id < 9703; ++id) {
     bool had_spans = false;
-    sessions.analyze(id, zel::Language::Json, "[1]\n",
-                     [&](const zel::syntax::LineSpans* spans, const std::vector<zel::Diagnostic>&) {
-                       had_spans = spans != nullptr;
-                     });
+    sessions.analyze(id, zel::Language::Json, "[1]\n", 0, [&](const Analysis& a) { had_spans = a.spans != nullptr; });
     EXPECT_TRUE(had_spans) << id;
     sessions.drop(id);
     EXPECT_FALSE(sessions.language_of(id));

@@ -31,8 +31,9 @@
 //                                "menu: Cut, Copy", "message: TEXT [plain, default Cancel]")
 //   await drv.confirmDialog(title)
 //                                as answerDialog, pressing the box's affirmative, non-default button
-//   drv.running(), drv.webProcesses()
-//                                whether the program runs; the pids of its page processes
+//   drv.running(), drv.webProcesses(), drv.ownProcesses()
+//                                whether the program runs; the pids of its page processes; the
+//                                program's process and all below it ({pid, ppid, state, cmdline})
 //   await drv.lost(), drv.kill() null while the program can go on, else what is wrong with it
 //                                (ended, session lost, page gone, failed or not answering); ends it hard
 //   until(what, fn, ms), sleep(ms), assertEq(actual, expected, what), withLimit(promise, ms, what)
@@ -186,9 +187,8 @@ export class Driver {
     }
   }
 
-  // Processes below the program that isPage() says carry its page.
-  webProcesses() {
-    const all = procs();
+  // The program and every live process below it.
+  ownProcesses(all = procs()) {
     const mine = new Set(this.appPids());
     let grew = true;
     while (grew) {
@@ -197,8 +197,14 @@ export class Driver {
         if (mine.has(p.ppid) && !mine.has(p.pid)) mine.add(p.pid), (grew = true);
       }
     }
+    return all.filter((p) => mine.has(p.pid) && p.state !== "Z");
+  }
+
+  // Processes below the program that isPage() says carry its page.
+  webProcesses() {
+    const all = procs();
     const byPid = new Map(all.map((p) => [p.pid, p]));
-    return all.filter((p) => mine.has(p.pid) && p.state !== "Z" && this.isPage(p, byPid)).map((p) => p.pid);
+    return this.ownProcesses(all).filter((p) => this.isPage(p, byPid)).map((p) => p.pid);
   }
 
   poke(...args) {

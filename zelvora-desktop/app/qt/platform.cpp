@@ -109,6 +109,18 @@ constexpr const char* kPortShim = R"JS(
 })();
 )JS";
 
+// A served file's body read from the string it came in: a reply of megabytes is not copied again.
+class StringBuffer : public QBuffer {
+ public:
+  StringBuffer(std::string body, QObject* parent) : QBuffer(parent), body_(std::move(body)) {
+    setData(QByteArray::fromRawData(body_.data(), static_cast<qsizetype>(body_.size())));
+    open(QIODevice::ReadOnly);
+  }
+
+ private:
+  std::string body_;
+};
+
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   explicit SchemeHandler(Host& host) : host_(host) {}
@@ -127,10 +139,7 @@ class SchemeHandler : public QWebEngineUrlSchemeHandler {
       for (const auto& [k, v] : f.headers) {
         if (k == "Content-Security-Policy" && f.mime == "text/html") f.body = with_policy_meta(f.body, v);
       }
-      auto* body = new QBuffer(job);
-      body->setData(f.body.data(), static_cast<qsizetype>(f.body.size()));
-      body->open(QIODevice::ReadOnly);
-      job->reply(QByteArray::fromStdString(f.mime), body);
+      job->reply(QByteArray::fromStdString(f.mime), new StringBuffer(std::move(f.body), job));
     });
   }
 

@@ -3,6 +3,7 @@
 // the asynchronous run time: the ordered ones one after another in call order, the tasks each on its
 // own, and those may start one blocking job.
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -22,9 +23,13 @@ CommandResult cmd_core_info();
 
 // cmd_analysis.cpp
 CommandResult cmd_rehighlight(const std::string& path, const std::string& text);
-CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics);
+// `base`: the revision of the tab's plan the caller holds from an earlier reply (0 for none); a
+// caller that names one is answered with revisions, and with only the changed rows where it can be.
+CommandResult cmd_analyze(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics,
+                          std::optional<std::uint64_t> base = std::nullopt);
 // The idle re-parse of a tab's text (null when it shows nothing new), replied as `cmd_analyze` does.
-CommandResult cmd_analyze_fresh(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics);
+CommandResult cmd_analyze_fresh(std::uint64_t id, const std::string& path, const std::string& text, bool with_diagnostics,
+                                std::optional<std::uint64_t> base = std::nullopt);
 CommandResult cmd_analyze_drop(std::uint64_t id);
 CommandResult cmd_diagnostics(const std::string& path, const std::string& text);
 

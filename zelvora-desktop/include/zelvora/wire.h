@@ -1,11 +1,14 @@
 #pragma once
 // The one writer of every reply record's compact JSON; keys in the records' declared order.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "zel/json.h"
 #include "zel/syntax/plan.h"
+#include "zel/syntax/session.h"
 #include "zel/syntax/types.h"
 
 namespace zelvora::wire {
@@ -28,6 +31,15 @@ std::string plan_json(const zel::Document& document, const zel::syntax::LineSpan
 // {"plan":...,"diagnostics":[...]}
 std::string analyze_result_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
                                 const std::vector<zel::Diagnostic>& diagnostics);
+// The analysis of a tab for a caller that names the result whose plan it holds (`base`): the same
+// record with "revision" last (null without spans), or, when `since_base` says which lines differ
+// from the base's and they are not all of them, {"change":{"base","first","tail","total_lines",
+// "rows"},"diagnostics","revision"}: the rows from `first` on, up to the last `tail` rows of the
+// base's plan, which stay as they were.
+std::string analyze_reply_json(const zel::Document& document, const zel::syntax::LineSpans* spans,
+                               std::uint64_t revision, std::uint64_t base,
+                               const std::optional<zel::syntax::LineChange>& since_base,
+                               const std::vector<zel::Diagnostic>& diagnostics);
 // {"path","text","language","eol","encoding","plan"}, and "invalid_utf8":true last when bytes of the
 // file were not UTF-8 and were replaced by U+FFFD in the text.
 std::string file_content_json(const std::string& path, const zel::Document& document, const std::string& language,

@@ -1,7 +1,7 @@
 // The active document's analysis, Fix Lint Issues and Format Document in the real window, against
 // the real backend and the page's own TypeScript service.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, settle, until } from "../driver.mjs";
 import { clickOn, hook, hooksReady } from "../page.mjs";
@@ -46,6 +46,53 @@ function installed(program) {
   } catch {
     return false;
   }
+}
+
+// The class the colour layer gives each role, as the page's own table says.
+const ROLE_CLASS = Object.fromEntries(
+  [...readFileSync(join(import.meta.dirname, "../../../../web/editor/segments.ts"), "utf8").matchAll(/^\s+(\w+): "(r-[\w-]+)",$/gm)].map((m) => [m[1], m[2]]),
+);
+
+/** A TypeScript file of `lines` lines: classes with strings, comments, numbers and templates. */
+function largeTypeScript(lines) {
+  const out = [];
+  for (let i = 0; out.length < lines; i++) {
+    out.push(`export class Item${i} {`, `  private name = "item ${i}"; // note ${i}`, `  get(key: string): number {`,
+      `    return this.items.get(key) ?? ${i} + \`${i}\`.length;`, `  }`, `}`);
+  }
+  return out.slice(0, lines).join("\n") + "\n";
+}
+
+/**
+ * The active tab's text and plan beside a fresh analysis of that text, and the colour layer's
+ * drawn lines (the gutter's numbers beside each line's pieces).
+ */
+const colours = (drv) =>
+  drv.evaluate(`const T = window.__zelvoraTest; const id = await T.run("activeId");
+    const tab = (await T.run("tabs")).find((x) => x.id === id);
+    const S = window.__ZELVORA_SHELL__;
+    const r = await S.invoke("analyze", { id: 987654322, path: "fresh.ts", text: tab.text, withDiagnostics: false });
+    await S.invoke("analyze_drop", { id: 987654322 });
+    const numbers = [...document.querySelectorAll(".ed-gutter-inner .ed-ln")].map((e) => Number(e.textContent));
+    const lines = [...document.querySelectorAll(".ed-hl .ed-lc > .ed-l")].map((l) =>
+      [...l.children].filter((p) => p.textContent !== "").map((p) => [p.className, p.textContent]));
+    return { text: tab.text, plan: tab.plan, fresh: r.plan, numbers, lines };`);
+
+/** Where the tab's plan or the drawn lines differ from the fresh analysis, or null. */
+function colourDifference(c) {
+  const rows = c.fresh.rows;
+  if (c.plan.total_lines !== c.fresh.total_lines || c.plan.rows.length !== rows.length) return `rows ${c.plan.rows.length} of ${rows.length}`;
+  // Each row as its number and pieces, whatever order a shell gives an object's keys in.
+  const row = (r) => JSON.stringify([r.line, r.spans.map((s) => [s.role, s.text])]);
+  for (let i = 0; i < rows.length; i++) {
+    if (row(c.plan.rows[i]) !== row(rows[i])) return `row ${i}: ${row(c.plan.rows[i])} for ${row(rows[i])}`;
+  }
+  if (c.numbers.length !== c.lines.length || c.lines.length === 0) return `${c.lines.length} lines drawn beside ${c.numbers.length} numbers`;
+  for (let k = 0; k < c.lines.length; k++) {
+    const want = rows[c.numbers[k] - 1].spans.filter((s) => s.text !== "").map((s) => [ROLE_CLASS[s.role], s.text]);
+    if (JSON.stringify(c.lines[k]) !== JSON.stringify(want)) return `line ${c.numbers[k]} drawn ${JSON.stringify(c.lines[k])} for ${JSON.stringify(want)}`;
+  }
+  return null;
 }
 
 const ACTIONS = {
@@ -145,6 +192,36 @@ export const checks = [
     const got = await until("the fresh parse's colours", async () => { const g = await shown(); return same(g) && g; }).catch(shown);
     assertEq(got.drawn, keywords(fresh), "the keywords drawn");
     assertEq(JSON.stringify(got.plan), JSON.stringify(fresh), "the plan");
+  } },
+  { name: "colours typed into a large TypeScript file are a fresh analysis's after each burst of edits", run: async (drv) => {
+    const text = largeTypeScript(5000);
+    await open(drv, "large.ts", text);
+    await until("the file's colours", () => drv.evaluate(`return !!document.querySelector(".ed-hl .r-kw")`), 60000);
+    // Into the string of a line in the middle, the caret put there as a click would.
+    const at = text.indexOf('"item 2500"') + 5;
+    await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(args[0], args[0]); return true;`, at);
+    await drv.press("ArrowRight");
+    await drv.press("ArrowLeft");
+    // Bursts that change one line, open a string, a comment or a template over every line below
+    // and close them again, with pauses shorter and longer than the analysis waits.
+    const bursts = [
+      ["a", "b", "c"], ["Backspace"], ['"'], ["x", "Backspace"], ['"'], ["Enter", "/", "*"], ["z"], ["*", "/"],
+      ["Backspace", "Backspace"], ["`"], ["Enter", "q"], ["`"], ["Backspace", "Backspace", "Backspace", "Backspace"],
+    ];
+    const pauses = [0, 60, 250, 0, 700, 30];
+    let typed = 0;
+    for (const [b, keys] of bursts.entries()) {
+      for (const key of keys) {
+        await drv.press(key);
+        await settle(pauses[typed++ % pauses.length]);
+      }
+      let last = null;
+      const got = await until(`the colours after burst ${b}`, async () => {
+        last = await colours(drv);
+        return colourDifference(last) === null;
+      }, 30000).catch(() => false);
+      if (!got) throw new Error(`after burst ${b} (${JSON.stringify(keys)}): ${last ? colourDifference(last) : "no colours"}`);
+    }
   } },
   // Regression: this text held the program's thread for half a minute in the built-in formatter.
   { name: "Format Document on Markdown the formatter would take too long on leaves it and says so", run: async (drv) => {

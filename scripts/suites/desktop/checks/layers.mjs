@@ -78,9 +78,15 @@ const caretAt = (drv) =>
 // Clicks the drawn text of each line and checks that the caret lands in it, and that the gutter is
 // as tall as the text area's rows.
 async function clicksLand(drv, lines, label) {
-  // Every layer is as wide as the text area without its scroll bar, so both break rows alike.
-  const widths = await drv.evaluate(`return [".ed-ta", ".ed-match", ".ed-cursors", ".ed-diag", ".ed-hl"].map((s) => document.querySelector(s).clientWidth);`);
-  if (widths.some((w) => w !== widths[0])) throw new Error(`${label}: inner widths of the text area and the layers ${widths.join(", ")}`);
+  // Every layer is as wide as the text area without its scroll bar, so both break rows alike; a
+  // scroll bar that just came or went reaches the layers at a later frame.
+  let widths = [];
+  await until("the layers' widths", async () => {
+    widths = await drv.evaluate(`return [".ed-ta", ".ed-match", ".ed-cursors", ".ed-diag", ".ed-hl"].map((s) => document.querySelector(s).clientWidth);`);
+    return widths.every((w) => w === widths[0]);
+  }, 3000).catch(() => {
+    throw new Error(`${label}: inner widths of the text area and the layers ${widths.join(", ")}`);
+  });
   const heights = await until("the layers after the change", async () => {
     const h = await drv.evaluate(`const ta = document.querySelector(".ed-ta");
       return [ta.scrollHeight, document.querySelector(".ed-gutter-inner").getBoundingClientRect().height];`);

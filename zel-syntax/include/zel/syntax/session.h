@@ -26,6 +26,17 @@ struct TextEdit {
 // Common prefix and suffix, kept on character boundaries of both texts and never overlapping.
 TextEdit edit_between(std::string_view old_text, std::string_view new_text);
 
+// Which lines' spans an update replaced: old lines [first, old_end) became new lines [first,
+// new_end); the lines before and after kept theirs.
+struct LineChange {
+  std::size_t first = 0, old_end = 0, new_end = 0;
+  bool operator==(const LineChange&) const = default;
+};
+// The change from `old` to `now`: their common leading and trailing lines kept.
+LineChange change_between(const LineSpans& old, const LineSpans& now);
+// One change after the other, as one change from the first's old lines to the second's new ones.
+LineChange chained(const LineChange& first, const LineChange& second);
+
 class AnalysisSession {
  public:
   // None for Plain Text, or when the language's query or parser cannot be set up.
@@ -37,6 +48,8 @@ class AnalysisSession {
   struct Update {
     bool parsed = false;  // false: the parse gave no tree, and `lines()` is empty
     std::vector<Diagnostic> errors;
+    // The lines repainted, when not every line was.
+    std::optional<LineChange> change;
   };
   // `text` exactly as the page holds it (line ends not folded).
   Update update(std::string_view text);
@@ -66,6 +79,9 @@ class AnalysisSession {
   // children must agree with.
   std::optional<LineSpans> paint_lines(const std::vector<std::uint32_t>& starts, std::size_t first, std::size_t last,
                                        SyntaxBudget& budget, bool from_root = false) const;
+  // The repainted lines `painted` (their new spans `fresh`) less those at either end whose spans
+  // are the old ones, the lines of the edit itself (new lines edited.first to edited.new_end) kept.
+  LineChange narrowed(LineChange painted, const LineSpans& fresh, LineChange edited) const;
 
   std::string text_;
   LineSpans lines_;
