@@ -11,6 +11,7 @@ import { clipsKey, lineClips, rowStartsOf, textRanges as textRangesOf } from "./
 import {
   buildRowPrefix,
   computeLineStarts,
+  longestLine,
   computeRenderWindow,
   followScroll,
   INITIAL_ROW_WINDOW,
@@ -95,7 +96,9 @@ export function Editor(props: EditorProps) {
 
   // The room of a row in columns (a fraction: the browser wraps at the exact width) and the tab size.
   const [wrapRoom, setWrapRoom] = useState({ width: 0, tab: 4 });
-  const { cellsRef, charW, spacing, metrics: C } = useCellMetrics(h, wrap, wrapRoom);
+  const starts = useMemo(() => computeLineStarts(text), [text]);
+  const longest = useMemo(() => longestLine(starts), [starts]);
+  const { cellsRef, charW, spacing, metrics: C } = useCellMetrics(h, wrap, wrapRoom, longest);
   const [rowWindow, setRowWindow] = useState<RowWindow>(INITIAL_ROW_WINDOW);
   // Where the drawn columns of an over-long unwrapped line are centred: the text area's scrollLeft
   // and width when they were last taken.
@@ -105,7 +108,6 @@ export function Editor(props: EditorProps) {
   const lastViewport = useRef<ViewportReport | null>(null);
 
   const w = charW || UNMEASURED_CHAR_W;
-  const starts = useMemo(() => computeLineStarts(text), [text]);
   const n = starts.length - 1;
   const prefix = useMemo(() => (C ? buildRowPrefix(text, starts, C) : null), [text, starts, C]);
   const diagLines = useMemo(() => diagnosticsByLine(props.diagnostics), [props.diagnostics]);

@@ -37,6 +37,13 @@ export function computeLineStarts(text: string): number[] {
   return starts;
 }
 
+/** The length of the longest line, in code units (its line end not counted). */
+export function longestLine(starts: number[]): number {
+  let most = 0;
+  for (let i = 0; i + 1 < starts.length; i++) most = Math.max(most, starts[i + 1] - starts[i] - 1);
+  return most;
+}
+
 export function lineText(text: string, starts: number[], line: number): string {
   return text.slice(starts[line], starts[line + 1] - 1);
 }

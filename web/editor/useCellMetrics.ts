@@ -14,6 +14,8 @@ export const UNMEASURED_CHAR_W = 8;
 const LAYOUT_UNIT = 64;
 const SHAPER_UNIT = 65536;
 const PROBE = 4000;
+// How far, in px, the colour layer may draw a line's last character from where the text area puts it.
+const MAX_DRIFT = 0.5;
 
 /** Where a run of text in the element places its character at offset i, from its first. */
 function runOffset(el: HTMLElement, i: number): number {
@@ -34,10 +36,10 @@ function runOffset(el: HTMLElement, i: number): number {
  * to a layout unit, where the text area draws one run (Qt's Chromium advances 7.8267 px a
  * character at 13 px: the boxes drew 7 px right of the caret at column 4,000). With a whole
  * advance every box is exact, and so is the run's sum: the drawn text stays under the caret.
- * The spacing is given as the editor's text takes it, through `--ed-ls`. Null when no spacing
- * makes the advance whole; one that is whole already needs none.
+ * The spacing is given as the editor's text takes it, through `--ed-ls`. `natural` is the advance
+ * with no spacing. Null when no spacing makes the advance whole; one that is whole already needs none.
  */
-export function fitAdvance(el: HTMLElement): { spacing: number; charW: number } | null {
+export function fitAdvance(el: HTMLElement): { spacing: number; charW: number; natural: number } | null {
   const probe = "0".repeat(PROBE + 1);
   const set = (spacing: number, text: string) => {
     el.style.setProperty("--ed-ls", `${spacing}px`);
@@ -56,13 +58,13 @@ export function fitAdvance(el: HTMLElement): { spacing: number; charW: number } 
       set(spacing, probe);
       return Math.abs(runOffset(el, PROBE) - PROBE * charW) < 1e-6;
     };
-    if (exact(0)) return { spacing: 0, charW };
+    if (exact(0)) return { spacing: 0, charW, natural: charW };
     // The shaper's advance is within a few of its units of the estimate; of the spacings that do
     // not overshoot the whole advance, the largest is the exact one.
     const shaped = Math.round(est * SHAPER_UNIT);
     for (let d = -2; d <= 2; d++) {
       const spacing = charW - (shaped + d) / SHAPER_UNIT;
-      if (exact(spacing)) return { spacing, charW };
+      if (exact(spacing)) return { spacing, charW, natural: est };
     }
     return null;
   } finally {
@@ -75,20 +77,31 @@ export function fitAdvance(el: HTMLElement): { spacing: number; charW: number } 
  * `h` is the line height: the width is measured again after each change of it, once the font size
  * that comes with it is in force (the owner sets both in its own effects). `room` is a wrapped
  * row's width in columns (a fraction: the browser wraps at the exact width) and the tab size; with
- * `wrap` off or no room yet, `metrics` is 0.
+ * `wrap` off or no room yet, `metrics` is 0. `longest` is the text's longest line in code units:
+ * the fitted spacing is given only where that line would otherwise be drawn visibly off the caret,
+ * since a text area with a letter spacing makes the engine lay out its whole text again at every key
+ * (on Qt a key then costs nearly twice as much).
  */
-export function useCellMetrics(h: number, wrap: boolean, room: { width: number; tab: number }) {
+export function useCellMetrics(h: number, wrap: boolean, room: { width: number; tab: number }, longest: number) {
   const cellsRef = useRef<HTMLDivElement>(null);
-  // The advance of a character, and the letter spacing that made it (see fitAdvance), in px.
-  const [{ charW, spacing }, setAdvance] = useState({ charW: 0, spacing: 0 });
-  // Drawn widths of the clusters outside ASCII met so far, in columns, for the current font.
+  // The advance of a character with the letter spacing fitted to it (see fitAdvance) and without, in px.
+  const [advance, setAdvance] = useState({ fitted: 0, spacing: 0, natural: 0 });
+  const fit = advance.spacing !== 0 && longest * Math.abs(advance.fitted - advance.natural) > MAX_DRIFT;
+  const charW = fit ? advance.fitted : advance.natural;
+  const spacing = fit ? advance.spacing : 0;
+  // Drawn widths of the clusters outside ASCII met so far, in columns, for the current font and spacing.
   const cells = useRef(new Map<string, number>());
+  const measuredAt = useRef(0);
   const unmeasured = useRef(new Set<string>());
   const [cellsSeen, setCellsSeen] = useState(0);
 
   const metrics = useMemo((): RowMetrics | 0 => {
     if (!wrap || room.width <= 0) return 0;
     const known = cells.current;
+    if (measuredAt.current !== charW) {
+      known.clear();
+      measuredAt.current = charW;
+    }
     return {
       width: Math.max(MIN_WRAP, room.width),
       tab: room.tab,
@@ -102,7 +115,7 @@ export function useCellMetrics(h: number, wrap: boolean, room: { width: number; 
     // Keyed by the room's values, not its object: React re-runs queued state updaters from an older
     // state while a lower-priority update waits, and a fresh object each time would make a new model,
     // whose effect schedules the next render, without end. cellsSeen: new measured widths.
-  }, [wrap, room.width, room.tab, cellsSeen]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [wrap, room.width, room.tab, cellsSeen, charW]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useEffect(() => {
     const measure = () => {
@@ -112,15 +125,16 @@ export function useCellMetrics(h: number, wrap: boolean, room: { width: number; 
       if (!next) {
         el.textContent = "0".repeat(200);
         el.style.setProperty("--ed-ls", "0px");
-        next = { charW: el.getBoundingClientRect().width / 200, spacing: 0 };
+        const width = el.getBoundingClientRect().width / 200;
+        next = { charW: width, spacing: 0, natural: width };
         el.style.removeProperty("--ed-ls");
         el.textContent = "";
       }
-      const { charW: width, spacing: ls } = next;
+      const { charW: fitted, spacing: ls, natural } = next;
       setAdvance((cur) => {
-        if (width <= 0 || (width === cur.charW && ls === cur.spacing)) return cur;
+        if (fitted <= 0 || (fitted === cur.fitted && ls === cur.spacing && natural === cur.natural)) return cur;
         cells.current.clear();
-        return { charW: width, spacing: ls };
+        return { fitted, spacing: ls, natural };
       });
     };
     measure();

@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assertEq, settle, until } from "../driver.mjs";
-import { hook, hooksReady } from "../page.mjs";
+import { hook, hooksReady, setClipboard } from "../page.mjs";
 
 const activeText = (drv) => drv.evaluate(`return document.querySelector(".ed-ta")?.value ?? null`);
 
@@ -286,14 +286,24 @@ export const checks = [
     const chunks = (n) => Array.from({ length: n }, (_, i) => `let v${i} = f(${i}, "s"); `).join("");
     const whole = chunks(400).slice(0, 3990);
     const pieces = chunks(700).slice(0, 9000);
-    await openFile(drv, "long-line.ts", `${whole}\n${pieces}\n`);
-    await until("the colours", () => drv.evaluate(`return document.querySelectorAll(".ed-hl .r-kw").length > 20`));
+    // First lines of ordinary length, then the long ones pasted below them: the text's spacing
+    // follows its longest line.
+    const short = chunks(30).slice(0, 300);
+    await openFile(drv, "long-line.ts", `${short}\n`);
+    await until("the colours", () => drv.evaluate(`return document.querySelectorAll(".ed-hl .r-kw").length > 10`));
+    const shifts = [`short line column 240: ${(await drawnShift(drv, 0, 240)).toFixed(2)} px`];
+    await drv.evaluate(`const ta = document.querySelector(".ed-ta"); ta.focus(); ta.setSelectionRange(ta.value.length, ta.value.length); return true;`);
+    const keywords = () => drv.evaluate(`return document.querySelectorAll(".ed-hl .r-kw").length`);
+    const before = await keywords();
+    setClipboard(`${whole}\n${pieces}\n`);
+    await drv.press("v", ["Control"]);
+    await until("the pasted lines", async () => (await drv.evaluate(`return document.querySelector(".ed-ta").value.length`)) === short.length + whole.length + pieces.length + 3);
+    await until("the colours of the pasted lines", async () => (await keywords()) > before + 20);
     // Each zoom gives another font size, and so another advance.
-    const shifts = [];
     for (const [keys, zoomed, points] of [
-      [[], "zoom 1", [[0, 200], [0, 1000], [0, 3980], [1, 200], [1, 1000], [1, 4000], [1, 8000]]],
-      [["="], "zoomed in", [[0, 3980], [1, 4000]]],
-      [["0", "-"], "zoomed out", [[0, 3980], [1, 4000]]],
+      [[], "zoom 1", [[0, 240], [1, 200], [1, 1000], [1, 3980], [2, 200], [2, 1000], [2, 4000], [2, 8000]]],
+      [["="], "zoomed in", [[1, 3980], [2, 4000]]],
+      [["0", "-"], "zoomed out", [[1, 3980], [2, 4000]]],
     ]) {
       await zoom(drv, keys);
       for (const [k, col] of points) shifts.push(`${zoomed}, line ${k} column ${col}: ${(await drawnShift(drv, k, col)).toFixed(2)} px`);
@@ -303,9 +313,9 @@ export const checks = [
     console.log(`  [${drv.shell}] the colour layer right of the text area: ${label}`);
     // A click on the left of the drawn "e" of the line's last "let" puts the caret before it.
     const e = whole.lastIndexOf("let ") + 1;
-    const b = await columnBox(drv, 0, e);
+    const b = await columnBox(drv, 1, e);
     await drv.click(b.left + b.width / 4, b.top + b.height / 2);
-    await until(`the caret after the click on column ${e}`, async () => (await caretAt(drv))[1] === e, 3000).catch(async () => {
+    await until(`the caret after the click on column ${e}`, async () => { const [line, col] = await caretAt(drv); return line === 1 && col === e; }, 3000).catch(async () => {
       throw new Error(`a click on the left of the drawn column ${e} put the caret at ${JSON.stringify(await caretAt(drv))}`);
     });
     if (shifts.some((t) => !(Math.abs(parseFloat(t.split(": ")[1])) < 1))) throw new Error(`the drawn text stands off the text area's: ${label}`);
