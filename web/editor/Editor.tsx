@@ -11,11 +11,11 @@ import { clipsKey, lineClips, rowStartsOf, textRanges as textRangesOf } from "./
 import {
   buildRowPrefix,
   computeLineStarts,
-  longestLine,
   computeRenderWindow,
   followScroll,
   INITIAL_ROW_WINDOW,
   lineText,
+  longestLine,
   viewportOf,
   type RowWindow,
 } from "./rows";

@@ -98,6 +98,7 @@ export function useCellMetrics(h: number, wrap: boolean, room: { width: number; 
   const metrics = useMemo((): RowMetrics | 0 => {
     if (!wrap || room.width <= 0) return 0;
     const known = cells.current;
+    // Widths measured at another advance (another font size, or with the spacing given or taken away).
     if (measuredAt.current !== charW) {
       known.clear();
       measuredAt.current = charW;
@@ -133,7 +134,6 @@ export function useCellMetrics(h: number, wrap: boolean, room: { width: number; 
       const { charW: fitted, spacing: ls, natural } = next;
       setAdvance((cur) => {
         if (fitted <= 0 || (fitted === cur.fitted && ls === cur.spacing && natural === cur.natural)) return cur;
-        cells.current.clear();
         return { fitted, spacing: ls, natural };
       });
     };
