@@ -146,6 +146,13 @@ TEST(JsComplexityRules, NoUselessLoneBlockStatements) {
       {"{ a = b }\n(c)", 0, 0, 9, "{ a = b }\n(c)"},
       {"f()\n{}\n(c)", 1, 0, 2, "f()\n{}\n(c)"},
       {"{ 'use strict'; }\nx = 1;", 0, 0, 17, "{ 'use strict'; }\nx = 1;"},
+      // Comments stay, and a brace alone on its line goes with the line.
+      {"f();\n{\n  // keep this note\n  // g();\n}\n", 1, 0, 1, "f();\n  // keep this note\n  // g();\n"},
+      {"f();\n{ // a note\n}\n", 1, 0, 1, "f();\n // a note\n"},
+      {"f();\n\t{\r\n  g();\n\t}\nh();\n", 1, 1, 2, "f();\n  g();\nh();\n"},
+      // A template's placeholders read as blocks.
+      {"(function () {\n  {{{ramda}}}\n})()\n", 1, 2, 13, "(function () {\n  {{{ramda}}}\n})()\n"},
+      {"const a = 1;\n{{name}}\n", 1, 0, 8, "const a = 1;\n{{name}}\n"},
       {"{ let a = 1; }"},
       {"switch (a) { case 1: { f(); } }"},
   });

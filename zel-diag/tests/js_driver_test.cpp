@@ -194,6 +194,29 @@ TEST(JsDriver, PossiblyIncorrectFixesAndSuppressionsAreNeverApplied) {
   EXPECT_EQ(fixed->text, text);
 }
 
+TEST(JsDriver, AFixThatWouldTakeACommentAwayIsNotApplied) {
+  const struct {
+    const char* text;
+    const char* fixed;
+  } cases[] = {
+      // The comment is in what the fix removes or rewrites: the finding stays, the text too.
+      {"export function f() { a: /* the loop */ for (;;) { break; } }\n",
+       "export function f() { a: /* the loop */ while (true) { break; } }\n"},
+      {"export const r = new RegExp(/* the dot */ 'a.b');\n", nullptr},
+      {"export const w = [1].map((x) => [x]).flat(/* one */);\n", nullptr},
+      // The comment is in what the fix keeps.
+      {"export const f = (xs) => xs.map(function (x) {\n  // twice\n  return x * 2;\n});\n",
+       "export const f = (xs) => xs.map((x) => {\n  // twice\n  return x * 2;\n});\n"},
+      {"let a = 1; // one\nexport { a };\n", "const a = 1; // one\nexport { a };\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto fixed = fix_js(Language::JavaScript, c.text, {}, "m.mjs");
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(fixed->text, c.fixed ? c.fixed : c.text);
+  }
+}
+
 TEST(JsDriver, DeeplyNestedInputIsLintedWithoutExhaustingTheStack) {
   std::string chain = "const s = 'a'";
   for (int i = 0; i < 50000; ++i) chain += " + x";

@@ -133,10 +133,30 @@ Report RuleContext::report(std::uint32_t start, std::uint32_t end, std::string m
   d.range = std::make_pair(start, end);
   p.signal.diagnostic = std::move(d);
   pending_.push_back(std::move(p));
-  return Report(&pending_.back().signal, RuleName{rule_->group, rule_->name});
+  return Report(&pending_.back().signal, RuleName{rule_->group, rule_->name}, &tree_);
 }
 
+namespace {
+
+// Whether an edit takes a comment away: one that the replaced text reaches and whose text the
+// replacement does not hold. A comment means nothing to the program, but it is the user's.
+bool loses_comment(const SyntaxTree& tree, const std::vector<TextEdit>& edits) {
+  const std::vector<std::uint32_t>& comments = tree.comments();
+  for (const TextEdit& e : edits) {
+    if (e.start == e.end) continue;
+    // Comments stand one after another, so their ends are in order too.
+    auto it = std::lower_bound(comments.begin(), comments.end(), e.start,
+                               [&](std::uint32_t c, std::size_t at) { return tree.at(c).end() <= at; });
+    for (; it != comments.end() && tree.at(*it).start() < e.end; ++it)
+      if (e.text.find(tree.at(*it).text()) == std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Report& Report::fix(Applicability applicability, std::string message, std::vector<TextEdit> edits) {
+  if (applicability == Applicability::Safe && tree_ && loses_comment(*tree_, edits)) applicability = Applicability::Unsafe;
   CodeAction a;
   a.category = "quickfix.lint." + std::string(rule_.group) + "." + std::string(rule_.rule);
   a.applicability = applicability;

@@ -426,6 +426,23 @@ bool braces_separate(Node block, std::string_view text) {
   return next && !ends_closed(inner.back()) && continues_before(text, next.start());
 }
 
+// `{{` and `}}` are how templates mark what a build fills in ({{name}}, {{{name}}}), and a file
+// that is one may still read as code: a brace that touches another one is left as it is.
+bool touches_brace(Node open, Node close, std::string_view text) {
+  return (open.start() > 0 && text[open.start() - 1] == '{') || (open.end() < text.size() && text[open.end()] == '{') ||
+         (close.start() > 0 && text[close.start() - 1] == '}') || (close.end() < text.size() && text[close.end()] == '}');
+}
+
+// Removes n, and with it its line where nothing else stands there, so no blank line is left behind.
+TextEdit remove_with_own_line(Node n, std::string_view text) {
+  std::uint32_t from = n.start(), to = n.end();
+  while (from > 0 && (text[from - 1] == ' ' || text[from - 1] == '\t')) --from;
+  while (to < text.size() && (text[to] == ' ' || text[to] == '\t')) ++to;
+  if (to < text.size() && text[to] == '\r' && to + 1 < text.size() && text[to + 1] == '\n') ++to;
+  if ((from == 0 || text[from - 1] == '\n') && to < text.size() && text[to] == '\n') return {from, to + 1, {}};
+  return remove(n);
+}
+
 void no_useless_lone_block(Node n, RuleContext& ctx) {
   Node p = n.parent();
   if (!p.is("statement_block") && !p.is("program")) return;
@@ -433,11 +450,17 @@ void no_useless_lone_block(Node n, RuleContext& ctx) {
   if (declares_in_block(n)) return;
   Node open = n.child_of_kind("{");
   Node close = n.first_child();
-  for (Node c = n.first_child(); c; c = c.next_sibling()) close = c;
+  bool comments = false;
+  for (Node c = n.first_child(); c; c = c.next_sibling()) {
+    close = c;
+    comments = comments || c.extra();
+  }
   auto r = ctx.report(n, "This block statement doesn't serve any purpose and can be safely removed.");
-  if (!open || !close.is("}") || braces_separate(n, ctx.text())) return;
-  if (n.named_children().empty()) r.safe_fix("Remove redundant block.", {remove(n)});
-  else r.safe_fix("Remove redundant block.", {remove(open), remove(close)});
+  const std::string_view text = ctx.text();
+  if (!open || !close.is("}") || braces_separate(n, text) || touches_brace(open, close, text)) return;
+  // A block of comments alone keeps them: only its braces go.
+  if (n.named_children().empty() && !comments) r.safe_fix("Remove redundant block.", {remove_with_own_line(n, text)});
+  else r.safe_fix("Remove redundant block.", {remove_with_own_line(open, text), remove_with_own_line(close, text)});
 }
 
 void no_useless_rename(Node n, RuleContext& ctx) {
