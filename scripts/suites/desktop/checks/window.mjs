@@ -300,7 +300,13 @@ export const checks = [
     await until("a new empty tab", async () => (await hook(drv, "tabs")).length === tabs.length + 1 &&
       drv.evaluate(`return document.querySelector(".ed-ta").value === ""`));
     const ta = await at(".ed-ta");
+    // The click goes through the display server, the keys through the driver: a key that reaches
+    // WebKitGTK's page before the click has is lost.
+    await drv.evaluate(`window.__taClicked = false;
+      document.querySelector(".ed-ta").addEventListener("mouseup", () => (window.__taClicked = true), { once: true });
+      return true;`);
     await drv.systemClick(ta[0], ta[1]);
+    await until("the click on the text area", () => drv.evaluate("return window.__taClicked"));
     for (const ch of "abc def") await drv.press(ch);
     await until("the typed text", () => drv.evaluate(`return document.querySelector(".ed-ta").value === "abc def"`));
     setClipboard("before");
