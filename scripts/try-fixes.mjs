@@ -40,12 +40,14 @@ const logs = mkdtempSync(join(tmpdir(), "zelvora-try-fixes-"));
 // not what its build or install wrote), or in a folder that is no git checkout all but
 // dependencies and version control.
 const FIXED = /\.(js|jsx|mjs|cjs|ts|tsx|mts|cts|py|rs)$/;
+// Built files nobody edits by hand: foo.min.js and foo-min.js.
+const MINIFIED = /[.-]min\.js$/;
 function tracked() {
   const r = spawnSync("git", ["-C", checkout, "ls-files", "-z"], { encoding: "utf8", maxBuffer: 1 << 30 });
   if (r.status !== 0) return null;
   return r.stdout
     .split("\0")
-    .filter((f) => FIXED.test(f) && !f.endsWith(".min.js"))
+    .filter((f) => FIXED.test(f) && !MINIFIED.test(f))
     .map((f) => join(checkout, f))
     .filter((f) => statSync(f, { throwIfNoEntry: false })?.isFile());
 }
@@ -57,7 +59,7 @@ function sources(dir, out = []) {
     if (!st) continue;
     if (st.isDirectory()) {
       if (!SKIPPED.has(name)) sources(path, out);
-    } else if (st.isFile() && FIXED.test(name) && !name.endsWith(".min.js")) {
+    } else if (st.isFile() && FIXED.test(name) && !MINIFIED.test(name)) {
       out.push(path);
     }
   }
@@ -79,7 +81,7 @@ const SUMMARY = [
 function summary(text) {
   const plain = text.replace(/\x1b\[[0-9;]*m/g, "");
   const lines = plain.split("\n").filter((l) => SUMMARY.some((re) => re.test(l)));
-  return lines.slice(-6).map((l) => l.trim().replace(/\(?\b(in )?\d+(\.\d+)?\s*(ms|s|m)\b\)?/g, "").replace(/\s+/g, " "));
+  return lines.slice(-6).map((l) => l.trim().replace(/\(?\b(in )?\d+(\.\d+)?\s*(ms|s|m|sec|seconds?|minutes?)\b\)?/g, "").replace(/\s+/g, " "));
 }
 
 function run(program, args, label) {
@@ -213,7 +215,7 @@ const failed = fixed.filter((f) => f.error);
 console.log(`fixed ${changed.length} of ${files.length} files, ${applied} fixes applied${failed.length ? `, ${failed.length} calls failed` : ""}`);
 for (const f of failed.slice(0, 10)) console.log(`  ${f.file}: ${f.error}`);
 const rules = [...byRule].sort((a, b) => b[1] - a[1]);
-if (rules.length) console.log(`findings the fixes took away, by rule: ${rules.map(([r, n]) => `${r} ${n}`).join(", ")}`);
+if (rules.length) console.log(`findings the fixes took away, by rule (of the first 200 each file reports): ${rules.map(([r, n]) => `${r} ${n}`).join(", ")}`);
 
 const after = results("after");
 show("after", after.tests, after.tsc);

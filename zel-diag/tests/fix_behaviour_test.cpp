@@ -185,11 +185,18 @@ TEST_F(FixBehaviour, JavaScriptAndTypeScriptSafeFixes) {
       {"proto.js",
        "var P = function () {};\nP.prototype.hi = function () { return 'hi'; };\nconsole.log(new P().hi());\n"
        "const doubled = [1, 2].map(function (x) { return x * 2; });\nconsole.log(doubled.join());\n"
-       "var Q = function () {};\nconsole.log(new Q() instanceof Q);\n",
+       "var Q = function () {};\nconsole.log(new Q() instanceof Q);\nconst half = (x) => x / 2;\n",
        true},
-      // A file without ES2015 syntax may be written for engines that read no arrow functions.
+      // A file without arrow functions may be written for engines that read none, let and const
+      // notwithstanding.
       {"es5.js",
-       "var xs = [1, 2].map(function (x) { return x * 2; });\nsetTimeout(function () { console.log(xs.join()); }, 0);\n",
+       "var xs = [1, 2].map(function (x) { return x * 2; });\nsetTimeout(function () { console.log(xs.join()); }, 0);\n"
+       "const ys = xs.map(function (x) { return x + 1; });\n",
+       false},
+      // Code whose source the callee takes (to run it in another engine) keeps its text.
+      {"source.js",
+       "const run = (f) => console.log(new Function(`return (${f})()`)());\n"
+       "run(function () { return [1, 2].map(function (x) { return x * 3; }).join(); });\n",
        false},
       {"this.js",
        "const o = { v: 1, f: function () { return this.v; }, g: function () { return arguments.length; } };\n"

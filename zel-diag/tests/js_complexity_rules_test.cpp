@@ -239,15 +239,26 @@ TEST(JsComplexityRules, UseArrowFunction) {
       {"const T = function () {}; class U extends T {}"},
       {"const V = function () {}; util.inherits(W, V);"},
   });
-  // An arrow is ES2015: only a JavaScript file that already has such syntax is written for engines
-  // that read it (module syntax does not tell, bundlers take it away).
+  // Only a JavaScript file that already has an arrow is written for engines that read one: let,
+  // const and classes came earlier in some (module syntax does not tell, bundlers take it away).
   check_rule("complexity", "useArrowFunction", JS, {
       {"var ys = xs.map(function (a) { return a; });", 0, 16, 42, "var ys = xs.map(function (a) { return a; });"},
       {"import f from 'f';\nexport default f([1].map(function (a) { return a; }));", 1, 25, 51,
        "import f from 'f';\nexport default f([1].map(function (a) { return a; }));"},
-      {"const ys = xs.map(function (a) { return a; });", 0, 18, 44, "const ys = xs.map((a) => { return a; });"},
-      {"var ys = xs.map(function (a) { return `${a}`; });", 0, 16, 47, "var ys = xs.map((a) => { return `${a}`; });"},
-      {"var ys = xs.map(function ({ a }) { return a; });", 0, 16, 46, "var ys = xs.map(({ a }) => { return a; });"},
+      {"const ys = xs.map(function (a) { return a; });", 0, 18, 44, "const ys = xs.map(function (a) { return a; });"},
+      {"const ys = xs.map(function (a) { return a; });\nconst g = () => 1;", 0, 18, 44,
+       "const ys = xs.map((a) => { return a; });\nconst g = () => 1;"},
+      {"var ys = xs.map(function ({ a }) { return a; }, () => 1);", 0, 16, 46,
+       "var ys = xs.map(({ a }) => { return a; }, () => 1);"},
+      // A sloppy function may name a parameter twice, an arrow may not: it has no arrow form.
+      {"var g = () => 1;\nxs.map(function (_, _) { return 1; });"},
+      // The source of the function around it may be sent elsewhere by the callee (a page, a worker).
+      {"var g = () => 1;\npage.evaluate(function () { xs.forEach(function (x) { f(x); }); });", 1, 14, 65,
+       "var g = () => 1;\npage.evaluate(function () { xs.forEach(function (x) { f(x); }); });"},
+      {"var g = () => 1;\nfunction h() { xs.forEach(function (x) { f(x); }); }\nrun(h);", 1, 26, 48,
+       "var g = () => 1;\nfunction h() { xs.forEach(function (x) { f(x); }); }\nrun(h);"},
+      {"var g = () => 1;\nfunction h() { xs.forEach(function (x) { f(x); }); }\nh();", 1, 26, 48,
+       "var g = () => 1;\nfunction h() { xs.forEach((x) => { f(x); }); }\nh();"},
   });
   check_rule("complexity", "useArrowFunction", TSX, {
       {"xs.map(function <T>(x: T) { return x; });", 0, 7, 39, "xs.map(<T,>(x: T) => { return x; });"},
@@ -301,10 +312,12 @@ TEST(JsComplexityRules, UseRegexLiterals) {
       {"try { f(() => new RegExp('a')); } catch {}", 0, 14, 29, "try { f(() => /a/); } catch {}"},
       {"new RegExp(pattern);"},
       {"new RegExp('a', flags);"},
-      // The u and y flags are ES2015, as far as the file shows.
+      // The u and y flags are ES2015: only where the file's own literals already carry the flag.
       {"var r = new RegExp('a', 'u');", 0, 8, 28, "var r = new RegExp('a', 'u');"},
       {"var r = RegExp('a', 'gy');", 0, 8, 25, "var r = RegExp('a', 'gy');"},
-      {"const r = new RegExp('a', 'u');", 0, 10, 30, "const r = /a/u;"},
+      {"const r = new RegExp('a', 'u');", 0, 10, 30, "const r = new RegExp('a', 'u');"},
+      {"const r = new RegExp('a', 'u');\nconst s = /b/u;", 0, 10, 30, "const r = /a/u;\nconst s = /b/u;"},
+      {"const r = new RegExp('a', 'y');\nconst s = /b/u;", 0, 10, 30, "const r = new RegExp('a', 'y');\nconst s = /b/u;"},
   });
   // TypeScript refuses those flags in a literal below the ES2015 target, which the file does not show.
   check_rule("complexity", "useRegexLiterals", TS, {

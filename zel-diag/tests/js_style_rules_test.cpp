@@ -122,6 +122,9 @@ TEST(JsStyleRules, UseNumberNamespace) {
       {"isNaN('abc');", 0, 0, 5, "isNaN('abc');"},
       {"const o = { isFinite };", 0, 12, 20, "const o = { isFinite };"},
       {"function f(Number) { return parseInt(Number); }", 0, 28, 36, "function f(Number) { return parseInt(Number); }"},
+      // Inside `with` the name may be the object's own property.
+      {"function f(o) { with (o) { return Infinity; } }", 0, 34, 42, "function f(o) { with (o) { return Infinity; } }"},
+      {"function f(o) { with (o) {} return NaN; }", 0, 35, 38, "function f(o) { with (o) {} return Number.NaN; }"},
   });
 }
 

@@ -105,21 +105,30 @@ bool eval_reaches(const Binding& b, RuleContext& ctx) {
   return false;
 }
 
-bool file_shows_es2015(RuleContext& ctx) {
-  return ctx.file_index<bool>("shows ES2015", [&] {
-    static constexpr std::string_view kKinds[] = {
-        "arrow_function", "lexical_declaration", "class_declaration", "class", "template_string", "spread_element",
-        "rest_pattern", "object_pattern", "array_pattern", "generator_function", "generator_function_declaration",
-        "shorthand_property_identifier"};
+bool file_shows_arrow_functions(RuleContext& ctx) {
+  return ctx.file_index<bool>("shows arrow functions", [&] {
     const SyntaxTree& tree = ctx.tree();
-    for (std::uint32_t i = 0; i < tree.size(); ++i) {
-      Node n = tree.at(i);
-      if (n.is("for_in_statement") && n.has_child_token("of")) return true;
-      for (std::string_view k : kKinds)
-        if (n.is(k)) return true;
-    }
+    for (std::uint32_t i = 0; i < tree.size(); ++i)
+      if (tree.at(i).is("arrow_function")) return true;
     return false;
   });
+}
+
+bool file_shows_regex_flag(RuleContext& ctx, char flag) {
+  const std::string& flags = ctx.file_index<std::string>("regex flags", [&] {
+    std::string seen;
+    const SyntaxTree& tree = ctx.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i)
+      if (Node n = tree.at(i); n.is("regex_flags")) seen += n.text();
+    return seen;
+  });
+  return flags.find(flag) != std::string::npos;
+}
+
+bool in_with(Node n) {
+  for (Node p = n.parent(); p; p = p.parent())
+    if (p.is("with_statement") && p.field("body").contains(n)) return true;
+  return false;
 }
 
 namespace {

@@ -36,11 +36,15 @@ bool interface_merges(Node iface, RuleContext& ctx);
 // Whether a direct eval call can see the binding: one inside the binding's scope.
 bool eval_reaches(const Binding& b, RuleContext& ctx);
 
-// Whether a JavaScript file is written for engines that read ES2015: it uses an arrow function,
-// let or const, a class, a template literal, destructuring, spread, for...of, a generator or
-// shorthand properties. Module syntax does not count: bundlers take it away. The engines a project
-// supports are its configuration, so syntax of ES2015 is added only to a file that already has some.
-bool file_shows_es2015(RuleContext& ctx);
+// Whether a JavaScript file already has an arrow function, and a regex literal with the flag. The
+// engines a project supports are its configuration, so a fix writes such syntax only into a file
+// that already has it: a file with let and const or classes may still be run where arrows or the
+// u flag are not read.
+bool file_shows_arrow_functions(RuleContext& ctx);
+bool file_shows_regex_flag(RuleContext& ctx, char flag);
+
+// Whether n stands in the body of a `with` statement, where a name may be the object's property.
+bool in_with(Node n);
 
 // Which forms of type-only imports and exports the file shows its compiler reads: `import type`
 // and `export type { }` came with TypeScript 3.8, a `type` before a single name in braces with 4.5.

@@ -651,16 +651,46 @@ bool only_called(Node fn, RuleContext& ctx) {
   return false;
 }
 
+// Whether a parameter list names one parameter twice, which a sloppy function may and an arrow may not.
+bool repeats_a_parameter(Node params) {
+  std::unordered_set<std::string_view> names;
+  for (Node p : params.named_children())
+    if (p.is("identifier") && !names.insert(p.text()).second) return true;
+  return false;
+}
+
+// Whether the source of a function around fn may be read by code the file does not show: a function
+// expression handed to a callee other than one that only calls it, or a function declared here and
+// passed on as a value. Such code may send the text to another engine (a page, a worker).
+bool around_text_handed_on(Node fn, RuleContext& ctx) {
+  Semantic& sem = ctx.semantic();
+  for (Node a = fn.parent(); a; a = a.parent()) {
+    const std::string_view k = a.kind();
+    const bool expression = k == "function_expression" || k == "function" || k == "arrow_function";
+    if (expression && outer_paren(a).parent().is("arguments") && !only_called(a, ctx)) return true;
+    if (k != "function_declaration" && k != "generator_function_declaration") continue;
+    const Binding* b = sem.declared_by(a.field("name"));
+    if (!b) continue;
+    for (std::uint32_t ri : b->references) {
+      Node use = outer_paren(sem.references()[ri].node);
+      Node p = use.parent();
+      if (p.is("arguments") || (p.is("member_expression") && p.field("object") == use)) return true;
+    }
+  }
+  return false;
+}
+
 void use_arrow_function(Node n, RuleContext& ctx) {
   if (n.child_of_kind("*") || needs_own_context(n)) return;
   // A named expression's name is observable (recursion, stack traces, component names).
   if (n.field("name")) return;
   if (used_as_constructor(n, ctx)) return;
-  // TypeScript compiles an arrow to what the project's target reads.
-  const bool safe = only_called(n, ctx) && (is_typescript(ctx.kind()) || file_shows_es2015(ctx));
   Node params = n.field("parameters");
   Node body = n.field("body");
-  if (!params || !body) return;
+  if (!params || !body || repeats_a_parameter(params)) return;
+  // TypeScript compiles an arrow to what the project's target reads.
+  const bool safe = only_called(n, ctx) && (is_typescript(ctx.kind()) || file_shows_arrow_functions(ctx)) &&
+                    !around_text_handed_on(n, ctx);
   // A `this` parameter has no arrow form.
   Node first = params.named_child(0);
   if (first && (first.text().rfind("this", 0) == 0) && (first.text().size() == 4 || first.text()[4] == ':')) return;
@@ -857,8 +887,10 @@ void use_regex_literals(Node n, RuleContext& ctx) {
   // that reads in every engine becomes one, and none whose error the code is ready to catch.
   if (!regex::literal_pattern_reads_everywhere(*pattern, *flags) || inside_try(n)) return;
   // The u and y flags came with ES2015: TypeScript refuses them in a literal below that target,
-  // which the file does not show, and a JavaScript file may be written for older engines.
-  if (flags->find_first_of("uy") != std::string::npos && (is_typescript(ctx.kind()) || !file_shows_es2015(ctx))) return;
+  // which the file does not show, and a JavaScript file may be written for older engines unless
+  // its own literals already carry the flag.
+  for (char f : std::string_view("uy"))
+    if (flags->find(f) != std::string::npos && (is_typescript(ctx.kind()) || !file_shows_regex_flag(ctx, f))) return;
   std::string body;
   if (!escape_regex_body(*pattern, body)) return;
   if (body.empty()) body = "(?:)";
