@@ -60,6 +60,7 @@ bool still_named(int dir, int fd, const std::string& name) {
 }
 
 bool owned_regular(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+bool earlier(const timespec& a, const timespec& b) { return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec; }
 
 // Paths are kept one to a line: '%', controls and DEL are written as %XX.
 std::string escape(std::string_view s) {
@@ -250,12 +251,15 @@ std::optional<std::string> Record::unfinished_copy() const {
 void Record::clear_gone_save() {
   if (unfinished_copy()) return;
   const Notes notes = read();
-  if (notes.made && !notes.path.empty()) {
+  if (!notes.path.empty() && is_temporary_name(notes.temporary)) {
     const std::string tmp = io::parent_of(notes.path) + "/" + notes.temporary;
-    struct stat st;
+    struct stat st, rec;
     // Only the very file that save made: a name that now stands for another file is left alone.
-    if (is_temporary_name(notes.temporary) && ::lstat(tmp.c_str(), &st) == 0 && owned_regular(st) &&
-        FileId{st.st_dev, st.st_ino} == *notes.made) {
+    // Killed between making the file and noting it, the save left a name nobody else was told,
+    // standing for a file of its user's made after the record named it.
+    if (::lstat(tmp.c_str(), &st) == 0 && owned_regular(st) &&
+        (notes.made ? FileId{st.st_dev, st.st_ino} == *notes.made
+                    : st.st_nlink == 1 && ::fstat(fd_, &rec) == 0 && !earlier(st.st_ctim, rec.st_mtim))) {
       ::unlink(tmp.c_str());
     }
   }

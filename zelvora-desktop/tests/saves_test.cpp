@@ -2,6 +2,7 @@
 // killed, for every name of the file.
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -433,6 +434,34 @@ TEST_F(Saves, OnlyTheUsersOwnRecordsAreBelieved) {
     EXPECT_EQ(fsys::exists(victim), !c.believed);
     EXPECT_EQ(slurp(other), "kept");
     EXPECT_EQ(fsys::exists(saves() + "/1-2.record"), !c.believed);
+  }
+}
+
+// Regression: a save killed between making its temporary file and noting it in its record left the
+// file for good: the next save, seeing no `made` line, could not tell it from a stranger's.
+TEST_F(Saves, ATemporaryKilledBeforeItWasNotedGoesOnlyWhenMadeAfterItsRecordNamedIt) {
+  const std::string record = "path " + path("x.txt") + "\ntemporary .zelvora-abcdefghij\n";
+  struct Case {
+    const char* when;
+    bool removed;
+  } cases[] = {{"made after the record named it", true}, {"there before the record named it", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    fsys::remove_all(saves());
+    fsys::create_directories(saves());
+    ASSERT_EQ(chmod(saves().c_str(), 0700), 0);
+    const std::string rec = saves() + "/1-2.record";
+    put(rec, record);
+    const std::string tmp = file(".zelvora-abcdefghij", "half");
+    if (!c.removed) {
+      // The record named it later than the file was made.
+      const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 60, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, rec.c_str(), later, 0), 0);
+    }
+    EXPECT_EQ(write(path("x.txt"), "saved"), "OK null");
+    EXPECT_EQ(fsys::exists(tmp), !c.removed);
+    EXPECT_FALSE(fsys::exists(rec));
+    fsys::remove(tmp);
   }
 }
 
