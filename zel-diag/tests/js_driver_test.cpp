@@ -194,24 +194,30 @@ TEST(JsDriver, PossiblyIncorrectFixesAndSuppressionsAreNeverApplied) {
   EXPECT_EQ(fixed->text, text);
 }
 
-TEST(JsDriver, AFixThatWouldTakeACommentAwayIsNotApplied) {
+// What a fix may not touch whatever its rule decided: a comment, and code inside `with`.
+TEST(JsDriver, AFixThatWouldTakeACommentAwayOrReachIntoWithIsNotApplied) {
   const struct {
+    const char* file;
     const char* text;
     const char* fixed;
   } cases[] = {
       // The comment is in what the fix removes or rewrites: the finding stays, the text too.
-      {"export function f() { a: /* the loop */ for (;;) { break; } }\n",
+      {"m.mjs", "export function f() { a: /* the loop */ for (;;) { break; } }\n",
        "export function f() { a: /* the loop */ while (true) { break; } }\n"},
-      {"export const r = new RegExp(/* the dot */ 'a.b');\n", nullptr},
-      {"export const w = [1].map((x) => [x]).flat(/* one */);\n", nullptr},
+      {"m.mjs", "export const r = new RegExp(/* the dot */ 'a.b');\n", nullptr},
+      {"m.mjs", "export const w = [1].map((x) => [x]).flat(/* one */);\n", nullptr},
       // The comment is in what the fix keeps.
-      {"export const f = (xs) => xs.map(function (x) {\n  // twice\n  return x * 2;\n});\n",
+      {"m.mjs", "export const f = (xs) => xs.map(function (x) {\n  // twice\n  return x * 2;\n});\n",
        "export const f = (xs) => xs.map((x) => {\n  // twice\n  return x * 2;\n});\n"},
-      {"let a = 1; // one\nexport { a };\n", "const a = 1; // one\nexport { a };\n"},
+      {"m.mjs", "let a = 1; // one\nexport { a };\n", "const a = 1; // one\nexport { a };\n"},
+      // Inside `with` a name may be the object's property: RegExp, Boolean, Infinity.
+      {"s.js", "function f(o) { with (o) { return [new RegExp('a'), !!(x > 1) ? 1 : 2, Infinity]; } }\n", nullptr},
+      {"s.js", "function f(o) { with (o) {} return [new RegExp('a'), Infinity]; }\n",
+       "function f(o) { with (o) {} return [/a/, Number.POSITIVE_INFINITY]; }\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    auto fixed = fix_js(Language::JavaScript, c.text, {}, "m.mjs");
+    auto fixed = fix_js(Language::JavaScript, c.text, {}, c.file);
     ASSERT_TRUE(fixed);
     EXPECT_EQ(fixed->text, c.fixed ? c.fixed : c.text);
   }

@@ -133,7 +133,7 @@ Report RuleContext::report(std::uint32_t start, std::uint32_t end, std::string m
   d.range = std::make_pair(start, end);
   p.signal.diagnostic = std::move(d);
   pending_.push_back(std::move(p));
-  return Report(&pending_.back().signal, RuleName{rule_->group, rule_->name}, &tree_);
+  return Report(&pending_.back().signal, RuleName{rule_->group, rule_->name}, this);
 }
 
 namespace {
@@ -153,10 +153,29 @@ bool loses_comment(const SyntaxTree& tree, const std::vector<TextEdit>& edits) {
   return false;
 }
 
+// Whether an edit reaches into the body of a `with` statement, where a name may be the object's
+// property rather than what the scopes say it is.
+bool reaches_into_with(RuleContext& ctx, const std::vector<TextEdit>& edits) {
+  using Spans = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  const Spans& bodies = ctx.file_index<Spans>("with bodies", [&] {
+    Spans out;
+    const SyntaxTree& tree = ctx.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i)
+      if (Node n = tree.at(i); n.is("with_statement"))
+        if (Node body = n.field("body")) out.emplace_back(body.start(), body.end());
+    return out;
+  });
+  for (const TextEdit& e : edits)
+    for (const auto& [start, end] : bodies)
+      if (e.start < end && std::max(e.end, e.start + 1) > start) return true;
+  return false;
+}
+
 }  // namespace
 
 Report& Report::fix(Applicability applicability, std::string message, std::vector<TextEdit> edits) {
-  if (applicability == Applicability::Safe && tree_ && loses_comment(*tree_, edits)) applicability = Applicability::Unsafe;
+  if (applicability == Applicability::Safe && (loses_comment(ctx_->tree(), edits) || reaches_into_with(*ctx_, edits)))
+    applicability = Applicability::Unsafe;
   CodeAction a;
   a.category = "quickfix.lint." + std::string(rule_.group) + "." + std::string(rule_.rule);
   a.applicability = applicability;

@@ -125,12 +125,6 @@ bool file_shows_regex_flag(RuleContext& ctx, char flag) {
   return flags.find(flag) != std::string::npos;
 }
 
-bool in_with(Node n) {
-  for (Node p = n.parent(); p; p = p.parent())
-    if (p.is("with_statement") && p.field("body").contains(n)) return true;
-  return false;
-}
-
 namespace {
 
 struct TypeOnlyForms {

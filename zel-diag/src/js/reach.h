@@ -43,9 +43,6 @@ bool eval_reaches(const Binding& b, RuleContext& ctx);
 bool file_shows_arrow_functions(RuleContext& ctx);
 bool file_shows_regex_flag(RuleContext& ctx, char flag);
 
-// Whether n stands in the body of a `with` statement, where a name may be the object's property.
-bool in_with(Node n);
-
 // Which forms of type-only imports and exports the file shows its compiler reads: `import type`
 // and `export type { }` came with TypeScript 3.8, a `type` before a single name in braces with 4.5.
 // The compiler a project builds with is its configuration, so a fix writes only forms the file has.

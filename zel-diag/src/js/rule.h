@@ -32,7 +32,7 @@ struct RuleSpec {
 // A signal under construction; actions added through it carry the reporting rule's name.
 class Report {
  public:
-  Report(Signal* signal, RuleName rule, const SyntaxTree* tree) : signal_(signal), rule_(rule), tree_(tree) {}
+  Report(Signal* signal, RuleName rule, RuleContext* ctx) : signal_(signal), rule_(rule), ctx_(ctx) {}
   // One action: its edits are applied together.
   Report& fix(Applicability applicability, std::string message, std::vector<TextEdit> edits);
   Report& safe_fix(std::string message, std::vector<TextEdit> edits) {
@@ -45,7 +45,7 @@ class Report {
  private:
   Signal* signal_;
   RuleName rule_;
-  const SyntaxTree* tree_;
+  RuleContext* ctx_;
 };
 
 class RuleContext {

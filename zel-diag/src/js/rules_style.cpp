@@ -247,8 +247,7 @@ void use_number_namespace(Node n, RuleContext& ctx) {
   std::string msg = "Use Number." + std::string(name) + " instead of the equivalent global.";
   // Where a local `Number` is in scope the fix would read from it.
   const bool number_shadowed = ctx.semantic().lookup(ctx.semantic().scope_at(n), "Number") != nullptr;
-  // Inside `with` the name may be the object's property.
-  const Applicability same = number_shadowed || in_with(n) ? Applicability::Unsafe : Applicability::Safe;
+  const Applicability same = number_shadowed ? Applicability::Unsafe : Applicability::Safe;
   if (name == "Infinity") {
     Node outer = outer_paren(n);
     Node p = outer.parent();
