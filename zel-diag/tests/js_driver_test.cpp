@@ -206,6 +206,7 @@ TEST(JsDriver, AFixThatWouldTakeACommentAwayOrReachIntoWithIsNotApplied) {
        "export function f() { a: /* the loop */ while (true) { break; } }\n"},
       {"m.mjs", "export const r = new RegExp(/* the dot */ 'a.b');\n", nullptr},
       {"m.mjs", "export const w = [1].map((x) => [x]).flat(/* one */);\n", nullptr},
+      {"m.mjs", "export const w = [1].map((x) /* one */ => [x]).flat(/* one */);\n", nullptr},
       // The comment is in what the fix keeps.
       {"m.mjs", "export const f = (xs) => xs.map(function (x) {\n  // twice\n  return x * 2;\n});\n",
        "export const f = (xs) => xs.map((x) => {\n  // twice\n  return x * 2;\n});\n"},

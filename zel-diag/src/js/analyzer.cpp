@@ -138,8 +138,9 @@ Report RuleContext::report(std::uint32_t start, std::uint32_t end, std::string m
 
 namespace {
 
-// Whether an edit takes a comment away: one that the replaced text reaches and whose text the
-// replacement does not hold. A comment means nothing to the program, but it is the user's.
+// Whether an edit takes a comment away: the comments the replaced text reaches must all stand in
+// the replacement, in their order, so two alike count twice. A comment means nothing to the
+// program, but it is the user's.
 bool loses_comment(const SyntaxTree& tree, const std::vector<TextEdit>& edits) {
   const std::vector<std::uint32_t>& comments = tree.comments();
   for (const TextEdit& e : edits) {
@@ -147,8 +148,13 @@ bool loses_comment(const SyntaxTree& tree, const std::vector<TextEdit>& edits) {
     // Comments stand one after another, so their ends are in order too.
     auto it = std::lower_bound(comments.begin(), comments.end(), e.start,
                                [&](std::uint32_t c, std::size_t at) { return tree.at(c).end() <= at; });
-    for (; it != comments.end() && tree.at(*it).start() < e.end; ++it)
-      if (e.text.find(tree.at(*it).text()) == std::string::npos) return true;
+    std::size_t kept = 0;
+    for (; it != comments.end() && tree.at(*it).start() < e.end; ++it) {
+      const std::string_view comment = tree.at(*it).text();
+      kept = e.text.find(comment, kept);
+      if (kept == std::string::npos) return true;
+      kept += comment.size();
+    }
   }
   return false;
 }
