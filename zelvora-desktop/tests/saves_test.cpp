@@ -45,6 +45,14 @@ class Saves : public TempDir {
     mounts_.push_back(over);
     return true;
   }
+  // A save folder of the user's own that holds one record, of a save that is gone, at record_path().
+  std::string record_path() const { return saves() + "/1-2.record"; }
+  void only_record(const std::string& text) {
+    fsys::remove_all(saves());
+    fsys::create_directories(saves());
+    ASSERT_EQ(chmod(saves().c_str(), 0700), 0);
+    put(record_path(), text);
+  }
   std::vector<std::string> mounts_;
 };
 
@@ -425,15 +433,12 @@ TEST_F(Saves, OnlyTheUsersOwnRecordsAreBelieved) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.whose);
-    fsys::remove_all(saves());
-    fsys::create_directories(saves());
-    ASSERT_EQ(chmod(saves().c_str(), 0700), 0);
-    put(saves() + "/1-2.record", record);
+    ASSERT_NO_FATAL_FAILURE(only_record(record));
     c.make_so(saves());
     EXPECT_EQ(write(path("x.txt"), "saved"), "OK null");
     EXPECT_EQ(fsys::exists(victim), !c.believed);
     EXPECT_EQ(slurp(other), "kept");
-    EXPECT_EQ(fsys::exists(saves() + "/1-2.record"), !c.believed);
+    EXPECT_EQ(fsys::exists(record_path()), !c.believed);
   }
 }
 
@@ -447,11 +452,8 @@ TEST_F(Saves, ATemporaryKilledBeforeItWasNotedGoesOnlyWhenMadeAfterItsRecordName
   } cases[] = {{"made after the record named it", true}, {"there before the record named it", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
-    fsys::remove_all(saves());
-    fsys::create_directories(saves());
-    ASSERT_EQ(chmod(saves().c_str(), 0700), 0);
-    const std::string rec = saves() + "/1-2.record";
-    put(rec, record);
+    ASSERT_NO_FATAL_FAILURE(only_record(record));
+    const std::string rec = record_path();
     const std::string tmp = file(".zelvora-abcdefghij", "half");
     if (!c.removed) {
       // The record named it later than the file was made.
