@@ -129,11 +129,17 @@ void widen(std::uint32_t& lo, std::uint32_t& hi, TSNode node) {
 
 // Widens [lo, hi] over the nodes where the new tree differs from the old one (edited to the new
 // text's positions). Children both trees share from the front and from the back are passed over;
-// a single differing child on each side is compared in turn. This walks a few child lists, where
-// comparing the whole trees costs as much as a parse of a long file.
-void widen_over_differences(TSNode old_node, TSNode new_node, std::uint32_t edit_start, std::uint32_t edit_end,
+// between them, children of one extent and symbol in both are compared in turn, as the parser
+// builds again what it may not take over (an error region, a node made while a parse was
+// ambiguous) though it often comes out the same. Only children that do not line up are widened
+// over whole. This walks a few child lists, where comparing the whole trees costs as much as a
+// parse of a long file.
+void widen_over_differences(TSNode old_root, TSNode new_root, std::uint32_t edit_start, std::uint32_t edit_end,
                             std::uint32_t& lo, std::uint32_t& hi) {
-  while (true) {
+  std::vector<std::pair<TSNode, TSNode>> pending{{old_root, new_root}};
+  while (!pending.empty()) {
+    const auto [old_node, new_node] = pending.back();
+    pending.pop_back();
     // The old tree was edited to the new positions, so a node that kept its shape kept its extent.
     // A token is repainted whole: its role can hang on all of its text.
     if (ts_node_symbol(old_node) != ts_node_symbol(new_node) ||
@@ -142,7 +148,7 @@ void widen_over_differences(TSNode old_node, TSNode new_node, std::uint32_t edit
         ts_node_child_count(new_node) == 0) {
       widen(lo, hi, old_node);
       widen(lo, hi, new_node);
-      return;
+      continue;
     }
     const std::vector<TSNode> a = children_of(old_node), b = children_of(new_node);
     const std::size_t m = std::min(a.size(), b.size());
@@ -150,15 +156,24 @@ void widen_over_differences(TSNode old_node, TSNode new_node, std::uint32_t edit
     while (p < m && same_node(a[p], b[p], edit_start, edit_end)) ++p;
     std::size_t s = 0;
     while (s < m - p && same_node(a[a.size() - 1 - s], b[b.size() - 1 - s], edit_start, edit_end)) ++s;
-    if (a.size() == b.size() && p + s == a.size()) return;  // the visible children are all the old ones
-    if (a.size() - p - s == 1 && b.size() - p - s == 1) {
-      old_node = a[p];
-      new_node = b[p];
-      continue;
+    std::size_t i = p, j = p;
+    while (i + s < a.size() && j + s < b.size()) {
+      const TSNode x = a[i], y = b[j];
+      const std::uint32_t xs = ts_node_start_byte(x), xe = ts_node_end_byte(x);
+      const std::uint32_t ys = ts_node_start_byte(y), ye = ts_node_end_byte(y);
+      if (xs == ys && xe == ye && ts_node_symbol(x) == ts_node_symbol(y)) {
+        if (!same_node(x, y, edit_start, edit_end)) pending.emplace_back(x, y);
+        ++i;
+        ++j;
+        continue;
+      }
+      widen(lo, hi, x);
+      widen(lo, hi, y);
+      if (xe <= ye) ++i;
+      if (ye <= xe) ++j;
     }
-    for (std::size_t k = p; k + s < a.size(); ++k) widen(lo, hi, a[k]);
-    for (std::size_t k = p; k + s < b.size(); ++k) widen(lo, hi, b[k]);
-    return;
+    for (; i + s < a.size(); ++i) widen(lo, hi, a[i]);
+    for (; j + s < b.size(); ++j) widen(lo, hi, b[j]);
   }
 }
 

@@ -105,6 +105,21 @@ TEST(AnalysisSession, RepaintsOnlyWhatTheEditReaches) {
   EXPECT_EQ(session->lines(), fresh->lines());
 }
 
+// The parser builds an error region again on every parse, the same as before: an edit far from it
+// still repaints only its own line (it repainted every line down to the error).
+TEST(AnalysisSession, AnErrorRegionBuiltAgainTheSameIsNotRepainted) {
+  for (const char* tail : {"interface Open {\n  a: string;\n", "class Open {\n  get(k: string) {\n    return k;\n",
+                           "const s = `open ${x}\n"}) {
+    auto session = AnalysisSession::create(Language::TypeScript);
+    std::string text = hundred_lines() + tail;
+    ASSERT_TRUE(session->update(text).parsed);
+    text.insert(text.find("v5 ") + 2, "x");
+    session->update(text);
+    EXPECT_EQ(session->last_repainted(), 1u) << tail;
+    EXPECT_EQ(session->lines(), session->repaint_all()) << tail;
+  }
+}
+
 TEST(AnalysisSession, IncrementalCaptureRules) {
   auto py = AnalysisSession::create(Language::Python);
   ASSERT_TRUE(py);
