@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include <tree_sitter/api.h>
+
 #include "zel/syntax/document.h"
+#include "zel/syntax/grammar.h"
 #include "zel/syntax/session.h"
 #include "test_paths.h"
 #include "zelvora/commands.h"
@@ -93,6 +96,41 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   state.counters["reply_KiB"] = static_cast<double>(reply_bytes) / 1024.0;
 }
 
+// The parsing library's own re-parse of the same keystroke, the tree edited and nothing else: the
+// floor under the per-call time above. A grammar whose top-level list is built while the parse is
+// ambiguous has the library shift every top-level item again on each edit.
+void BM_ReparseKeystroke(benchmark::State& state) {
+  const std::string base = bench_text(static_cast<int>(state.range(0)));
+  if (base.empty()) {
+    state.SkipWithError("cannot generate the source file");
+    return;
+  }
+  const std::uint32_t at = static_cast<std::uint32_t>(base.find("this.items.set(key, value);", base.size() / 2) + 5);
+  std::string edited = base;
+  edited.insert(at, "x");
+  const auto grammar = zel::syntax::grammar_and_query(zel::Language::TypeScript);
+  TSParser* parser = ts_parser_new();
+  ts_parser_set_language(parser, grammar->grammar);
+  TSTree* tree = ts_parser_parse_string(parser, nullptr, base.data(), static_cast<std::uint32_t>(base.size()));
+  const std::string_view before(base.data(), at);
+  const TSPoint point{static_cast<std::uint32_t>(std::count(before.begin(), before.end(), '\n')),
+                      static_cast<std::uint32_t>(at - (before.rfind('\n') + 1))};
+  const TSPoint after{point.row, point.column + 1};
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    const TSInputEdit edit = flip ? TSInputEdit{at, at, at + 1, point, point, after}
+                                  : TSInputEdit{at, at + 1, at, point, after, point};
+    ts_tree_edit(tree, &edit);
+    const std::string& text = flip ? edited : base;
+    TSTree* next = ts_parser_parse_string(parser, tree, text.data(), static_cast<std::uint32_t>(text.size()));
+    ts_tree_delete(tree);
+    tree = next;
+  }
+  ts_tree_delete(tree);
+  ts_parser_delete(parser);
+}
+
 // The fresh parse when typing pauses after a keystroke that leaves a syntax error (an opened
 // string): it runs on a task, beside the keys' own analyses, and is measured here alone.
 void BM_AnalyzeFreshAtPause(benchmark::State& state) {
@@ -151,6 +189,7 @@ BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, insert, Insert)->Arg(10000)->Arg(100000)-
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, delete, Delete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, quote, Quote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, newline, Newline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReparseKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyzeFreshAtPause)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SessionMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
