@@ -69,11 +69,28 @@ std::vector<LineSpan> role_runs(std::string_view line, const std::uint8_t* roles
   return runs;
 }
 
+// Moves the cursor, standing on `node`, to its first child that ends after `byte`. The library's
+// own search gives up where the byte falls in a hidden token that closes a hidden list (the line
+// end after a shell command), though a later child reaches past it; then the children are walked.
+bool goto_first_child_ending_after(TSTreeCursor* cursor, TSNode node, std::uint32_t byte) {
+  if (ts_tree_cursor_goto_first_child_for_byte(cursor, byte) >= 0) return true;
+  const std::uint32_t count = ts_node_child_count(node);
+  if (count == 0 || ts_node_end_byte(ts_node_child(node, count - 1)) <= byte) return false;
+  if (!ts_tree_cursor_goto_first_child(cursor)) return false;
+  while (ts_node_end_byte(ts_tree_cursor_current_node(cursor)) <= byte) {
+    if (!ts_tree_cursor_goto_next_sibling(cursor)) {
+      ts_tree_cursor_goto_parent(cursor);
+      return false;
+    }
+  }
+  return true;
+}
+
 // The differing children can miss a node whose extent changed around an error; any node of either
 // tree that starts inside [lo, hi] is repainted whole. Nodes starting before lo are only entered.
 void reach_of_nodes_starting_in(TSNode node, std::uint32_t lo, std::uint32_t hi, std::uint32_t& reach) {
   TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child_for_byte(&cursor, lo) >= 0) {
+  if (goto_first_child_ending_after(&cursor, node, lo)) {
     do {
       TSNode child = ts_tree_cursor_current_node(&cursor);
       const std::uint32_t s = ts_node_start_byte(child), e = ts_node_end_byte(child);
@@ -186,7 +203,7 @@ bool for_each_capture_reaching(const Query& query, TSNode root, std::string_view
   if (ts_node_is_error(root)) return for_each_capture(query, root, text, begin, end, budget, fn);
   TSTreeCursor cursor = ts_tree_cursor_new(root);
   bool whole = true;
-  if (ts_tree_cursor_goto_first_child_for_byte(&cursor, begin) >= 0) {
+  if (goto_first_child_ending_after(&cursor, root, begin)) {
     do {
       const TSNode child = ts_tree_cursor_current_node(&cursor);
       if (ts_node_start_byte(child) >= end) break;
@@ -195,6 +212,46 @@ bool for_each_capture_reaching(const Query& query, TSNode root, std::string_view
   }
   ts_tree_cursor_delete(&cursor);
   return whole;
+}
+
+// A pattern can colour a node by what stands beside it (a name is a function where an arrow
+// function is assigned to it): every node captured by a match that reaches [lo, hi] in either tree
+// is repainted too, though the node itself is the same in both. Whole matches are read, as the
+// captures alone stop at the range.
+void widen_over_matches(const Query& query, TSNode old_root, TSNode new_root, std::string_view text,
+                        SyntaxBudget& budget, std::uint32_t& lo, std::uint32_t& hi) {
+  if (hi <= lo) return;
+  const std::uint32_t begin = lo, end = hi;
+  TSQueryCursor* matches = ts_query_cursor_new();
+  ts_query_cursor_set_byte_range(matches, begin, end);
+  const TSQueryCursorOptions options{&budget, [](TSQueryCursorState* state) {
+                                       return !static_cast<SyntaxBudget*>(state->payload)->spend(100);
+                                     }};
+  auto widen_over = [&](TSNode node) {
+    ts_query_cursor_exec_with_options(matches, query.raw(), node, &options);
+    TSQueryMatch match;
+    while (ts_query_cursor_next_match(matches, &match)) {
+      if (!query.passes(match, text)) continue;
+      for (std::uint16_t k = 0; k < match.capture_count; ++k) widen(lo, hi, match.captures[k].node);
+    }
+  };
+  for (const TSNode root : {old_root, new_root}) {
+    // As for a repaint: the root's children that reach the range, not the root.
+    if (ts_node_is_error(root)) {
+      widen_over(root);
+      continue;
+    }
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    if (goto_first_child_ending_after(&cursor, root, begin)) {
+      do {
+        const TSNode child = ts_tree_cursor_current_node(&cursor);
+        if (ts_node_start_byte(child) >= end || budget.exhausted()) break;
+        widen_over(child);
+      } while (ts_tree_cursor_goto_next_sibling(&cursor));
+    }
+    ts_tree_cursor_delete(&cursor);
+  }
+  ts_query_cursor_delete(matches);
 }
 
 }  // namespace
@@ -288,6 +345,8 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   if (edit && previous) {
     std::uint32_t lo = edit->start, hi = edit->new_end;
     widen_over_differences(ts_tree_root_node(previous), ts_tree_root_node(tree_), edit->start, edit->new_end, lo, hi);
+    hi = std::min<std::uint32_t>(hi, static_cast<std::uint32_t>(text_.size()));
+    widen_over_matches(*query_->query, ts_tree_root_node(previous), ts_tree_root_node(tree_), text_, budget, lo, hi);
     hi = std::min<std::uint32_t>(hi, static_cast<std::uint32_t>(text_.size()));
     std::uint32_t reach = hi;
     reach_of_nodes_starting_in(ts_tree_root_node(tree_), lo, hi, reach);

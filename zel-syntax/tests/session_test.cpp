@@ -262,6 +262,35 @@ void check_random_edits(const char* path, const char* start, std::uint32_t seed,
   }
 }
 
+// A name takes its colour from what is assigned to it, on a line the edit does not touch.
+TEST(AnalysisSession, ANodeColouredByItsNeighbourIsRepaintedWhenTheNeighbourChanges) {
+  struct Case {
+    const char* path;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"a.js", "const f =\n  () => 1;\n", "const f =\n  [() => 1;\n"},
+      {"a.js", "const f =\n  [() => 1];\n", "const f =\n  () => 1];\n"},
+      {"a.ts", "let g =\n  function () {};\n", "let g =\n  1 + function () {};\n"},
+  };
+  for (const Case& c : cases) {
+    auto session = AnalysisSession::create(language_of_path(c.path));
+    session->update(c.before);
+    session->update(c.after);
+    EXPECT_EQ(session->lines(), session->repaint_all()) << c.after;
+  }
+}
+
+// Found by the random edits: a repaint that starts on the line end closing a list of shell commands
+// found no node there, and the next line, a statement the parser built again, lost its colours.
+TEST(AnalysisSession, ARepaintStartingOnALineEndBetweenCommandsFindsTheNextOne) {
+  auto session = AnalysisSession::create(language_of_path("a.sh"));
+  session->update("ho \"hi\" # c\nif [xf> x ]; then lfi\n");
+  session->update("ho \"hi\" # c\n\nif [xf> x ]; then lfi\n");
+  EXPECT_EQ(session->lines(), session->repaint_all());
+  EXPECT_FALSE(session->lines()[2].empty());
+}
+
 // Found by the random edits: an edit at the end of line 0 changed a TOML pair reaching into line 1
 // without the parser reporting line 1 as changed.
 TEST(AnalysisSession, NodeWhoseExtentChangedOutsideTheChangedRangesIsRepainted) {
