@@ -158,9 +158,18 @@ export const checks = [
   } },
   { name: "a formatter past its time leaves the text and says so", run: async (drv) => {
     const r = await drv.evaluate(
-      // Small values, many of them: far past the budget however fast the machine.
-      `const text = "[" + "[1,[2]],".repeat(3000000) + "0]";
-       return window.__ZELVORA_SHELL__.invoke("format_document", { path: "big.json", text }).then(() => "formatted", (e) => String(e));`,
+      // Small values, many of them, as many as this machine reads in three times the budget: the
+      // reading of a sample, less its sending (a sample refused at its first byte), sizes the text.
+      `const call = (text) => window.__ZELVORA_SHELL__.invoke("format_document", { path: "big.json", text });
+       const unit = "1e-300,", sample = 1000000;
+       const timed = async (text) => {
+         const t0 = performance.now();
+         await call(text).catch(() => {});
+         return performance.now() - t0;
+       };
+       const read = (await timed("[" + unit.repeat(sample) + "x")) - (await timed("x" + unit.repeat(sample) + "0]"));
+       const count = Math.min(20000000, Math.max(sample, Math.ceil((sample * 9000) / Math.max(read, 1))));
+       return call("[" + unit.repeat(count) + "0]").then(() => "formatted", (e) => String(e));`,
     );
     assertEq(r, "this text takes too long to format (over 3 s); it is left unchanged", "answer");
   } },
