@@ -346,12 +346,12 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     std::uint32_t lo = edit->start, hi = edit->new_end;
     widen_over_differences(ts_tree_root_node(previous), ts_tree_root_node(tree_), edit->start, edit->new_end, lo, hi);
     hi = std::min<std::uint32_t>(hi, static_cast<std::uint32_t>(text_.size()));
-    widen_over_matches(*query_->query, ts_tree_root_node(previous), ts_tree_root_node(tree_), text_, budget, lo, hi);
-    hi = std::min<std::uint32_t>(hi, static_cast<std::uint32_t>(text_.size()));
     std::uint32_t reach = hi;
     reach_of_nodes_starting_in(ts_tree_root_node(tree_), lo, hi, reach);
     reach_of_nodes_starting_in(ts_tree_root_node(previous), lo, hi, reach);
     hi = std::min<std::uint32_t>(reach, static_cast<std::uint32_t>(text_.size()));
+    widen_over_matches(*query_->query, ts_tree_root_node(previous), ts_tree_root_node(tree_), text_, budget, lo, hi);
+    hi = std::min<std::uint32_t>(hi, static_cast<std::uint32_t>(text_.size()));
     const std::size_t g = line_of(starts, lo);
     const std::size_t h = std::min(n - 1, line_of(starts, hi));
     const auto u = static_cast<std::ptrdiff_t>(lines_.size());
