@@ -1,6 +1,6 @@
 // Small steps on the page that check modules share: the test hooks, clicks on elements, texts.
 import { execFileSync } from "node:child_process";
-import { until } from "./driver.mjs";
+import { sleep, until } from "./driver.mjs";
 
 export const hooksReady = (drv, ms = 20000) => until("the test hooks", () => drv.evaluate("return !!window.__zelvoraTest"), ms);
 
@@ -28,9 +28,16 @@ export async function clickOn(drv, selector, text) {
 
 const KEYSYMS = { "-": "minus", "/": "slash", ".": "period", _: "Shift_L+underscore", " ": "space" };
 
-/** Types text into whatever has the focus on the display (a native dialog): letters, digits and "-/._ ". */
-export function typeKeysyms(drv, text) {
-  for (const ch of text) drv.systemKey(KEYSYMS[ch] ?? (/[A-Z]/.test(ch) ? `Shift_L+${ch}` : ch));
+/**
+ * Types text into whatever has the focus on the display (a native dialog): letters, digits and "-/._ ".
+ * A key at a time, as a person types: GTK's file dialog completes a path while it is typed, and keys
+ * faster than that landed in the middle of its completion.
+ */
+export async function typeKeysyms(drv, text) {
+  for (const ch of text) {
+    await sleep(30);
+    drv.systemKey(KEYSYMS[ch] ?? (/[A-Z]/.test(ch) ? `Shift_L+${ch}` : ch));
+  }
 }
 
 /** The system clipboard's text as another program on the display reads it ("" when it holds none). */

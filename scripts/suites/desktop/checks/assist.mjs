@@ -88,7 +88,7 @@ const KEYRING_PASSWORD = "zelvora-test"; // private-keyring.sh's
 /** Waits for the keyring's own unlock prompt on the display, then answers it: Escape, or the password. */
 async function answerUnlockPrompt(drv, password) {
   await drv.waitDialog("Unlock Login Keyring", { anyProgram: true });
-  if (password) typeKeysyms(drv, password);
+  if (password) await typeKeysyms(drv, password);
   drv.systemKey(password ? "Return" : "Escape");
 }
 

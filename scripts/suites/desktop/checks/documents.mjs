@@ -192,7 +192,7 @@ export const checks = [
           await drv.press("o", ["Control"]);
           // A path typed into the dialog opens its location field.
           await drv.answerDialog("Open File", "slash");
-          typeKeysyms(drv, p.slice(1));
+          await typeKeysyms(drv, p.slice(1));
           drv.systemKey("Return");
         }],
         ["the folder tree", (p) => clickOn(drv, ".trow", basename(p))],

@@ -143,7 +143,7 @@ export const checks = [
     await drv.answerDialog("Save", "End");
     // The proposed name, replaced by a new one in whatever folder the dialog shows.
     for (let i = 0; i < "one.txt".length; i++) drv.systemKey("BackSpace");
-    typeKeysyms(drv, name);
+    await typeKeysyms(drv, name);
     drv.systemKey("Return");
     try {
       await until("the copy", () => existsSync(join(dir, name)) || existsSync(astray));
