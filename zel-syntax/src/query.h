@@ -33,6 +33,18 @@ class Query {
   std::vector<std::vector<Predicate>> by_pattern_;
 };
 
+// A query cursor limited to bytes [start, end) when end > start, asking the budget once per 100
+// steps whether to stop (the cursor keeps the options: they must outlive its run).
+inline TSQueryCursorOptions budget_options(SyntaxBudget& budget) {
+  return {&budget, [](TSQueryCursorState* state) { return !static_cast<SyntaxBudget*>(state->payload)->spend(100); }};
+}
+
+inline TSQueryCursor* query_cursor(std::uint32_t start, std::uint32_t end) {
+  TSQueryCursor* cursor = ts_query_cursor_new();
+  if (end > start) ts_query_cursor_set_byte_range(cursor, start, end);
+  return cursor;
+}
+
 // Runs `query` over `root`, limited to bytes [start, end) when end > start; calls
 // fn(node, capture_index, pattern_index) for each capture whose match passes its predicates,
 // in the cursor's order. False when the budget ran out before the last capture.
@@ -40,12 +52,8 @@ template <class Fn>
 bool for_each_capture(const Query& query, TSNode root, std::string_view text, std::uint32_t start,
                       std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
   if (budget.exhausted()) return false;
-  TSQueryCursor* cursor = ts_query_cursor_new();
-  if (end > start) ts_query_cursor_set_byte_range(cursor, start, end);
-  // The cursor asks once per 100 steps whether to stop.
-  const TSQueryCursorOptions options{&budget, [](TSQueryCursorState* state) {
-                                       return !static_cast<SyntaxBudget*>(state->payload)->spend(100);
-                                     }};
+  TSQueryCursor* cursor = query_cursor(start, end);
+  const TSQueryCursorOptions options = budget_options(budget);
   ts_query_cursor_exec_with_options(cursor, query.raw(), root, &options);
   TSQueryMatch match;
   std::uint32_t capture_index = 0;
@@ -60,6 +68,23 @@ bool for_each_capture(const Query& query, TSNode root, std::string_view text, st
     if (!checked_ok) continue;
     const TSQueryCapture& capture = match.captures[capture_index];
     fn(capture.node, capture.index, match.pattern_index);
+  }
+  ts_query_cursor_delete(cursor);
+  return !budget.exhausted();
+}
+
+// As for_each_capture, but calls fn(match) once for each whole match that passes its predicates:
+// its captures outside [start, end) too, which the captures alone leave out.
+template <class Fn>
+bool for_each_match(const Query& query, TSNode root, std::string_view text, std::uint32_t start,
+                    std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
+  if (budget.exhausted()) return false;
+  TSQueryCursor* cursor = query_cursor(start, end);
+  const TSQueryCursorOptions options = budget_options(budget);
+  ts_query_cursor_exec_with_options(cursor, query.raw(), root, &options);
+  TSQueryMatch match;
+  while (ts_query_cursor_next_match(cursor, &match)) {
+    if (query.passes(match, text)) fn(match);
   }
   ts_query_cursor_delete(cursor);
   return !budget.exhausted();

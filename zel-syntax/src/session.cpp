@@ -194,64 +194,49 @@ void widen_over_differences(TSNode old_root, TSNode new_root, std::uint32_t edit
   }
 }
 
-// for_each_capture over [begin, end) run on the root's children that reach the range rather than
-// on the root: no highlight pattern matches the root itself (unless it is an error node), and a
-// cursor at the root steps through every one of its children to find the few the range reaches.
-template <class Fn>
-bool for_each_capture_reaching(const Query& query, TSNode root, std::string_view text, std::uint32_t begin,
-                               std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
-  if (ts_node_is_error(root)) return for_each_capture(query, root, text, begin, end, budget, fn);
+// Runs run(node) on the root's children that reach [begin, end) rather than on the root, while it
+// returns true: no highlight pattern matches the root itself (unless it is an error node, which is
+// run on whole), and a query cursor at the root steps through every one of its children to find
+// the few the range reaches. False when a run returned false.
+template <class Run>
+bool run_on_children_reaching(TSNode root, std::uint32_t begin, std::uint32_t end, Run&& run) {
+  if (ts_node_is_error(root)) return run(root);
   TSTreeCursor cursor = ts_tree_cursor_new(root);
   bool whole = true;
   if (goto_first_child_ending_after(&cursor, root, begin)) {
     do {
       const TSNode child = ts_tree_cursor_current_node(&cursor);
       if (ts_node_start_byte(child) >= end) break;
-      whole = for_each_capture(query, child, text, begin, end, budget, fn);
+      whole = run(child);
     } while (whole && ts_tree_cursor_goto_next_sibling(&cursor));
   }
   ts_tree_cursor_delete(&cursor);
   return whole;
 }
 
+template <class Fn>
+bool for_each_capture_reaching(const Query& query, TSNode root, std::string_view text, std::uint32_t begin,
+                               std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
+  return run_on_children_reaching(
+      root, begin, end, [&](TSNode node) { return for_each_capture(query, node, text, begin, end, budget, fn); });
+}
+
 // A pattern can colour a node by what stands beside it (a name is a function where an arrow
 // function is assigned to it): every node captured by a match that reaches [lo, hi] in either tree
-// is repainted too, though the node itself is the same in both. Whole matches are read, as the
-// captures alone stop at the range.
+// is repainted too, though the node itself is the same in both.
 void widen_over_matches(const Query& query, TSNode old_root, TSNode new_root, std::string_view text,
                         SyntaxBudget& budget, std::uint32_t& lo, std::uint32_t& hi) {
   if (hi <= lo) return;
   const std::uint32_t begin = lo, end = hi;
-  TSQueryCursor* matches = ts_query_cursor_new();
-  ts_query_cursor_set_byte_range(matches, begin, end);
-  const TSQueryCursorOptions options{&budget, [](TSQueryCursorState* state) {
-                                       return !static_cast<SyntaxBudget*>(state->payload)->spend(100);
-                                     }};
-  auto widen_over = [&](TSNode node) {
-    ts_query_cursor_exec_with_options(matches, query.raw(), node, &options);
-    TSQueryMatch match;
-    while (ts_query_cursor_next_match(matches, &match)) {
-      if (!query.passes(match, text)) continue;
-      for (std::uint16_t k = 0; k < match.capture_count; ++k) widen(lo, hi, match.captures[k].node);
-    }
+  auto widen_over_captures = [&](const TSQueryMatch& match) {
+    for (std::uint16_t k = 0; k < match.capture_count; ++k) widen(lo, hi, match.captures[k].node);
   };
   for (const TSNode root : {old_root, new_root}) {
-    // As for a repaint: the root's children that reach the range, not the root.
-    if (ts_node_is_error(root)) {
-      widen_over(root);
-      continue;
-    }
-    TSTreeCursor cursor = ts_tree_cursor_new(root);
-    if (goto_first_child_ending_after(&cursor, root, begin)) {
-      do {
-        const TSNode child = ts_tree_cursor_current_node(&cursor);
-        if (ts_node_start_byte(child) >= end || budget.exhausted()) break;
-        widen_over(child);
-      } while (ts_tree_cursor_goto_next_sibling(&cursor));
-    }
-    ts_tree_cursor_delete(&cursor);
+    if (!run_on_children_reaching(root, begin, end, [&](TSNode node) {
+          return for_each_match(query, node, text, begin, end, budget, widen_over_captures);
+        }))
+      return;
   }
-  ts_query_cursor_delete(matches);
 }
 
 }  // namespace
