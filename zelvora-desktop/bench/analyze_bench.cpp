@@ -42,6 +42,9 @@ double full_rehighlight_ms(const std::string& text) {
   return best;
 }
 
+// Where the keystrokes go: a statement in the middle of the file.
+std::size_t middle_statement(const std::string& text) { return text.find("this.items.set(key, value);", text.size() / 2); }
+
 // The revision a reply ends with, which the page sends back as the base of its next call.
 std::uint64_t revision_of(const std::string& reply) {
   const std::size_t at = reply.rfind("\"revision\":");
@@ -59,7 +62,7 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
     state.SkipWithError("cannot generate the source file");
     return;
   }
-  std::size_t at = base.find("this.items.set(key, value);", base.size() / 2);
+  std::size_t at = middle_statement(base);
   std::string edited = base;
   switch (kind) {
     case Insert: edited.insert(at + 5, "x"); break;
@@ -105,22 +108,19 @@ void BM_ReparseKeystroke(benchmark::State& state) {
     state.SkipWithError("cannot generate the source file");
     return;
   }
-  const std::uint32_t at = static_cast<std::uint32_t>(base.find("this.items.set(key, value);", base.size() / 2) + 5);
   std::string edited = base;
-  edited.insert(at, "x");
+  edited.insert(middle_statement(base) + 5, "x");
+  const zel::syntax::TextEdit typed = zel::syntax::edit_between(base, edited);
+  const zel::syntax::TextEdit undone = zel::syntax::edit_between(edited, base);
   const auto grammar = zel::syntax::grammar_and_query(zel::Language::TypeScript);
   TSParser* parser = ts_parser_new();
   ts_parser_set_language(parser, grammar->grammar);
   TSTree* tree = ts_parser_parse_string(parser, nullptr, base.data(), static_cast<std::uint32_t>(base.size()));
-  const std::string_view before(base.data(), at);
-  const TSPoint point{static_cast<std::uint32_t>(std::count(before.begin(), before.end(), '\n')),
-                      static_cast<std::uint32_t>(at - (before.rfind('\n') + 1))};
-  const TSPoint after{point.row, point.column + 1};
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    const TSInputEdit edit = flip ? TSInputEdit{at, at, at + 1, point, point, after}
-                                  : TSInputEdit{at, at + 1, at, point, after, point};
+    const zel::syntax::TextEdit& e = flip ? typed : undone;
+    const TSInputEdit edit{e.start, e.old_end, e.new_end, e.start_point, e.old_end_point, e.new_end_point};
     ts_tree_edit(tree, &edit);
     const std::string& text = flip ? edited : base;
     TSTree* next = ts_parser_parse_string(parser, tree, text.data(), static_cast<std::uint32_t>(text.size()));
@@ -140,7 +140,7 @@ void BM_AnalyzeFreshAtPause(benchmark::State& state) {
     return;
   }
   std::string edited = base;
-  edited.insert(base.find("this.items.set(key, value);", base.size() / 2) + 15, "\"");
+  edited.insert(middle_statement(base) + 15, "\"");
   static std::uint64_t next_id = 2'000'000;
   const std::uint64_t id = next_id++;
   (void)zelvora::cmd_analyze(id, "bench.ts", base, false);
