@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <iterator>
+#include <system_error>
+#include <utility>
 
 #include "query_cache.h"
 #include "zel/syntax/syntax_errors.h"
@@ -48,6 +51,22 @@ TSPoint point_after(std::string_view text, std::uint32_t from, TSPoint from_poin
   const std::size_t last_lf = span.rfind('\n');
   if (last_lf == std::string_view::npos) return {from_point.row, from_point.column + (to - from)};
   return {from_point.row + static_cast<std::uint32_t>(utf8::count_lf(span)), static_cast<std::uint32_t>(span.size() - last_lf - 1)};
+}
+
+// The line starts of a text after `edit`, from those of the text before it: the starts before the
+// edit stay, those after it move by the edit's growth, and only the edited bytes are searched.
+void move_line_starts(std::vector<std::uint32_t>& starts, std::string_view text, const TextEdit& edit) {
+  const auto kept = std::upper_bound(starts.begin(), starts.end(), edit.start);
+  const auto after = std::upper_bound(kept, starts.end(), edit.old_end);
+  std::vector<std::uint32_t> moved(starts.begin(), kept);
+  moved.reserve(starts.size() + 16);
+  const std::string_view edited = text.substr(edit.start, edit.new_end - edit.start);
+  for (std::size_t at = edited.find('\n'); at != std::string_view::npos; at = edited.find('\n', at + 1)) {
+    moved.push_back(edit.start + static_cast<std::uint32_t>(at) + 1);
+  }
+  const std::uint32_t grown = edit.new_end - edit.old_end;  // modulo 2^32: a shrink adds back
+  for (auto it = after; it != starts.end(); ++it) moved.push_back(*it + grown);
+  starts = std::move(moved);
 }
 
 // Runs of equal role over one line's bytes, in character columns; unpainted bytes give nothing.
@@ -105,19 +124,6 @@ void reach_of_nodes_starting_in(TSNode node, std::uint32_t lo, std::uint32_t hi,
   ts_tree_cursor_delete(&cursor);
 }
 
-std::vector<TSNode> children_of(TSNode node) {
-  std::vector<TSNode> out;
-  out.reserve(ts_node_child_count(node));
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      out.push_back(ts_tree_cursor_current_node(&cursor));
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
-  return out;
-}
-
 // A node's id is the slot where its parent keeps it: a word that is either the address of the
 // subtree or, for a small token, the token itself with its lowest bit set. One address in both
 // trees is a subtree the new parse took over from the old one (slots of a rebuilt parent differ,
@@ -129,15 +135,98 @@ std::uint64_t subtree_word(TSNode node) {
   return word;
 }
 
-bool same_node(TSNode a, TSNode b, std::uint32_t edit_start, std::uint32_t edit_end) {
-  const std::uint32_t s = ts_node_start_byte(a), e = ts_node_end_byte(a);
-  if (s != ts_node_start_byte(b) || e != ts_node_end_byte(b) || ts_node_symbol(a) != ts_node_symbol(b)) return false;
-  if (a.id != b.id && subtree_word(a) != subtree_word(b)) {
-    return ts_node_child_count(a) == 0 && ts_node_child_count(b) == 0 && (e <= edit_start || s >= edit_end) &&
-           ts_node_is_missing(a) == ts_node_is_missing(b);
-  }
-  return (subtree_word(a) & 1) == 0 || e <= edit_start || s >= edit_end;
+// What comparing a child of the old tree with one of the new needs, read once: a long list's
+// children are compared from both ends, and the old tree's are read on another thread.
+struct Child {
+  TSNode node;
+  std::uint32_t start, end;
+  std::uint64_t word;
+  TSSymbol symbol;
+  bool leaf, missing;
+};
+
+Child child_record(TSNode node) {
+  return {node, ts_node_start_byte(node), ts_node_end_byte(node), subtree_word(node), ts_node_symbol(node),
+          ts_node_child_count(node) == 0, ts_node_is_missing(node)};
 }
+
+std::vector<Child> children_of(TSNode node) {
+  std::vector<Child> out;
+  out.reserve(ts_node_child_count(node));
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    do {
+      out.push_back(child_record(ts_tree_cursor_current_node(&cursor)));
+    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  return out;
+}
+
+bool same_node(const Child& a, const Child& b, std::uint32_t edit_start, std::uint32_t edit_end) {
+  if (a.start != b.start || a.end != b.end || a.symbol != b.symbol) return false;
+  const bool outside_edit = a.end <= edit_start || a.start >= edit_end;
+  if (a.node.id != b.node.id && a.word != b.word) return a.leaf && b.leaf && outside_edit && a.missing == b.missing;
+  return (a.word & 1) == 0 || outside_edit;
+}
+
+// A list this long (a long file's top-level items, a long array) takes milliseconds to walk.
+constexpr std::uint32_t kLongList = 1024;
+
+// The children of the old tree's nodes that hold the edit and have long lists, read on a helper
+// thread while the parser reads the same tree (from a copy of it: a tree is not shared between
+// threads, its nodes are). The tree the last parse was given is deleted there too.
+class OldLists {
+ public:
+  OldLists(const TSTree* old_tree, std::uint32_t byte, TSTree* retired)
+      : retired_(retired), copy_(ts_tree_copy(old_tree)) {
+    try {
+      done_ = std::async(std::launch::async, [this, byte] {
+        list_along(ts_tree_root_node(copy_), byte);
+        if (retired_) ts_tree_delete(std::exchange(retired_, nullptr));
+      });
+    } catch (const std::system_error&) {
+      // No thread: the lists are walked when they are needed.
+    }
+  }
+  ~OldLists() {
+    if (done_.valid()) done_.wait();
+    if (retired_) ts_tree_delete(retired_);
+    ts_tree_delete(copy_);
+  }
+  OldLists(const OldLists&) = delete;
+  OldLists& operator=(const OldLists&) = delete;
+
+  void wait() {
+    if (done_.valid()) done_.get();
+  }
+  // The children of `node` of the old tree (`is_root`: the tree's root, whose id is the tree's own)
+  // when they were listed. Call wait() first.
+  const std::vector<Child>* find(TSNode node, bool is_root) const {
+    for (const auto& [id, children] : lists_) {
+      if (is_root ? id == nullptr : id == node.id) return &children;
+    }
+    return nullptr;
+  }
+
+ private:
+  void list_along(TSNode node, std::uint32_t byte) {
+    for (bool root = true;; root = false) {
+      if (ts_node_child_count(node) >= kLongList) lists_.emplace_back(root ? nullptr : node.id, children_of(node));
+      TSTreeCursor cursor = ts_tree_cursor_new(node);
+      const bool deeper = goto_first_child_ending_after(&cursor, node, byte);
+      const TSNode child = ts_tree_cursor_current_node(&cursor);
+      ts_tree_cursor_delete(&cursor);
+      if (!deeper) return;
+      node = child;
+    }
+  }
+
+  TSTree* retired_;
+  TSTree* copy_;
+  std::vector<std::pair<const void*, std::vector<Child>>> lists_;
+  std::future<void> done_;
+};
 
 void widen(std::uint32_t& lo, std::uint32_t& hi, TSNode node) {
   lo = std::min(lo, ts_node_start_byte(node));
@@ -152,7 +241,7 @@ void widen(std::uint32_t& lo, std::uint32_t& hi, TSNode node) {
 // over whole. This walks a few child lists, where comparing the whole trees costs as much as a
 // parse of a long file.
 void widen_over_differences(TSNode old_root, TSNode new_root, std::uint32_t edit_start, std::uint32_t edit_end,
-                            std::uint32_t& lo, std::uint32_t& hi) {
+                            const OldLists& listed, std::uint32_t& lo, std::uint32_t& hi) {
   std::vector<std::pair<TSNode, TSNode>> pending{{old_root, new_root}};
   while (!pending.empty()) {
     const auto [old_node, new_node] = pending.back();
@@ -167,7 +256,10 @@ void widen_over_differences(TSNode old_root, TSNode new_root, std::uint32_t edit
       widen(lo, hi, new_node);
       continue;
     }
-    const std::vector<TSNode> a = children_of(old_node), b = children_of(new_node);
+    const std::vector<Child>* known = listed.find(old_node, old_node.id == old_root.id);
+    const std::vector<Child> own = known ? std::vector<Child>{} : children_of(old_node);
+    const std::vector<Child>& a = known ? *known : own;
+    const std::vector<Child> b = children_of(new_node);
     const std::size_t m = std::min(a.size(), b.size());
     std::size_t p = 0;
     while (p < m && same_node(a[p], b[p], edit_start, edit_end)) ++p;
@@ -175,22 +267,21 @@ void widen_over_differences(TSNode old_root, TSNode new_root, std::uint32_t edit
     while (s < m - p && same_node(a[a.size() - 1 - s], b[b.size() - 1 - s], edit_start, edit_end)) ++s;
     std::size_t i = p, j = p;
     while (i + s < a.size() && j + s < b.size()) {
-      const TSNode x = a[i], y = b[j];
-      const std::uint32_t xs = ts_node_start_byte(x), xe = ts_node_end_byte(x);
-      const std::uint32_t ys = ts_node_start_byte(y), ye = ts_node_end_byte(y);
-      if (xs == ys && xe == ye && ts_node_symbol(x) == ts_node_symbol(y)) {
-        if (!same_node(x, y, edit_start, edit_end)) pending.emplace_back(x, y);
+      const Child& x = a[i];
+      const Child& y = b[j];
+      if (x.start == y.start && x.end == y.end && x.symbol == y.symbol) {
+        if (!same_node(x, y, edit_start, edit_end)) pending.emplace_back(x.node, y.node);
         ++i;
         ++j;
         continue;
       }
-      widen(lo, hi, x);
-      widen(lo, hi, y);
-      if (xe <= ye) ++i;
-      if (ye <= xe) ++j;
+      widen(lo, hi, x.node);
+      widen(lo, hi, y.node);
+      if (x.end <= y.end) ++i;
+      if (y.end <= x.end) ++j;
     }
-    for (; i + s < a.size(); ++i) widen(lo, hi, a[i]);
-    for (; j + s < b.size(); ++j) widen(lo, hi, b[j]);
+    for (; i + s < a.size(); ++i) widen(lo, hi, a[i].node);
+    for (; j + s < b.size(); ++j) widen(lo, hi, b[j].node);
   }
 }
 
@@ -241,7 +332,10 @@ void widen_over_matches(const Query& query, TSNode old_root, TSNode new_root, st
 
 }  // namespace
 
-TextEdit edit_between(std::string_view old_text, std::string_view new_text) {
+namespace {
+
+// `old_starts`: the old text's line starts, when known, which place the edit without counting lines.
+TextEdit edit_of(std::string_view old_text, std::string_view new_text, const std::vector<std::uint32_t>* old_starts) {
   const std::size_t m = std::min(old_text.size(), new_text.size());
   std::size_t p = common_prefix(old_text, new_text, m);
   while (p > 0 && (!is_boundary(old_text, p) || !is_boundary(new_text, p))) --p;
@@ -252,10 +346,21 @@ TextEdit edit_between(std::string_view old_text, std::string_view new_text) {
   edit.old_end = static_cast<std::uint32_t>(old_text.size() - s);
   edit.new_end = static_cast<std::uint32_t>(new_text.size() - s);
   // The texts agree before the start, so both ends are counted on from the start's point.
-  edit.start_point = point_after(old_text, 0, {0, 0}, edit.start);
+  if (old_starts) {
+    const auto row = static_cast<std::uint32_t>(line_of(*old_starts, edit.start));
+    edit.start_point = {row, edit.start - (*old_starts)[row]};
+  } else {
+    edit.start_point = point_after(old_text, 0, {0, 0}, edit.start);
+  }
   edit.old_end_point = point_after(old_text, edit.start, edit.start_point, edit.old_end);
   edit.new_end_point = point_after(new_text, edit.start, edit.start_point, edit.new_end);
   return edit;
+}
+
+}  // namespace
+
+TextEdit edit_between(std::string_view old_text, std::string_view new_text) {
+  return edit_of(old_text, new_text, nullptr);
 }
 
 LineChange change_between(const LineSpans& old, const LineSpans& now) {
@@ -286,12 +391,14 @@ std::unique_ptr<AnalysisSession> AnalysisSession::create(Language language) {
 
 AnalysisSession::~AnalysisSession() {
   if (tree_) ts_tree_delete(tree_);
+  if (retired_) ts_tree_delete(retired_);
   if (parser_) ts_parser_delete(parser_);
 }
 
 AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   if (text.size() > UINT32_MAX) {
     text_ = std::string(text);
+    starts_.clear();
     lines_.clear();
     errors_.clear();
     if (tree_) ts_tree_delete(tree_);
@@ -300,16 +407,24 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     return {};
   }
   std::optional<TextEdit> edit;
+  std::optional<OldLists> listed;
   if (tree_ && text != text_) {
-    edit = edit_between(text_, text);
+    edit = edit_of(text_, text, starts_.empty() ? nullptr : &starts_);
     TSInputEdit e{edit->start, edit->old_end, edit->new_end, edit->start_point, edit->old_end_point,
                   edit->new_end_point};
     ts_tree_edit(tree_, &e);
+    listed.emplace(tree_, edit->start, std::exchange(retired_, nullptr));
   }
+  if (retired_) ts_tree_delete(std::exchange(retired_, nullptr));
   SyntaxBudget budget(text.size());
   TSTree* previous = tree_;
   tree_ = parse_within(parser_, previous, text, budget);
   text_.assign(text);
+  if (edit && !starts_.empty()) {
+    move_line_starts(starts_, text_, *edit);
+  } else {
+    starts_ = line_starts(text_);
+  }
   // Past the budget the session holds no tree, and the next update parses from scratch.
   auto give_up = [&]() -> Update {
     if (previous) ts_tree_delete(previous);
@@ -324,12 +439,14 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   // Even an unedited old tree counts: the parser takes its error regions apart and parses them again.
   recovered_ = previous && (recovered_ || ts_node_has_error(ts_tree_root_node(tree_)));
 
-  const std::vector<std::uint32_t> starts = line_starts(text_);
+  const std::vector<std::uint32_t>& starts = starts_;
   const std::size_t n = starts.size();
   std::optional<LineChange> change;
   if (edit && previous) {
     std::uint32_t lo = edit->start, hi = edit->new_end;
-    widen_over_differences(ts_tree_root_node(previous), ts_tree_root_node(tree_), edit->start, edit->new_end, lo, hi);
+    listed->wait();
+    widen_over_differences(ts_tree_root_node(previous), ts_tree_root_node(tree_), edit->start, edit->new_end, *listed,
+                           lo, hi);
     hi = std::min<std::uint32_t>(hi, static_cast<std::uint32_t>(text_.size()));
     std::uint32_t reach = hi;
     reach_of_nodes_starting_in(ts_tree_root_node(tree_), lo, hi, reach);
@@ -363,7 +480,8 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     lines_ = std::move(*painted);
     last_repainted_ = n;
   }
-  if (previous) ts_tree_delete(previous);
+  // Deleted while the next edit is parsed.
+  retired_ = previous;
 
   errors_.clear();
   collect_syntax_errors(ts_tree_root_node(tree_), text_, errors_);
@@ -446,7 +564,7 @@ std::optional<LineSpans> AnalysisSession::paint_lines(const std::vector<std::uin
 LineSpans AnalysisSession::repaint_all() const {
   if (!tree_) return {};
   SyntaxBudget budget(text_.size());
-  return paint_lines(line_starts(text_), 0, line_starts(text_).size() - 1, budget, true).value_or(LineSpans{});
+  return paint_lines(starts_, 0, starts_.size() - 1, budget, true).value_or(LineSpans{});
 }
 
 std::string AnalysisSession::tree_text() const {
@@ -458,7 +576,8 @@ std::string AnalysisSession::tree_text() const {
 }
 
 std::size_t AnalysisSession::memory_bytes() const {
-  std::size_t bytes = sizeof(*this) + text_.capacity() + lines_.capacity() * sizeof(std::vector<LineSpan>);
+  std::size_t bytes = sizeof(*this) + text_.capacity() + starts_.capacity() * sizeof(std::uint32_t) +
+                      lines_.capacity() * sizeof(std::vector<LineSpan>);
   for (const auto& line : lines_) bytes += line.capacity() * sizeof(LineSpan);
   if (tree_) {
     // The tree's node storage is not exposed; count the nodes and charge a typical node size.

@@ -315,6 +315,26 @@ TEST(AnalysisSession, RandomEditsInLongTextsMatchAFreshSession) {
   }
 }
 
+// A list of over a thousand items (a file's statements, a long array) is read from the old tree on
+// another thread while the parse runs, and the tree before is deleted there.
+TEST(AnalysisSession, RandomEditsInListsOfThousandsOfItemsMatchAFreshSession) {
+  const struct {
+    const char* path;
+    const char* open;
+    const char* item;
+    const char* close;
+  } cases[] = {
+      {"many.ts", "", "const a = f(1, \"s\"); // c\n", ""},
+      {"many.json", "[\n", "  {\"k\": [1, true, \"v\"]},\n", "  null\n]\n"},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    std::string text = cases[c].open;
+    for (int i = 0; i < 1030; ++i) text += cases[c].item;
+    text += cases[c].close;
+    check_random_edits(cases[c].path, text.c_str(), 9000 + static_cast<std::uint32_t>(c), 20);
+  }
+}
+
 TEST(AnalysisSession, RandomEditsMatchAFreshSessionForEveryGrammar) {
   // Seeds are fixture index * 30 + round + 1, so a seed names the same run whatever the round count.
   const auto& all = testing::fixtures();

@@ -84,10 +84,14 @@ class AnalysisSession {
   LineChange narrowed(LineChange painted, const LineSpans& fresh, LineChange edited) const;
 
   std::string text_;
+  // Where each line of text_ starts (empty when no update set them).
+  std::vector<std::uint32_t> starts_;
   LineSpans lines_;
   std::shared_ptr<const SessionQuery> query_;
   TSParser* parser_ = nullptr;
   TSTree* tree_ = nullptr;
+  // The tree before the last update, which its parse shares nodes with.
+  TSTree* retired_ = nullptr;
   std::vector<Diagnostic> errors_;
   std::size_t last_repainted_ = 0;
   bool recovered_ = false;
