@@ -131,6 +131,50 @@ void BM_ReparseKeystroke(benchmark::State& state) {
   ts_parser_delete(parser);
 }
 
+// The session's own work on a keystroke beside the library's re-parse of it, timed in turn in each
+// iteration so that the machine's drift falls on both: what the session adds to the parse.
+void BM_SessionOverParse(benchmark::State& state) {
+  const std::string base = bench_text(static_cast<int>(state.range(0)));
+  if (base.empty()) {
+    state.SkipWithError("cannot generate the source file");
+    return;
+  }
+  std::string edited = base;
+  edited.insert(middle_statement(base) + 5, "x");
+  const zel::syntax::TextEdit typed = zel::syntax::edit_between(base, edited);
+  const zel::syntax::TextEdit undone = zel::syntax::edit_between(edited, base);
+  auto session = zel::syntax::AnalysisSession::create(zel::Language::TypeScript);
+  session->update(base);
+  const auto grammar = zel::syntax::grammar_and_query(zel::Language::TypeScript);
+  TSParser* parser = ts_parser_new();
+  ts_parser_set_language(parser, grammar->grammar);
+  TSTree* tree = ts_parser_parse_string(parser, nullptr, base.data(), static_cast<std::uint32_t>(base.size()));
+  bool flip = false;
+  double session_ms = 0, parse_ms = 0;
+  for (auto _ : state) {
+    flip = !flip;
+    const std::string& text = flip ? edited : base;
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(session->update(text).parsed);
+    auto t1 = std::chrono::steady_clock::now();
+    const zel::syntax::TextEdit& e = flip ? typed : undone;
+    const TSInputEdit edit{e.start, e.old_end, e.new_end, e.start_point, e.old_end_point, e.new_end_point};
+    ts_tree_edit(tree, &edit);
+    TSTree* next = ts_parser_parse_string(parser, tree, text.data(), static_cast<std::uint32_t>(text.size()));
+    auto t2 = std::chrono::steady_clock::now();
+    ts_tree_delete(tree);
+    tree = next;
+    session_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    parse_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  ts_tree_delete(tree);
+  ts_parser_delete(parser);
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["session_ms"] = session_ms / n;
+  state.counters["reparse_ms"] = parse_ms / n;
+  state.counters["over_parse_ms"] = (session_ms - parse_ms) / n;
+}
+
 // The fresh parse when typing pauses after a keystroke that leaves a syntax error (an opened
 // string): it runs on a task, beside the keys' own analyses, and is measured here alone.
 void BM_AnalyzeFreshAtPause(benchmark::State& state) {
@@ -190,6 +234,7 @@ BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, delete, Delete)->Arg(10000)->Arg(100000)-
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, quote, Quote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyzeKeystroke, newline, Newline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReparseKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionOverParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyzeFreshAtPause)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SessionMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
