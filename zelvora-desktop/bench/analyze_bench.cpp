@@ -99,6 +99,31 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   state.counters["reply_KiB"] = static_cast<double>(reply_bytes) / 1024.0;
 }
 
+// The parsing library alone: a parser and its last tree, re-parsed after each edit.
+class Reparser {
+ public:
+  explicit Reparser(const std::string& text) : parser_(ts_parser_new()) {
+    ts_parser_set_language(parser_, zel::syntax::grammar_and_query(zel::Language::TypeScript)->grammar);
+    tree_ = ts_parser_parse_string(parser_, nullptr, text.data(), static_cast<std::uint32_t>(text.size()));
+  }
+  ~Reparser() {
+    ts_tree_delete(tree_);
+    ts_parser_delete(parser_);
+  }
+  // `text` is the last text with edit `e` made.
+  void reparse(const zel::syntax::TextEdit& e, const std::string& text) {
+    const TSInputEdit edit{e.start, e.old_end, e.new_end, e.start_point, e.old_end_point, e.new_end_point};
+    ts_tree_edit(tree_, &edit);
+    TSTree* next = ts_parser_parse_string(parser_, tree_, text.data(), static_cast<std::uint32_t>(text.size()));
+    ts_tree_delete(tree_);
+    tree_ = next;
+  }
+
+ private:
+  TSParser* parser_;
+  TSTree* tree_;
+};
+
 // The parsing library's own re-parse of the same keystroke, the tree edited and nothing else: the
 // floor under the per-call time above. A grammar whose top-level list is built while the parse is
 // ambiguous has the library shift every top-level item again on each edit.
@@ -112,23 +137,12 @@ void BM_ReparseKeystroke(benchmark::State& state) {
   edited.insert(middle_statement(base) + 5, "x");
   const zel::syntax::TextEdit typed = zel::syntax::edit_between(base, edited);
   const zel::syntax::TextEdit undone = zel::syntax::edit_between(edited, base);
-  const auto grammar = zel::syntax::grammar_and_query(zel::Language::TypeScript);
-  TSParser* parser = ts_parser_new();
-  ts_parser_set_language(parser, grammar->grammar);
-  TSTree* tree = ts_parser_parse_string(parser, nullptr, base.data(), static_cast<std::uint32_t>(base.size()));
+  Reparser library(base);
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    const zel::syntax::TextEdit& e = flip ? typed : undone;
-    const TSInputEdit edit{e.start, e.old_end, e.new_end, e.start_point, e.old_end_point, e.new_end_point};
-    ts_tree_edit(tree, &edit);
-    const std::string& text = flip ? edited : base;
-    TSTree* next = ts_parser_parse_string(parser, tree, text.data(), static_cast<std::uint32_t>(text.size()));
-    ts_tree_delete(tree);
-    tree = next;
+    library.reparse(flip ? typed : undone, flip ? edited : base);
   }
-  ts_tree_delete(tree);
-  ts_parser_delete(parser);
 }
 
 // The session's own work on a keystroke beside the library's re-parse of it, timed in turn in each
@@ -145,10 +159,7 @@ void BM_SessionOverParse(benchmark::State& state) {
   const zel::syntax::TextEdit undone = zel::syntax::edit_between(edited, base);
   auto session = zel::syntax::AnalysisSession::create(zel::Language::TypeScript);
   session->update(base);
-  const auto grammar = zel::syntax::grammar_and_query(zel::Language::TypeScript);
-  TSParser* parser = ts_parser_new();
-  ts_parser_set_language(parser, grammar->grammar);
-  TSTree* tree = ts_parser_parse_string(parser, nullptr, base.data(), static_cast<std::uint32_t>(base.size()));
+  Reparser library(base);
   bool flip = false;
   double session_ms = 0, parse_ms = 0;
   for (auto _ : state) {
@@ -157,18 +168,11 @@ void BM_SessionOverParse(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(session->update(text).parsed);
     auto t1 = std::chrono::steady_clock::now();
-    const zel::syntax::TextEdit& e = flip ? typed : undone;
-    const TSInputEdit edit{e.start, e.old_end, e.new_end, e.start_point, e.old_end_point, e.new_end_point};
-    ts_tree_edit(tree, &edit);
-    TSTree* next = ts_parser_parse_string(parser, tree, text.data(), static_cast<std::uint32_t>(text.size()));
+    library.reparse(flip ? typed : undone, text);
     auto t2 = std::chrono::steady_clock::now();
-    ts_tree_delete(tree);
-    tree = next;
     session_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
     parse_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
   }
-  ts_tree_delete(tree);
-  ts_parser_delete(parser);
   const auto n = static_cast<double>(state.iterations());
   state.counters["session_ms"] = session_ms / n;
   state.counters["reparse_ms"] = parse_ms / n;
