@@ -175,23 +175,18 @@ constexpr std::uint32_t kLongList = 1024;
 
 // The children of the old tree's nodes that hold the edit and have long lists, read on a helper
 // thread while the parser reads the same tree (from a copy of it: a tree is not shared between
-// threads, its nodes are). The tree the last parse was given is deleted there too.
+// threads, its nodes are). Reading counts no references, which the parser changes meanwhile.
 class OldLists {
  public:
-  OldLists(const TSTree* old_tree, std::uint32_t byte, TSTree* retired)
-      : retired_(retired), copy_(ts_tree_copy(old_tree)) {
+  OldLists(const TSTree* old_tree, std::uint32_t byte) : copy_(ts_tree_copy(old_tree)) {
     try {
-      done_ = std::async(std::launch::async, [this, byte] {
-        list_along(ts_tree_root_node(copy_), byte);
-        if (retired_) ts_tree_delete(std::exchange(retired_, nullptr));
-      });
+      done_ = std::async(std::launch::async, [this, byte] { list_along(ts_tree_root_node(copy_), byte); });
     } catch (const std::system_error&) {
       // No thread: the lists are walked when they are needed.
     }
   }
   ~OldLists() {
     if (done_.valid()) done_.wait();
-    if (retired_) ts_tree_delete(retired_);
     ts_tree_delete(copy_);
   }
   OldLists(const OldLists&) = delete;
@@ -222,9 +217,32 @@ class OldLists {
     }
   }
 
-  TSTree* retired_;
   TSTree* copy_;
   std::vector<std::pair<const void*, std::vector<Child>>> lists_;
+  std::future<void> done_;
+};
+
+// Deletes a tree on a helper thread (in turn when there is none), waited for when it goes. Deleting
+// counts down the references of nodes other trees share, so nothing may count them meanwhile: no
+// parse and no other deletion.
+class TreeDeletion {
+ public:
+  explicit TreeDeletion(TSTree* tree) {
+    if (!tree) return;
+    try {
+      done_ = std::async(std::launch::async, [tree] { ts_tree_delete(tree); });
+    } catch (const std::system_error&) {
+      ts_tree_delete(tree);
+    }
+  }
+  ~TreeDeletion() { wait(); }
+  TreeDeletion(const TreeDeletion&) = delete;
+  TreeDeletion& operator=(const TreeDeletion&) = delete;
+  void wait() {
+    if (done_.valid()) done_.wait();
+  }
+
+ private:
   std::future<void> done_;
 };
 
@@ -401,6 +419,7 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     starts_.clear();
     lines_.clear();
     errors_.clear();
+    if (retired_) ts_tree_delete(std::exchange(retired_, nullptr));
     if (tree_) ts_tree_delete(tree_);
     tree_ = nullptr;
     recovered_ = false;
@@ -413,12 +432,13 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     TSInputEdit e{edit->start, edit->old_end, edit->new_end, edit->start_point, edit->old_end_point,
                   edit->new_end_point};
     ts_tree_edit(tree_, &e);
-    listed.emplace(tree_, edit->start, std::exchange(retired_, nullptr));
+    listed.emplace(tree_, edit->start);
   }
-  if (retired_) ts_tree_delete(std::exchange(retired_, nullptr));
   SyntaxBudget budget(text.size());
   TSTree* previous = tree_;
   tree_ = parse_within(parser_, previous, text, budget);
+  // The tree before the last update goes while this one is compared and painted.
+  TreeDeletion deleting(std::exchange(retired_, nullptr));
   text_.assign(text);
   if (edit && !starts_.empty()) {
     move_line_starts(starts_, text_, *edit);
@@ -427,6 +447,7 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
   }
   // Past the budget the session holds no tree, and the next update parses from scratch.
   auto give_up = [&]() -> Update {
+    deleting.wait();
     if (previous) ts_tree_delete(previous);
     if (tree_) ts_tree_delete(tree_);
     tree_ = nullptr;
@@ -480,7 +501,7 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     lines_ = std::move(*painted);
     last_repainted_ = n;
   }
-  // Deleted while the next edit is parsed.
+  // Deleted while the next update is compared and painted.
   retired_ = previous;
 
   errors_.clear();
