@@ -457,8 +457,10 @@ AnalysisSession::Update AnalysisSession::update(std::string_view text) {
     return {};
   };
   if (!tree_) return give_up();
-  // Even an unedited old tree counts: the parser takes its error regions apart and parses them again.
-  recovered_ = previous && (recovered_ || ts_node_has_error(ts_tree_root_node(tree_)));
+  // Even an unedited old tree counts: the parser takes its error regions apart and parses them again,
+  // and what it makes of them can hold no error where a fresh parse finds one.
+  recovered_ = previous && (recovered_ || ts_node_has_error(ts_tree_root_node(previous)) ||
+                            ts_node_has_error(ts_tree_root_node(tree_)));
 
   const std::vector<std::uint32_t>& starts = starts_;
   const std::size_t n = starts.size();

@@ -127,7 +127,11 @@ TEST(AnalyzeFresh, TheIdleReparseShowsWhatAFreshParseGives) {
     const char* to;
     bool with_diagnostics;
   };
-  const Case cases[] = {{"a.py", py, "note = ", "note '= ", true}, {"a.ts", ts, "c of", "cof", false}};
+  // An error at the end, gone from the incremental tree after an edit above it, though a fresh parse keeps it.
+  const std::string js = "import x from \"y\";\nclass A { m() { return 0x1F; } }\n<!--";
+  const Case cases[] = {{"a.py", py, "note = ", "note '= ", true},
+                        {"a.ts", ts, "c of", "cof", false},
+                        {"a.js", js, "\"y\"", "\"[y\"", true}};
   std::uint64_t id = 9401;
   for (const Case& c : cases) {
     std::string after = c.before;
