@@ -35,15 +35,27 @@ class Query {
 
 // A query cursor limited to bytes [start, end) when end > start, asking the budget once per 100
 // steps whether to stop (the cursor keeps the options: they must outlive its run).
-inline TSQueryCursorOptions budget_options(SyntaxBudget& budget) {
-  return {&budget, [](TSQueryCursorState* state) { return !static_cast<SyntaxBudget*>(state->payload)->spend(100); }};
-}
+// A query cursor run over `root`, limited to bytes [start, end) when end > start, whose progress
+// spends the budget. The cursor keeps a pointer to its options, so both live here, and the cursor
+// goes when this does, also when a caller's function throws.
+class BudgetedCursor {
+ public:
+  BudgetedCursor(const Query& query, TSNode root, std::uint32_t start, std::uint32_t end, SyntaxBudget& budget)
+      : options_{&budget,
+                 [](TSQueryCursorState* state) { return !static_cast<SyntaxBudget*>(state->payload)->spend(100); }},
+        cursor_(ts_query_cursor_new()) {
+    if (end > start) ts_query_cursor_set_byte_range(cursor_, start, end);
+    ts_query_cursor_exec_with_options(cursor_, query.raw(), root, &options_);
+  }
+  ~BudgetedCursor() { ts_query_cursor_delete(cursor_); }
+  BudgetedCursor(const BudgetedCursor&) = delete;
+  BudgetedCursor& operator=(const BudgetedCursor&) = delete;
+  TSQueryCursor* get() const { return cursor_; }
 
-inline TSQueryCursor* query_cursor(std::uint32_t start, std::uint32_t end) {
-  TSQueryCursor* cursor = ts_query_cursor_new();
-  if (end > start) ts_query_cursor_set_byte_range(cursor, start, end);
-  return cursor;
-}
+ private:
+  TSQueryCursorOptions options_;
+  TSQueryCursor* cursor_;
+};
 
 // Runs `query` over `root`, limited to bytes [start, end) when end > start; calls
 // fn(node, capture_index, pattern_index) for each capture whose match passes its predicates,
@@ -52,14 +64,12 @@ template <class Fn>
 bool for_each_capture(const Query& query, TSNode root, std::string_view text, std::uint32_t start,
                       std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
   if (budget.exhausted()) return false;
-  TSQueryCursor* cursor = query_cursor(start, end);
-  const TSQueryCursorOptions options = budget_options(budget);
-  ts_query_cursor_exec_with_options(cursor, query.raw(), root, &options);
+  const BudgetedCursor cursor(query, root, start, end, budget);
   TSQueryMatch match;
   std::uint32_t capture_index = 0;
   std::uint32_t checked_id = UINT32_MAX;
   bool checked_ok = false;
-  while (ts_query_cursor_next_capture(cursor, &match, &capture_index)) {
+  while (ts_query_cursor_next_capture(cursor.get(), &match, &capture_index)) {
     // A match is visited once per capture: check its predicates once.
     if (match.id != checked_id) {
       checked_id = match.id;
@@ -69,7 +79,6 @@ bool for_each_capture(const Query& query, TSNode root, std::string_view text, st
     const TSQueryCapture& capture = match.captures[capture_index];
     fn(capture.node, capture.index, match.pattern_index);
   }
-  ts_query_cursor_delete(cursor);
   return !budget.exhausted();
 }
 
@@ -79,14 +88,11 @@ template <class Fn>
 bool for_each_match(const Query& query, TSNode root, std::string_view text, std::uint32_t start,
                     std::uint32_t end, SyntaxBudget& budget, Fn&& fn) {
   if (budget.exhausted()) return false;
-  TSQueryCursor* cursor = query_cursor(start, end);
-  const TSQueryCursorOptions options = budget_options(budget);
-  ts_query_cursor_exec_with_options(cursor, query.raw(), root, &options);
+  const BudgetedCursor cursor(query, root, start, end, budget);
   TSQueryMatch match;
-  while (ts_query_cursor_next_match(cursor, &match)) {
+  while (ts_query_cursor_next_match(cursor.get(), &match)) {
     if (query.passes(match, text)) fn(match);
   }
-  ts_query_cursor_delete(cursor);
   return !budget.exhausted();
 }
 
