@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <tree_sitter/api.h>
@@ -99,6 +100,25 @@ void BM_AnalyzeKeystroke(benchmark::State& state, Edit kind) {
   state.counters["reply_KiB"] = static_cast<double>(reply_bytes) / 1024.0;
 }
 
+// A letter typed in the middle of the file and taken out again, as the library is told of each.
+struct TypedLetter {
+  std::string base, edited;
+  zel::syntax::TextEdit typed, undone;
+};
+
+std::optional<TypedLetter> typed_letter(benchmark::State& state) {
+  std::string base = bench_text(static_cast<int>(state.range(0)));
+  if (base.empty()) {
+    state.SkipWithError("cannot generate the source file");
+    return std::nullopt;
+  }
+  std::string edited = base;
+  edited.insert(middle_statement(base) + 5, "x");
+  const zel::syntax::TextEdit typed = zel::syntax::edit_between(base, edited);
+  const zel::syntax::TextEdit undone = zel::syntax::edit_between(edited, base);
+  return TypedLetter{std::move(base), std::move(edited), typed, undone};
+}
+
 // The parsing library alone: a parser and its last tree, re-parsed after each edit.
 class Reparser {
  public:
@@ -128,15 +148,9 @@ class Reparser {
 // floor under the per-call time above. A grammar whose top-level list is built while the parse is
 // ambiguous has the library shift every top-level item again on each edit.
 void BM_ReparseKeystroke(benchmark::State& state) {
-  const std::string base = bench_text(static_cast<int>(state.range(0)));
-  if (base.empty()) {
-    state.SkipWithError("cannot generate the source file");
-    return;
-  }
-  std::string edited = base;
-  edited.insert(middle_statement(base) + 5, "x");
-  const zel::syntax::TextEdit typed = zel::syntax::edit_between(base, edited);
-  const zel::syntax::TextEdit undone = zel::syntax::edit_between(edited, base);
+  const std::optional<TypedLetter> letter = typed_letter(state);
+  if (!letter) return;
+  const auto& [base, edited, typed, undone] = *letter;
   Reparser library(base);
   bool flip = false;
   for (auto _ : state) {
@@ -148,15 +162,9 @@ void BM_ReparseKeystroke(benchmark::State& state) {
 // The session's own work on a keystroke beside the library's re-parse of it, timed in turn in each
 // iteration so that the machine's drift falls on both: what the session adds to the parse.
 void BM_SessionOverParse(benchmark::State& state) {
-  const std::string base = bench_text(static_cast<int>(state.range(0)));
-  if (base.empty()) {
-    state.SkipWithError("cannot generate the source file");
-    return;
-  }
-  std::string edited = base;
-  edited.insert(middle_statement(base) + 5, "x");
-  const zel::syntax::TextEdit typed = zel::syntax::edit_between(base, edited);
-  const zel::syntax::TextEdit undone = zel::syntax::edit_between(edited, base);
+  const std::optional<TypedLetter> letter = typed_letter(state);
+  if (!letter) return;
+  const auto& [base, edited, typed, undone] = *letter;
   auto session = zel::syntax::AnalysisSession::create(zel::Language::TypeScript);
   session->update(base);
   Reparser library(base);
