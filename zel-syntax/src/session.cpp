@@ -58,8 +58,9 @@ TSPoint point_after(std::string_view text, std::uint32_t from, TSPoint from_poin
 void move_line_starts(std::vector<std::uint32_t>& starts, std::string_view text, const TextEdit& edit) {
   const auto kept = std::upper_bound(starts.begin(), starts.end(), edit.start);
   const auto after = std::upper_bound(kept, starts.end(), edit.old_end);
-  std::vector<std::uint32_t> moved(starts.begin(), kept);
+  std::vector<std::uint32_t> moved;
   moved.reserve(starts.size() + 16);
+  moved.insert(moved.end(), starts.begin(), kept);
   const std::string_view edited = text.substr(edit.start, edit.new_end - edit.start);
   for (std::size_t at = edited.find('\n'); at != std::string_view::npos; at = edited.find('\n', at + 1)) {
     moved.push_back(edit.start + static_cast<std::uint32_t>(at) + 1);
@@ -347,10 +348,6 @@ void widen_over_matches(const Query& query, TSNode old_root, TSNode new_root, st
       return;
   }
 }
-
-}  // namespace
-
-namespace {
 
 // `old_starts`: the old text's line starts, when known, which place the edit without counting lines.
 TextEdit edit_of(std::string_view old_text, std::string_view new_text, const std::vector<std::uint32_t>* old_starts) {
