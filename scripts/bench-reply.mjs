@@ -2,7 +2,8 @@
 // started and the page calls read_file through its bridge on files of several sizes; each row is
 // the median time in the page's clock from the call to its settled promise, and the reply's size.
 // The last row opens a plain-text file in the workbench: from the open call to the frame painted
-// with the text drawn.
+// with the text drawn. A second table gives the longest the page's thread was held during a call,
+// with large replies read as the page reads them and then parsed on the page's thread.
 // Usage: node bench-reply.mjs BUILD_DIR
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -27,16 +28,28 @@ const FILES = [
 ];
 const OPEN = ["open a 5 MB plain-text file", "five.txt"];
 
+// Each call's time, and the longest the page's thread was held meanwhile: the largest gap between
+// the turns of a timer that runs again as soon as it can.
 async function readTimes(drv, path) {
-  return drv.evaluate(`const times = [];
-    let size = 0;
+  return drv.evaluate(`const times = [], holds = [], sizes = [];
     for (let i = 0; i < args[1]; i++) {
+      let last = performance.now(), held = 0, on = true;
+      const turn = () => {
+        const now = performance.now();
+        held = Math.max(held, now - last);
+        last = now;
+        if (on) setTimeout(turn, 0);
+      };
+      setTimeout(turn, 0);
       const t0 = performance.now();
       const r = await window.__ZELVORA_SHELL__.invoke("read_file", { path: args[0] });
       times.push(performance.now() - t0);
-      size = JSON.stringify(r).length;
+      on = false;
+      await new Promise((done) => setTimeout(done, 20));
+      holds.push(held);
+      sizes.push(JSON.stringify(r).length);
     }
-    return { times, size };`, path, RUNS);
+    return { times, holds, sizes };`, path, RUNS);
 }
 
 async function openTime(drv, path, length) {
@@ -61,14 +74,24 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
     for (const [name, file, text] of FILES) {
       const path = join(drv.home, file);
       writeFileSync(path, text);
-      const { times, size } = await readTimes(drv, path);
-      results[`${shell} ${name}`] = { median: median(times), size };
-      console.error(`${shell} ${name}: ${times.map((t) => t.toFixed(0)).join(" ")} ms, reply ${size} characters`);
+      const { times, holds, sizes } = await readTimes(drv, path);
+      const size = median(sizes);
+      results[`${shell} ${name}`] = { median: median(times), hold: median(holds), size };
+      // A reply highlighted within its time budget is larger than one given up to plain rows.
+      console.error(`${shell} ${name}: ${times.map((t) => t.toFixed(0)).join(" ")} ms, held ${holds.map((t) => t.toFixed(0)).join(" ")} ms, reply ${sizes.join(" ")} characters`);
     }
     const text = FILES.find(([, f]) => f === OPEN[1])[2];
     const ms = await openTime(drv, join(drv.home, OPEN[1]), text.length);
     results[`${shell} ${OPEN[0]}`] = { median: ms };
     console.error(`${shell} ${OPEN[0]}: ${ms.toFixed(0)} ms`);
+    // The same calls with large replies parsed on the page's thread, as the bridge does without a reader.
+    await drv.evaluate(`window.__ZELVORA_SHELL__.readLargeRepliesWith(null); return true;`);
+    for (const [name, file] of FILES) {
+      const { times, holds, sizes } = await readTimes(drv, join(drv.home, file));
+      results[`${shell} ${name}`].pageMedian = median(times);
+      results[`${shell} ${name}`].pageHold = median(holds);
+      console.error(`${shell} ${name}, parsed on the page's thread: ${times.map((t) => t.toFixed(0)).join(" ")} ms, held ${holds.map((t) => t.toFixed(0)).join(" ")} ms, reply ${sizes.join(" ")} characters`);
+    }
   } finally {
     await drv.stop();
   }
@@ -82,4 +105,20 @@ for (const [name] of [...FILES, OPEN]) {
   const size = (q ?? w)?.size;
   const ratio = q && w ? `${(q.median / w.median).toFixed(2)}x` : "-";
   console.log(`${name.padEnd(32)}${(size === undefined ? "" : (size / 1e6).toFixed(2)).padStart(10)}${f(q?.median)}${f(w?.median)}${ratio.padStart(16)}`);
+}
+
+console.log("");
+console.log("the longest the page's thread was held during one read_file, ms (medians): large replies read in the worker / parsed on the page's thread");
+console.log(`${"".padEnd(32)}${"Qt".padStart(18)}${"page / worker".padStart(15)}${"WebKitGTK".padStart(18)}${"page / worker".padStart(15)}`);
+const pair = (r) => (r ? `${r.hold.toFixed(0)} / ${r.pageHold.toFixed(0)}` : "-").padStart(18);
+const over = (r) => (r ? `${(r.pageHold / r.hold).toFixed(1)}x` : "-").padStart(15);
+for (const [name] of FILES) {
+  const q = results[`qt ${name}`], w = results[`webkitgtk ${name}`];
+  console.log(`${name.padEnd(32)}${pair(q)}${over(q)}${pair(w)}${over(w)}`);
+}
+console.log("");
+console.log("read_file from the call to its settled reply with large replies parsed on the page's thread, ms (medians)");
+for (const [name] of FILES) {
+  const q = results[`qt ${name}`], w = results[`webkitgtk ${name}`];
+  console.log(`${name.padEnd(32)}${f(q?.pageMedian)}${f(w?.pageMedian)}`);
 }

@@ -85,8 +85,22 @@ agree<Same<Reply<"ext_diagnostics">, Diagnostic[] | null>>();
 agree<Same<Reply<"fix_lints">, FixResult | null>>();
 agree<Same<Reply<"format_document">, FormatResult>>();
 
+// Replies already checked where they were read (a large one, in the reader's worker), each with its command.
+const checkedBefore = new WeakMap<object, string>();
+
+/** Notes that `reply`, built from a value that passed `cmd`'s guard, need not be checked again. */
+export function noteChecked(cmd: string, reply: unknown): void {
+  if (typeof reply === "object" && reply !== null) checkedBefore.set(reply, cmd);
+}
+
+/** Whether `reply` has `cmd`'s record shape. */
+export function hasReplyShape(cmd: string, reply: unknown): boolean {
+  return Object.hasOwn(replyGuards, cmd) && (replyGuards[cmd as ReplyCommand] as Guard<unknown>)(reply);
+}
+
 /** The reply when it has the record's shape; otherwise a rejection with a plain text. */
 export function checked<C extends ReplyCommand>(cmd: C, reply: unknown): Reply<C> {
+  if (typeof reply === "object" && reply !== null && checkedBefore.get(reply) === cmd) return reply as Reply<C>;
   const guard: Guard<unknown> = replyGuards[cmd];
   if (!guard(reply)) throw `malformed reply to ${cmd}`;
   return reply as Reply<C>;

@@ -19,8 +19,9 @@ let pieces: string[][] = [];
 let postFails: string | null = null;
 const S = () => window.__ZELVORA_SHELL__ as unknown as {
   __settle(id: number, ok: boolean, payload: string): void;
-  __settleFrom(id: number, ok: boolean, address: string): void;
+  __settleFrom(id: number, ok: boolean, addresses: string[]): void;
   __callback(id: number, payload: string): void;
+  readLargeRepliesWith(read: (pieces: ArrayBuffer[], cmd: string) => Promise<unknown>): void;
 };
 const last = () => posted[posted.length - 1];
 const tick = () => new Promise((r) => setTimeout(r, 0));
@@ -119,6 +120,8 @@ class HeldRequest {
   address = "";
   status = 0;
   responseText = "";
+  responseType = "";
+  response: unknown = null;
   onloadend: (() => void) | null = null;
   constructor() {
     HeldRequest.made.push(this);
@@ -130,7 +133,8 @@ class HeldRequest {
   send() {}
   finish(status: number, body: string) {
     this.status = status;
-    this.responseText = body;
+    if (this.responseType === "arraybuffer") this.response = new TextEncoder().encode(body).buffer;
+    else this.responseText = body;
     this.onloadend?.();
   }
 }
@@ -155,8 +159,8 @@ describe("held replies", () => {
     const third = invoke("core_info").then(record("third"));
     const thirdId = last().id;
     const ch = new Channel<string>(record("message"));
-    S().__settleFrom(firstId, true, "/__reply/1");
-    S().__settleFrom(secondId, true, "/__reply/2");
+    S().__settleFrom(firstId, true, ["/__reply/1"]);
+    S().__settleFrom(secondId, true, ["/__reply/2"]);
     S().__settle(thirdId, true, '"small"');
     S().__callback(ch.id, JSON.stringify({ index: 0, message: "m" }));
     expect(HeldRequest.made.map((r) => r.address)).toEqual(["/__reply/1", "/__reply/2"]);
@@ -181,10 +185,72 @@ describe("held replies", () => {
     ];
     for (const [ok, status, body, text] of cases) {
       const p = invoke("read_file");
-      S().__settleFrom(last().id, ok, "/__reply/9");
+      S().__settleFrom(last().id, ok, ["/__reply/9"]);
       HeldRequest.made[HeldRequest.made.length - 1].finish(status, body);
       const err: string = await p.then(() => "resolved", (e) => e);
       expect(err).toContain(text);
+    }
+  });
+
+  it("in pieces are read one after another and joined, every piece read even after one is lost", async () => {
+    const cases: [number[], unknown][] = [
+      [[200, 200, 200], { resolved: { text: "abc" } }],
+      [[200, 404, 200], { rejected: "the reply could not be read" }],
+    ];
+    for (const [statuses, outcome] of cases) {
+      const p = invoke("read_file");
+      const from = HeldRequest.made.length;
+      S().__settleFrom(last().id, true, ["/__reply/1", "/__reply/2", "/__reply/3"]);
+      const bodies = ['{"text":', '"ab', 'c"}'];
+      for (let k = 0; k < 3; k++) {
+        // The next piece is asked for only once this one has arrived.
+        expect(HeldRequest.made.length - from).toBe(k + 1);
+        HeldRequest.made[from + k].finish(statuses[k], bodies[k]);
+      }
+      expect(HeldRequest.made.slice(from).map((r) => r.address)).toEqual(["/__reply/1", "/__reply/2", "/__reply/3"]);
+      expect(await p.then((v) => ({ resolved: v }), (e) => ({ rejected: e }))).toEqual(outcome);
+    }
+  });
+  it("with a reader set, are handed to it as bytes, an error's text still read as text", async () => {
+    const read: string[] = [];
+    let release: () => void = () => {};
+    const reader = (pieces: ArrayBuffer[], cmd: string) => {
+      const body = pieces.map((p) => new TextDecoder().decode(p)).join("");
+      read.push(`${cmd} ${body}`);
+      if (body === "slow") return new Promise<unknown>((r) => (release = () => r("read slowly")));
+      return body.startsWith("{") ? Promise.resolve({ read: JSON.parse(body) }) : Promise.reject(new Error("not JSON"));
+    };
+    S().readLargeRepliesWith(reader);
+    try {
+      const seen: string[] = [];
+      const slow = invoke("read_file").then((v) => void seen.push(`slow ${v}`));
+      S().__settleFrom(last().id, true, ["/__reply/1"]);
+      const small = invoke("core_info").then((v) => void seen.push(`small ${v}`));
+      S().__settle(last().id, true, '"s"');
+      HeldRequest.made[0].finish(200, "slow");
+      await tick();
+      expect(seen).toEqual([]);
+      release();
+      await Promise.all([slow, small]);
+      expect(seen).toEqual(["slow read slowly", "small s"]);
+
+      const cases: [boolean, number, string, unknown][] = [
+        [true, 200, '{"n":1}', { resolved: { read: { n: 1 } } }],
+        [true, 200, "cut", { rejected: "malformed reply: not JSON" }],
+        [false, 200, "a long error text", { rejected: "a long error text" }],
+        [true, 404, "not found", { rejected: "the reply could not be read" }],
+      ];
+      for (const [ok, status, body, outcome] of cases) {
+        const p = invoke("read_file");
+        S().__settleFrom(last().id, ok, ["/__reply/9"]);
+        const request = HeldRequest.made[HeldRequest.made.length - 1];
+        expect(request.responseType).toBe(ok ? "arraybuffer" : "");
+        request.finish(status, body);
+        expect(await p.then((v) => ({ resolved: v }), (e) => ({ rejected: e }))).toEqual(outcome);
+      }
+      expect(read).toEqual(["read_file slow", 'read_file {"n":1}', "read_file cut"]);
+    } finally {
+      S().readLargeRepliesWith(null as unknown as (p: ArrayBuffer[]) => Promise<unknown>);
     }
   });
 });

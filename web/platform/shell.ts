@@ -6,6 +6,8 @@ export interface ShellGlobal {
   invoke(cmd: string, args?: unknown): Promise<unknown>;
   transformCallback(fn: (payload: unknown) => void, once?: boolean): number;
   unregisterCallback(id: number): void;
+  /** Large replies are read as bytes, in pieces, and handed to `read` with their command's name; it gives their value. */
+  readLargeRepliesWith?(read: (pieces: ArrayBuffer[], cmd: string) => Promise<unknown>): void;
 }
 
 declare global {

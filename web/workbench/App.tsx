@@ -33,6 +33,7 @@ import { useAnalysis } from "./useAnalysis";
 import { useDocuments } from "./useDocuments";
 import { useDock } from "./useDock";
 import { usePacks } from "./usePacks";
+import { replyReads } from "../platform/reply-reader";
 import { useSave } from "./useSave";
 import { useViewSettings } from "./useViewSettings";
 import { useAssistSettings } from "../tools/assist/useAssistSettings";
@@ -194,6 +195,7 @@ function Workbench({ toastText }: { toastText: string | null }) {
     tsDiagnostics,
     theme: view.onTheme,
     openLangPacks: langPacks.openLangPacks,
+    replyReads: () => ({ ...replyReads }),
   });
 
   return (

@@ -68,7 +68,9 @@ TEST(ShellEnvelope, SettleScriptsCarryReplyAndPlainErrorText) {
   // Line separators and quotes inside the text stay inside the string literal.
   const std::string s = settle_script(5, CommandResult(zel::fail("a\"b\n\xE2\x80\xA8")));
   EXPECT_EQ(s.find('\n'), std::string::npos);
-  EXPECT_EQ(settle_from_script(6, false, "/__reply/2"), R"(window.__ZELVORA_SHELL__.__settleFrom(6,false,"/__reply/2");)");
+  EXPECT_EQ(settle_from_script(6, false, {"/__reply/2"}), R"(window.__ZELVORA_SHELL__.__settleFrom(6,false,["/__reply/2"]);)");
+  EXPECT_EQ(settle_from_script(7, true, {"/__reply/3", "/__reply/4"}),
+            R"(window.__ZELVORA_SHELL__.__settleFrom(7,true,["/__reply/3","/__reply/4"]);)");
   EXPECT_EQ(callback_script(9, "{\"index\":0}"), R"(window.__ZELVORA_SHELL__.__callback(9,"{\"index\":0}");)");
 }
 

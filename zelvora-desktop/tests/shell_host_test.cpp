@@ -23,6 +23,7 @@ class RecordingPlatform : public Platform {
   }
   void eval(const std::string& window, const std::string& script) override { scripts.push_back(window + ": " + script); }
   std::size_t held_reply_size() const override { return held_size; }
+  std::size_t held_reply_piece() const override { return held_piece; }
   void destroy(const std::string& window) override { destroyed.push_back(window); }
   void open_dialog(const std::string&, const OpenOptions& o, std::function<void(std::vector<std::string>)> done) override {
     last_open = o;
@@ -67,6 +68,7 @@ class RecordingPlatform : public Platform {
   std::function<void(std::string)> held_message;
   std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
   std::size_t held_size = std::numeric_limits<std::size_t>::max();
+  std::size_t held_piece = std::size_t{8} << 20;
 };
 
 struct Fixture : ::testing::Test {
@@ -262,8 +264,8 @@ TEST_F(ShellHost, LargeRepliesAreHeldForThePageToReadOnce) {
   platform.drain();
   ASSERT_EQ(platform.scripts.size(), 3u);
   EXPECT_EQ(platform.scripts[0], settled(1, std::string("\"short\"")));
-  EXPECT_EQ(platform.scripts[1], "main: " + settle_from_script(2, true, "/__reply/1"));
-  EXPECT_EQ(platform.scripts[2], "main: " + settle_from_script(3, false, "/__reply/2"));
+  EXPECT_EQ(platform.scripts[1], "main: " + settle_from_script(2, true, {"/__reply/1"}));
+  EXPECT_EQ(platform.scripts[2], "main: " + settle_from_script(3, false, {"/__reply/2"}));
 
   const ServedFile first = host.serve("zelvora://localhost/__reply/1");
   EXPECT_EQ(first.status, 200);
@@ -282,6 +284,32 @@ TEST_F(ShellHost, LargeRepliesAreHeldForThePageToReadOnce) {
   platform.drain();
   host.on_page_reset("main");
   EXPECT_EQ(host.serve("zelvora://localhost/__reply/3").status, 404);
+}
+
+TEST_F(ShellHost, ALargeReplyIsHeldInPiecesThatEachEndAtACharactersEnd) {
+  platform.held_size = 8;
+  platform.held_piece = 6;
+  // Two-, three- and four-byte characters, so that pieces of six bytes would end inside each kind.
+  const std::string big = "\"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80x\"";
+  send(1, "read_file");
+  calls[0].reply(big);
+  platform.drain();
+  ASSERT_EQ(platform.scripts.size(), 1u);
+  const std::string script = platform.scripts[0];
+  std::string joined;
+  int n = 1;
+  for (;; ++n) {
+    const std::string address = "/__reply/" + std::to_string(n);
+    if (script.find('"' + address + '"') == std::string::npos) break;
+    const std::string piece = host.serve("zelvora://localhost" + address).body;
+    EXPECT_LE(piece.size(), 6u) << n;
+    ASSERT_FALSE(piece.empty()) << n;
+    EXPECT_NE(static_cast<unsigned char>(piece[0]) & 0xC0, 0x80) << "piece " << n << " starts inside a character";
+    joined += piece;
+  }
+  EXPECT_EQ(joined, big);
+  EXPECT_EQ(n - 1, 4);
+  EXPECT_EQ(script.find("/__reply/" + std::to_string(n)), std::string::npos);
 }
 
 TEST_F(ShellHost, CloseRequestsGoToThePageOnlyWhileItListens) {

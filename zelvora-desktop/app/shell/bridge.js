@@ -59,22 +59,32 @@
   }
 
   function settle(id, ok, payload) {
-    var p = pending.get(id);
-    if (!p) return;
-    pending.delete(id);
+    if (!pending.has(id)) return;
     if (!ok) {
-      p.reject(payload);
+      finish(id, false, payload);
       return;
     }
     var value;
     try {
       value = JSON.parse(payload);
     } catch (e) {
-      p.reject("malformed reply: " + text(e));
+      finish(id, false, "malformed reply: " + text(e));
       return;
     }
-    p.resolve(value);
+    finish(id, true, value);
   }
+
+  function finish(id, ok, value) {
+    var p = pending.get(id);
+    if (!p) return;
+    pending.delete(id);
+    if (ok) p.resolve(value);
+    else p.reject(value);
+  }
+
+  // What the page set to read large replies with, off its thread: the pieces' bytes and the command
+  // in, the reply's value out.
+  var largeReader = null;
 
   function callback(id, payload) {
     var c = callbacks.get(id);
@@ -106,7 +116,7 @@
           reject(text(e));
           return;
         }
-        pending.set(id, { resolve: resolve, reject: reject });
+        pending.set(id, { resolve: resolve, reject: reject, cmd: String(cmd) });
         try {
           post(message);
         } catch (e) {
@@ -130,22 +140,74 @@
         settle(id, ok, payload);
       });
     },
-    // A large reply is read from the program's own address; until it is settled, what the shell
-    // delivers after it waits, so the page sees replies and callbacks in the shell's order.
-    __settleFrom: function (id, ok, address) {
+    // A large reply is read from the program's own addresses, its pieces one after another; until
+    // it is settled, what the shell delivers after it waits, so the page sees replies and callbacks
+    // in the shell's order.
+    __settleFrom: function (id, ok, addresses) {
       var entry = { run: null };
       waiting.push(entry);
-      var request = new XMLHttpRequest();
-      request.onloadend = function () {
-        var read = request.status === 200;
-        var payload = read ? request.responseText : "the reply could not be read";
-        entry.run = function () {
-          settle(id, ok && read, payload);
-        };
+      var ready = function (run) {
+        entry.run = run;
         while (waiting.length && waiting[0].run) waiting.shift().run();
       };
-      request.open("GET", address);
-      request.send();
+      // An error's text is read as text.
+      var reader = ok ? largeReader : null;
+      var pieces = [];
+      var lost = false;
+      var readPiece = function (k) {
+        if (k === addresses.length) {
+          done();
+          return;
+        }
+        var request = new XMLHttpRequest();
+        request.onloadend = function () {
+          // The pieces after a lost one are still read, so that the shell lets go of them.
+          if (request.status !== 200) lost = true;
+          else pieces.push(reader ? request.response : request.responseText);
+          readPiece(k + 1);
+        };
+        request.open("GET", addresses[k]);
+        if (reader) request.responseType = "arraybuffer";
+        request.send();
+      };
+      var done = function () {
+        if (lost) {
+          ready(function () {
+            finish(id, false, "the reply could not be read");
+          });
+          return;
+        }
+        if (!reader) {
+          var payload = pieces.join("");
+          ready(function () {
+            settle(id, ok, payload);
+          });
+          return;
+        }
+        var reading;
+        try {
+          var call = pending.get(id);
+          reading = Promise.resolve(reader(pieces, call ? call.cmd : ""));
+        } catch (e) {
+          reading = Promise.reject(e);
+        }
+        reading.then(
+          function (value) {
+            ready(function () {
+              finish(id, true, value);
+            });
+          },
+          function (e) {
+            ready(function () {
+              finish(id, false, "malformed reply: " + text(e));
+            });
+          },
+        );
+      };
+      readPiece(0);
+    },
+    readLargeRepliesWith: function (read) {
+      largeReader = typeof read === "function" ? read : null;
     },
     __callback: function (id, payload) {
       inOrder(function () {

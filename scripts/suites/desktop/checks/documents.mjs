@@ -33,9 +33,10 @@ const file = (drv, name, bytes) => {
 };
 
 export const checks = [
-  { name: "a reply of a megabyte arrives whole, and the replies after it stay behind it", run: async (drv) => {
+  // 30,000 lines: one request; 250,000 lines: a reply of some 30 MB, read in several pieces.
+  ...[30000, 250000].map((lines) => ({ name: `a reply of ${lines} lines arrives whole, read in the worker, and the replies after it stay behind it`, run: async (drv) => {
     const line = 'caf\u00e9 \u65e5\u672c \u{1f600} "quoted" back\\slash \u2028 tab\t end';
-    const text = Array.from({ length: 30000 }, (_, i) => `${i} ${line}`).join("\n") + "\n";
+    const text = Array.from({ length: lines }, (_, i) => `${i} ${line}`).join("\n") + "\n";
     const p = file(drv, "large.txt", text);
     await until("the test hooks", () => drv.evaluate(`return !!window.__zelvoraTest`));
     const got = await drv.evaluate(`const S = window.__ZELVORA_SHELL__;
@@ -43,9 +44,14 @@ export const checks = [
       const big = S.invoke("read_file", { path: args[0] }).then((r) => (order.push("read_file"), r));
       const small = S.invoke("core_info").then(() => order.push("core_info"));
       const [r] = await Promise.all([big, small]);
-      return [order, r.text.length, r.text === args[1]];`, p, text);
-    assertEq(got, [["read_file", "core_info"], text.length, true], "the order, the length and the text");
-  } },
+      const rows = r.plan.rows;
+      const want = args[1].split("\\n");
+      const read = rows.every((row, i) => row.line === i && row.spans.map((s) => s.text).join("") === want[i]);
+      const reads = await window.__zelvoraTest.run("replyReads");
+      const reader = [reads.inWorker > 0, reads.onPage];
+      return [order, r.text.length, r.text === args[1], rows.length, read, reader];`, p, text);
+    assertEq(got, [["read_file", "core_info"], text.length, true, lines, true, [true, 0]], "the order, the text, its rows, and the worker that read them");
+  } })),
   { name: "a file opened, edited and saved has the edit on disk and a clean tab", run: async (drv) => {
     const p = file(drv, "notes.txt", "alpha\nbeta\n");
     await openAndType(drv, p, "x");

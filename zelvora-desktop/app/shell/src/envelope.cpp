@@ -103,10 +103,13 @@ std::string settle_script(std::uint64_t id, const CommandResult& result) {
   return s;
 }
 
-std::string settle_from_script(std::uint64_t id, bool ok, std::string_view address) {
-  std::string s = "window.__ZELVORA_SHELL__.__settleFrom(" + std::to_string(id) + (ok ? ",true," : ",false,");
-  zel::json::write_string(s, address);
-  s += ");";
+std::string settle_from_script(std::uint64_t id, bool ok, const std::vector<std::string>& addresses) {
+  std::string s = "window.__ZELVORA_SHELL__.__settleFrom(" + std::to_string(id) + (ok ? ",true,[" : ",false,[");
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    if (i) s += ',';
+    zel::json::write_string(s, addresses[i]);
+  }
+  s += "]);";
   return s;
 }
 

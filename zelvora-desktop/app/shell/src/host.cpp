@@ -1,5 +1,6 @@
 #include "zelvora/shell/host.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -149,9 +150,21 @@ void Host::answer(const std::string& window, std::uint64_t id, CommandResult r) 
     platform_.eval(window, settle_script(id, r));
     return;
   }
-  const std::uint64_t n = next_held_++;
-  held_[n] = HeldReply{window, r ? std::move(r).value() : r.error()};
-  platform_.eval(window, settle_from_script(id, r.ok(), std::string(kReplyPath) + std::to_string(n)));
+  std::string payload = r ? std::move(r).value() : r.error();
+  const std::size_t total = payload.size();
+  const std::size_t piece = std::max<std::size_t>(platform_.held_reply_piece(), 4);
+  std::vector<std::string> addresses;
+  std::size_t at = 0;
+  do {
+    std::size_t end = std::min(total, at + piece);
+    // A piece ends where a character does, so that each can be read as text by itself.
+    while (end < total && end > at + 1 && (static_cast<unsigned char>(payload[end]) & 0xC0) == 0x80) --end;
+    const std::uint64_t n = next_held_++;
+    held_[n] = HeldReply{window, at == 0 && end == total ? std::move(payload) : payload.substr(at, end - at)};
+    addresses.push_back(std::string(kReplyPath) + std::to_string(n));
+    at = end;
+  } while (at < total);
+  platform_.eval(window, settle_from_script(id, r.ok(), addresses));
 }
 
 void Host::route(const std::string& window, std::uint64_t id, const std::string& cmd, json::Value args) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zel/json.h"
 #include "zel/result.h"
@@ -30,9 +31,9 @@ std::string repair_lone_surrogates(std::string_view json_text);
 
 // Script that resolves (reply JSON) or rejects (plain error text) call `id` in the page.
 std::string settle_script(std::uint64_t id, const CommandResult& result);
-// Script that has the page read call `id`'s payload (what settle_script would carry) from `address`
-// and then settle it as settle_script does.
-std::string settle_from_script(std::uint64_t id, bool ok, std::string_view address);
+// Script that has the page read call `id`'s payload (what settle_script would carry) from
+// `addresses`, its pieces in order, and then settle it as settle_script does.
+std::string settle_from_script(std::uint64_t id, bool ok, const std::vector<std::string>& addresses);
 // Script that calls the page's registered callback `callback` with one JSON value.
 std::string callback_script(std::uint64_t callback, std::string_view payload_json);
 

@@ -71,6 +71,9 @@ class Platform {
   // A reply of at least this many bytes is held for the page to read from the program's own address
   // instead of being written into a script for eval; by default every reply goes by script.
   virtual std::size_t held_reply_size() const { return std::numeric_limits<std::size_t>::max(); }
+  // A held reply is read in pieces of at most this many bytes: an engine may hold the page's thread
+  // for one very large request far longer than for its pieces one after another.
+  virtual std::size_t held_reply_piece() const { return 8u << 20; }
   virtual void destroy(const std::string& window) = 0;
   // An empty list is a cancelled dialog.
   virtual void open_dialog(const std::string& window, const OpenOptions& options,
