@@ -75,9 +75,9 @@ export const checks = [
     await drv.setWindowSize(1200, 800);
     await until("the size back", async () => (await drv.windowRect()).width === 1200, 3000);
   } },
-  { name: "the seven assets are served under the page's policy", run: async (drv) => {
+  { name: "the eight assets are served under the page's policy", run: async (drv) => {
     const files = assets(drv.dist);
-    assertEq(files.length, 7, "asset count");
+    assertEq(files.length, 8, "asset count");
     if (drv.shell === "qt") return assetsInTheDocument(drv, files);
     const got = await drv.evaluate(
       `const out = [];
