@@ -64,11 +64,12 @@ describe("the reader of large replies", () => {
     expect(() => checked("rehighlight", b)).toThrow("malformed reply to rehighlight");
   });
 
-  it("reads in its worker once started, what came before it waiting for that", async () => {
-    const w = new FakeWorker();
-    const read = createReplyReader(() => w);
+  it("reads in its worker once started, what came before it waiting for that, and then ends it", async () => {
+    const made: FakeWorker[] = [];
+    const read = createReplyReader(() => made[made.push(new FakeWorker()) - 1]);
     const first = read(bytes(JSON.stringify(plan)));
     await tick();
+    const w = made[0];
     expect(w.got).toEqual([]);
     w.start();
     const second = read(bytes("{cut"));
@@ -76,6 +77,13 @@ describe("the reader of large replies", () => {
     w.answer();
     await expect(first).resolves.toEqual(plan);
     await expect(second).rejects.toMatch(/JSON/);
+    // Its heap holds what the parse took: the next reply gets a new worker.
+    expect(w.terminated).toBe(true);
+    const third = read(bytes("[3]"));
+    expect(made).toHaveLength(2);
+    made[1].start();
+    made[1].answer();
+    await expect(third).resolves.toEqual([3]);
   });
 
   it("reads on the page's thread where the worker cannot start, and loses only what it held", async () => {

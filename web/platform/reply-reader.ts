@@ -61,6 +61,12 @@ export function createReplyReader(make: () => ReaderWorker, give?: () => Promise
     held.clear();
   };
 
+  const stop = () => {
+    worker?.terminate();
+    worker = null;
+    ready = false;
+  };
+
   const start = () => {
     try {
       worker = make();
@@ -80,6 +86,8 @@ export function createReplyReader(make: () => ReaderWorker, give?: () => Promise
       if (!r) return;
       held.delete(data.seq);
       replyReads.inWorker++;
+      // Its heap keeps what parsing took, many times the reply; a new worker reads the next one.
+      if (held.size === 0) stop();
       if ("error" in data) r.reject(data.error);
       else
         unpackReply(data.packed, give).then((value) => {
