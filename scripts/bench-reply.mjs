@@ -85,8 +85,12 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
     results[`${shell} ${OPEN[0]}`] = { median: ms };
     console.error(`${shell} ${OPEN[0]}: ${ms.toFixed(0)} ms`);
     // The same calls with large replies parsed on the page's thread, as the bridge does without a reader.
-    await drv.evaluate(`window.__ZELVORA_SHELL__.readLargeRepliesWith(null); return true;`);
-    for (const [name, file] of FILES) {
+    const unset = await drv.evaluate(`const S = window.__ZELVORA_SHELL__;
+      if (!S.readLargeRepliesWith) return false;
+      S.readLargeRepliesWith(null);
+      return true;`);
+    // A program built before the page had a reader parses them there already.
+    for (const [name, file] of unset ? FILES : []) {
       const { times, holds, sizes } = await readTimes(drv, join(drv.home, file));
       results[`${shell} ${name}`].pageMedian = median(times);
       results[`${shell} ${name}`].pageHold = median(holds);
@@ -110,8 +114,8 @@ for (const [name] of [...FILES, OPEN]) {
 console.log("");
 console.log("the longest the page's thread was held during one read_file, ms (medians): large replies read in the worker / parsed on the page's thread");
 console.log(`${"".padEnd(32)}${"Qt".padStart(18)}${"page / worker".padStart(15)}${"WebKitGTK".padStart(18)}${"page / worker".padStart(15)}`);
-const pair = (r) => (r ? `${r.hold.toFixed(0)} / ${r.pageHold.toFixed(0)}` : "-").padStart(18);
-const over = (r) => (r ? `${(r.pageHold / r.hold).toFixed(1)}x` : "-").padStart(15);
+const pair = (r) => (r ? `${r.hold.toFixed(0)} / ${r.pageHold?.toFixed(0) ?? "-"}` : "-").padStart(18);
+const over = (r) => (r?.pageHold !== undefined ? `${(r.pageHold / r.hold).toFixed(1)}x` : "-").padStart(15);
 for (const [name] of FILES) {
   const q = results[`qt ${name}`], w = results[`webkitgtk ${name}`];
   console.log(`${name.padEnd(32)}${pair(q)}${over(q)}${pair(w)}${over(w)}`);

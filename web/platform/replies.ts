@@ -35,10 +35,16 @@ type Fields<F extends Record<string, Guard<unknown>>> = {
   [K in keyof F as undefined extends Guarded<F[K]> ? never : K]: Guarded<F[K]>;
 } & { [K in keyof F as undefined extends Guarded<F[K]> ? K : never]?: Exclude<Guarded<F[K]>, undefined> };
 type Flat<T> = { [K in keyof T]: T[K] };
-const record =
-  <F extends Record<string, Guard<unknown>>>(fields: F): Guard<Flat<Fields<F>>> =>
-  (v): v is Flat<Fields<F>> =>
-    isObj(v) && Object.entries(fields).every(([k, g]) => g(v[k]));
+const record = <F extends Record<string, Guard<unknown>>>(fields: F): Guard<Flat<Fields<F>>> => {
+  // Listed once: a plan's guard runs for every one of its pieces.
+  const keys = Object.keys(fields);
+  const guards = keys.map((k) => fields[k]);
+  return (v): v is Flat<Fields<F>> => {
+    if (!isObj(v)) return false;
+    for (let i = 0; i < keys.length; i++) if (!guards[i](v[keys[i]])) return false;
+    return true;
+  };
+};
 
 const span = record({ text: str, role: str });
 const row = record({ line: num, spans: listOf(span) });
