@@ -40,11 +40,21 @@ describe("large replies' rows", () => {
     expect(Object.keys(back)).toEqual(["__proto__"]);
   });
 
-  it("are built a slice at a time, and their numbers cross without a copy", async () => {
-    const rows = Array.from({ length: 10_000 }, (_, i) => row(i, ["x".repeat(i % 7), "plain"], [String(i), i % 2 ? "number" : "comment"]));
-    let gives = 0;
-    const packed = await roundTrip({ total_lines: rows.length, rows }, async () => void gives++);
-    expect(gives).toBe(2);
+  it("are built a slice at a time, a line of many pieces too, and their numbers cross without a copy", async () => {
+    const many = Array.from({ length: 30_000 }, (_, i) => row(i, ["x".repeat(i % 7), "plain"], [String(i), i % 2 ? "number" : "comment"]));
+    const long = [{ line: 0, spans: Array.from({ length: 150_000 }, (_, i) => ({ text: String(i % 10), role: "number" })) }];
+    // 65,536 pieces (a row counting as one) a step.
+    const cases: [string, unknown[], number][] = [
+      ["30,000 rows of two pieces", many, 1],
+      ["one row of 150,000 pieces", long, 2],
+    ];
+    let packed;
+    for (const [what, rows, steps] of cases) {
+      let gives = 0;
+      packed = await roundTrip({ total_lines: rows.length, rows }, async () => void gives++);
+      expect(gives, what).toBe(steps);
+    }
+    packed = await roundTrip({ total_lines: many.length, rows: many });
     expect(packedBuffers(packed)).toHaveLength(4);
     expect(packed.rows[0].roleNames).toEqual(["plain", "comment", "number"]);
   });

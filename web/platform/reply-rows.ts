@@ -44,32 +44,38 @@ const hasKeys = (o: Record<string, unknown>, a: string, b: string) => {
   return n === 2;
 };
 
-function isPiece(v: unknown): boolean {
+function isPiece(v: unknown): v is Piece {
   return isObj(v) && hasKeys(v, "text", "role") && typeof v.text === "string" && typeof v.role === "string";
 }
 
-function isRow(v: unknown): boolean {
-  return isObj(v) && hasKeys(v, "line", "spans") && typeof v.line === "number" && Array.isArray(v.spans) && v.spans.every(isPiece);
+function isRowOfAnyPieces(v: unknown): v is { line: number; spans: unknown[] } {
+  return isObj(v) && hasKeys(v, "line", "spans") && typeof v.line === "number" && Array.isArray(v.spans);
 }
 
-type Row = { line: number; spans: { text: string; role: string }[] };
+type Piece = { text: string; role: string };
 
-function pack(list: Row[], path: Key[]): PackedRows | null {
+// The list packed, checked on the way: null when an item is not exactly a row of pieces.
+function pack(list: unknown[], path: Key[]): PackedRows | null {
   let pieces = 0;
-  for (const r of list) pieces += r.spans.length;
-  const lines = new Float64Array(list.length);
-  const counts = new Uint32Array(list.length);
+  for (const r of list) {
+    if (!isRowOfAnyPieces(r)) return null;
+    pieces += r.spans.length;
+  }
+  const rows = list as { line: number; spans: unknown[] }[];
+  const lines = new Float64Array(rows.length);
+  const counts = new Uint32Array(rows.length);
   const lengths = new Uint32Array(pieces);
   const roles = new Uint16Array(pieces);
   const roleNames: string[] = [];
   const roleIndex = new Map<string, number>();
   const texts: string[] = new Array(pieces);
   let p = 0;
-  for (let i = 0; i < list.length; i++) {
-    const r = list[i];
+  for (let i = 0; i < rows.length; i++) {
+    const r = rows[i];
     lines[i] = r.line;
     counts[i] = r.spans.length;
     for (const s of r.spans) {
+      if (!isPiece(s)) return null;
       let k = roleIndex.get(s.role);
       if (k === undefined) {
         k = roleNames.length;
@@ -98,8 +104,8 @@ export function packReply(value: unknown): PackedReply {
   const rows: PackedRows[] = [];
   const walk = (v: unknown, path: Key[]): unknown => {
     if (Array.isArray(v)) {
-      if (v.length > 0 && v.every(isRow)) {
-        const packed = pack(v as Row[], path);
+      if (v.length > 0 && isRowOfAnyPieces(v[0])) {
+        const packed = pack(v, path);
         if (packed) {
           rows.push(packed);
           return [];
@@ -122,8 +128,8 @@ export function packedBuffers(packed: PackedReply): ArrayBuffer[] {
   return packed.rows.flatMap((r) => [r.lines, r.counts, r.lengths, r.roles].map((a) => a.buffer as ArrayBuffer));
 }
 
-/** Rows built between two gives of the page's thread. */
-export const ROWS_PER_STEP = 4096;
+/** Rows and pieces built between two gives of the page's thread: a row counts as one piece more. */
+export const PIECES_PER_STEP = 65_536;
 
 /** Lets the page's other tasks run: a message to itself, which unlike a timer is not held back. */
 export function nextTask(): Promise<void> {
@@ -137,12 +143,13 @@ export function nextTask(): Promise<void> {
   });
 }
 
-/** The reply as it was before packing, its rows built `ROWS_PER_STEP` at a time between gives. */
+/** The reply as it was before packing, built `PIECES_PER_STEP` at a time between gives. */
 export async function unpackReply(packed: PackedReply, give: () => Promise<void> = nextTask): Promise<unknown> {
   let value = packed.value;
+  // What this step has built; a line of a million pieces is built in steps too.
   let built = 0;
   for (const r of packed.rows) {
-    const list: Row[] = new Array(r.lines.length);
+    const list: { line: number; spans: Piece[] }[] = new Array(r.lines.length);
     let at = 0;
     let p = 0;
     for (let i = 0; i < list.length; i++) {
@@ -151,9 +158,16 @@ export async function unpackReply(packed: PackedReply, give: () => Promise<void>
         const end = at + r.lengths[p];
         spans[j] = { text: r.text.slice(at, end), role: r.roleNames[r.roles[p]] };
         at = end;
+        if (++built === PIECES_PER_STEP) {
+          built = 0;
+          await give();
+        }
       }
       list[i] = { line: r.lines[i], spans };
-      if (++built % ROWS_PER_STEP === 0) await give();
+      if (++built >= PIECES_PER_STEP) {
+        built = 0;
+        await give();
+      }
     }
     if (r.path.length === 0) {
       value = list;
