@@ -52,6 +52,15 @@ async function readTimes(drv, path) {
     return { times, holds, sizes };`, path, RUNS);
 }
 
+// One file's medians; every call's figures go to the log. A reply highlighted within its time budget
+// is larger than one given up to plain rows.
+async function readRow(drv, label, path) {
+  const { times, holds, sizes } = await readTimes(drv, path);
+  const ms = (list) => list.map((t) => t.toFixed(0)).join(" ");
+  console.error(`${label}: ${ms(times)} ms, held ${ms(holds)} ms, reply ${sizes.join(" ")} characters`);
+  return { median: median(times), hold: median(holds), size: median(sizes) };
+}
+
 async function openTime(drv, path, length) {
   return drv.evaluate(`const t0 = performance.now();
     await window.__zelvoraTest.run("openPath", args[0]);
@@ -74,11 +83,7 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
     for (const [name, file, text] of FILES) {
       const path = join(drv.home, file);
       writeFileSync(path, text);
-      const { times, holds, sizes } = await readTimes(drv, path);
-      const size = median(sizes);
-      results[`${shell} ${name}`] = { median: median(times), hold: median(holds), size };
-      // A reply highlighted within its time budget is larger than one given up to plain rows.
-      console.error(`${shell} ${name}: ${times.map((t) => t.toFixed(0)).join(" ")} ms, held ${holds.map((t) => t.toFixed(0)).join(" ")} ms, reply ${sizes.join(" ")} characters`);
+      results[`${shell} ${name}`] = await readRow(drv, `${shell} ${name}`, path);
     }
     const text = FILES.find(([, f]) => f === OPEN[1])[2];
     const ms = await openTime(drv, join(drv.home, OPEN[1]), text.length);
@@ -91,10 +96,8 @@ for (const [shell, dir] of SHELLS.filter(([s]) => !process.env.ZEL_BENCH_ONLY ||
       return true;`);
     // A program built before the page had a reader parses them there already.
     for (const [name, file] of unset ? FILES : []) {
-      const { times, holds, sizes } = await readTimes(drv, join(drv.home, file));
-      results[`${shell} ${name}`].pageMedian = median(times);
-      results[`${shell} ${name}`].pageHold = median(holds);
-      console.error(`${shell} ${name}, parsed on the page's thread: ${times.map((t) => t.toFixed(0)).join(" ")} ms, held ${holds.map((t) => t.toFixed(0)).join(" ")} ms, reply ${sizes.join(" ")} characters`);
+      const r = await readRow(drv, `${shell} ${name}, parsed on the page's thread`, join(drv.home, file));
+      Object.assign(results[`${shell} ${name}`], { pageMedian: r.median, pageHold: r.hold });
     }
   } finally {
     await drv.stop();

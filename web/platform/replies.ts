@@ -6,7 +6,7 @@ type Guard<T> = (v: unknown) => v is T;
 /** The type a guard admits. */
 export type Guarded<G> = G extends Guard<infer T> ? T : never;
 
-const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
+export const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
 const str: Guard<string> = (v): v is string => typeof v === "string";
 const num: Guard<number> = (v): v is number => typeof v === "number" && Number.isFinite(v);
 const bool: Guard<boolean> = (v): v is boolean => typeof v === "boolean";
@@ -106,8 +106,7 @@ export function hasReplyShape(cmd: string, reply: unknown): boolean {
 
 /** The reply when it has the record's shape; otherwise a rejection with a plain text. */
 export function checked<C extends ReplyCommand>(cmd: C, reply: unknown): Reply<C> {
-  if (typeof reply === "object" && reply !== null && checkedBefore.get(reply) === cmd) return reply as Reply<C>;
-  const guard: Guard<unknown> = replyGuards[cmd];
-  if (!guard(reply)) throw `malformed reply to ${cmd}`;
+  const before = typeof reply === "object" && reply !== null && checkedBefore.get(reply) === cmd;
+  if (!before && !hasReplyShape(cmd, reply)) throw `malformed reply to ${cmd}`;
   return reply as Reply<C>;
 }

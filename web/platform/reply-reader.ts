@@ -48,23 +48,22 @@ export function createReplyReader(make: () => ReaderWorker, give?: () => Promise
     }
   };
 
+  const stop = () => {
+    worker?.terminate();
+    worker = null;
+    ready = false;
+  };
+
   const fail = (reason: unknown) => {
     if (broken) return;
     console.warn("reply reader unavailable, reading on the page's thread:", reason);
     broken = true;
-    worker?.terminate();
-    worker = null;
+    stop();
     for (const q of queued) readHere(q.pieces, q.reading);
     queued = [];
     // Those it held were handed over and are gone with it.
     for (const [, r] of held) r.reject("the reply could not be read: its reader stopped");
     held.clear();
-  };
-
-  const stop = () => {
-    worker?.terminate();
-    worker = null;
-    ready = false;
   };
 
   const start = () => {

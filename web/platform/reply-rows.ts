@@ -6,6 +6,8 @@
  * (another key, another type) is not packed and crosses as it is.
  */
 
+import { isObj } from "./replies";
+
 type Key = string | number;
 
 export interface PackedRows {
@@ -32,8 +34,6 @@ export interface PackedReply {
 // A key read from JSON may be "__proto__": set as an own property, never through the prototype.
 const put = (o: object, k: Key, v: unknown) =>
   Object.defineProperty(o, k, { value: v, writable: true, enumerable: true, configurable: true });
-
-const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
 
 const hasKeys = (o: Record<string, unknown>, a: string, b: string) => {
   let n = 0;
